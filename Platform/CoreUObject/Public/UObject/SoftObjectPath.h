@@ -1,0 +1,130 @@
+// A path to an object that may not be loaded: "/Game/Meshes/Wall.Wall" (":Sub.Path" for sub-objects).
+#pragma once
+
+#include "CoreMinimal.h"
+
+class UObject;
+class UClass;
+class FOutputDevice;
+
+struct COREUOBJECT_API FSoftObjectPath
+{
+	FSoftObjectPath() = default;
+	FSoftObjectPath(const FString& Path) { SetPath(Path); }
+	FSoftObjectPath(const TCHAR* Path) { SetPath(FString(Path)); }
+	FSoftObjectPath(FName InAssetPathName, FString InSubPathString)
+		: AssetPathName(InAssetPathName)
+		, SubPathString(MoveTemp(InSubPathString))
+	{
+	}
+	FSoftObjectPath(const UObject* Object);
+
+	FString ToString() const;
+	FName GetAssetPathName() const { return AssetPathName; }
+	FString GetAssetPathString() const { return AssetPathName.IsNone() ? FString() : AssetPathName.ToString(); }
+	const FString& GetSubPathString() const { return SubPathString; }
+	/** "/Game/Meshes/Wall". */
+	FString GetLongPackageName() const;
+	/** "Wall". */
+	FString GetAssetName() const;
+
+	void SetPath(const FString& Path);
+	void Reset()
+	{
+		AssetPathName = NAME_None;
+		SubPathString.Empty();
+	}
+	bool IsValid() const { return !AssetPathName.IsNone(); }
+	bool IsNull() const { return AssetPathName.IsNone(); }
+	bool IsAsset() const { return IsValid() && SubPathString.IsEmpty(); }
+
+	/** The object if it is in memory. */
+	UObject* ResolveObject() const;
+	/** Loads the object (the asset loader comes later: finds it in memory). */
+	UObject* TryLoad() const;
+
+	/** The path, or "None"; quoted with PPF_Delimited. */
+	bool ExportTextItem(FString& ValueStr, const FSoftObjectPath& DefaultValue, UObject* Parent, int32 PortFlags, UObject* ExportRootScope) const;
+	/** A quoted or bare path, "None" or an empty value; moves Buffer past what it read. */
+	bool ImportTextItem(const TCHAR*& Buffer, int32 PortFlags, UObject* Parent, FOutputDevice* ErrorText);
+
+	friend bool operator==(const FSoftObjectPath& A, const FSoftObjectPath& B)
+	{
+		return A.AssetPathName == B.AssetPathName && A.SubPathString == B.SubPathString;
+	}
+	friend bool operator!=(const FSoftObjectPath& A, const FSoftObjectPath& B) { return !(A == B); }
+	friend uint32 GetTypeHash(const FSoftObjectPath& Path) { return GetTypeHash(Path.AssetPathName) ^ GetTypeHash(Path.SubPathString); }
+
+	FName AssetPathName;
+	FString SubPathString;
+};
+
+struct COREUOBJECT_API FSoftClassPath : public FSoftObjectPath
+{
+	FSoftClassPath() = default;
+	FSoftClassPath(const FString& Path)
+		: FSoftObjectPath(Path)
+	{
+	}
+	FSoftClassPath(const TCHAR* Path)
+		: FSoftObjectPath(Path)
+	{
+	}
+	FSoftClassPath(const UClass* Class);
+
+	UClass* ResolveClass() const;
+	template <class T>
+	UClass* TryLoadClass() const
+	{
+		UClass* Class = TryLoadClassInternal();
+		return (Class && IsChildOfClass(Class, T::StaticClass())) ? Class : nullptr;
+	}
+
+private:
+	UClass* TryLoadClassInternal() const;
+	static bool IsChildOfClass(const UClass* Class, const UClass* Base);
+};
+
+/** A path the asset manager names an asset type by: "TavrinPieceSet". */
+struct COREUOBJECT_API FPrimaryAssetType
+{
+	FPrimaryAssetType() = default;
+	FPrimaryAssetType(FName InName)
+		: Name(InName)
+	{
+	}
+	FPrimaryAssetType(const TCHAR* InName)
+		: Name(InName)
+	{
+	}
+	FName GetName() const { return Name; }
+	bool IsValid() const { return !Name.IsNone(); }
+	FString ToString() const { return Name.ToString(); }
+	operator FName() const { return Name; }
+	friend bool operator==(const FPrimaryAssetType& A, const FPrimaryAssetType& B) { return A.Name == B.Name; }
+	friend bool operator!=(const FPrimaryAssetType& A, const FPrimaryAssetType& B) { return !(A == B); }
+	friend uint32 GetTypeHash(const FPrimaryAssetType& Type) { return GetTypeHash(Type.Name); }
+
+	FName Name;
+};
+
+/** "Type:Name". */
+struct COREUOBJECT_API FPrimaryAssetId
+{
+	FPrimaryAssetId() = default;
+	FPrimaryAssetId(FPrimaryAssetType InType, FName InName)
+		: PrimaryAssetType(InType)
+		, PrimaryAssetName(InName)
+	{
+	}
+	explicit FPrimaryAssetId(const FString& TypeAndName);
+	bool IsValid() const { return PrimaryAssetType.IsValid() && !PrimaryAssetName.IsNone(); }
+	FString ToString() const;
+	static FPrimaryAssetId FromString(const FString& String) { return FPrimaryAssetId(String); }
+	friend bool operator==(const FPrimaryAssetId& A, const FPrimaryAssetId& B) { return A.PrimaryAssetType == B.PrimaryAssetType && A.PrimaryAssetName == B.PrimaryAssetName; }
+	friend bool operator!=(const FPrimaryAssetId& A, const FPrimaryAssetId& B) { return !(A == B); }
+	friend uint32 GetTypeHash(const FPrimaryAssetId& Id) { return GetTypeHash(Id.PrimaryAssetType) * 31u + GetTypeHash(Id.PrimaryAssetName); }
+
+	FPrimaryAssetType PrimaryAssetType;
+	FName PrimaryAssetName;
+};

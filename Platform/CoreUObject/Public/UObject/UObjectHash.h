@@ -1,0 +1,4 @@
+// Finding objects by outer and class.
+#pragma once
+
+#include "UObject/UObjectGlobals.h"

@@ -1,0 +1,5 @@
+// The demonstration game's primary module: it only registers itself and names the project; all of
+// the game's behaviour comes from the building plug-in.
+#pragma once
+
+#include "CoreMinimal.h"
