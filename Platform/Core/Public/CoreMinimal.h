@@ -26,6 +26,7 @@
 #include "Math/Vector.h"
 #include "Math/Vector2D.h"
 #include "Math/IntVector.h"
+#include "Math/IntPoint.h"
 #include "Math/Rotator.h"
 #include "Math/Quat.h"
 #include "Math/Matrix.h"
