@@ -490,11 +490,12 @@ class FBodyReader:
 			elif DELEGATE_MACRO.match(Text):
 				Parser.NoteReflected(Token.Line)
 				Index = Parser.ParseDelegate(Index, self.OwnerName)
-			elif Text == '{':
+			elif Text in OPENERS:
+				# Any group the body reader does not interpret (an operator's parameters, a lambda, a
+				# parenthesised initialiser, an array bound, a nested body) is ordinary C++ to step over whole.
 				Index = self.SkipNested(Index)
 			elif Token.Kind == 'id' and Parser.Text(Index + 1) == '(':
-				self.NoteDeclaration(Index)
-				Index = Parser.MatchGroup(Index + 1, self.OwnerName) + 1
+				Index = self.NoteDeclaration(Index)
 			else:
 				Index += 1
 
@@ -510,17 +511,41 @@ class FBodyReader:
 		return Close + 1
 
 	def NoteDeclaration(self, Index):
+		"""Notes `Name(...)`; returns the index after its parentheses (after the initialiser list of a constructor)."""
 		Parser = self.Parser
 		Name = Parser.Text(Index)
 		self.DeclaredNames.add(Name)
-		if Name == self.OwnerName and Parser.Text(Index - 1) != '~':
-			Close = Parser.MatchGroup(Index + 1, self.OwnerName)
-			Params = [Token.Text for Token in Parser.Tokens[Index + 2:Close]]
-			self.bAnyConstructor = True
-			if 'FObjectInitializer' in Params:
-				self.bObjectInitializerConstructor = True
-			elif not Params or Params == ['void']:
-				self.bDefaultConstructor = True
+		Close = Parser.MatchGroup(Index + 1, self.OwnerName)
+		if Name != self.OwnerName or Parser.Text(Index - 1) == '~':
+			return Close + 1
+		Params = [Token.Text for Token in Parser.Tokens[Index + 2:Close]]
+		self.bAnyConstructor = True
+		if 'FObjectInitializer' in Params:
+			self.bObjectInitializerConstructor = True
+		elif not Params or Params == ['void']:
+			self.bDefaultConstructor = True
+		return self.SkipInitialiserList(Close + 1)
+
+	def SkipInitialiserList(self, Index):
+		"""Steps over `: A(1), B{2}, Super(X)` up to the constructor's body; a delegating `UFoo(...)`
+		call in the list is not a declaration."""
+		Parser = self.Parser
+		while Parser.Text(Index) in ('noexcept', 'throw'):
+			Index += 1
+			if Parser.Text(Index) == '(':
+				Index = Parser.MatchGroup(Index, self.OwnerName) + 1
+		if Parser.Text(Index) != ':':
+			return Index
+		Index += 1
+		while Index < len(Parser.Tokens):
+			Token = Parser.Tokens[Index]
+			if Token.Text == '(' or (Token.Text == '{' and (Parser.Tokens[Index - 1].Kind == 'id' or Parser.Text(Index - 1) == '>')):
+				Index = Parser.MatchGroup(Index, self.OwnerName) + 1
+			elif Token.Text in ('{', ';', '}') or Token.Text in MEMBER_MACROS + BODY_MACROS:
+				return Index
+			else:
+				Index += 1
+		return Index
 
 	def ReadBodyMacro(self, Index):
 		Parser = self.Parser

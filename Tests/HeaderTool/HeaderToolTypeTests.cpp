@@ -133,6 +133,42 @@ TEST_F(FHeaderToolTypes, StructTablesDescribeMembersInDeclarationOrder)
 	EXPECT_EQ(Record->FindPropertyByName(TEXT("Scratch")), nullptr);
 }
 
+TEST_F(FHeaderToolTypes, InlineMembersLeaveTheReflectedOnesIntact)
+{
+	UScriptStruct* Keyed = FHtKeyed::StaticStruct();
+	ASSERT_NE(Keyed, nullptr);
+	EXPECT_EQ(Keyed->GetStructureSize(), int32(sizeof(FHtKeyed)));
+	TArray<FString> Names;
+	for (TFieldIterator<FProperty> It(Keyed); It; ++It)
+	{
+		Names.Add(It->GetName());
+	}
+	ASSERT_EQ(Names.Num(), 3);
+	EXPECT_EQ(Names[0], FString(TEXT("Key")));
+	EXPECT_EQ(Names[1], FString(TEXT("Count")));
+	EXPECT_EQ(Names[2], FString(TEXT("Note")));
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+	EXPECT_EQ(PropertyOf<FStrProperty>(Keyed, TEXT("Key"))->GetOffset_ForInternal(), int32(STRUCT_OFFSET(FHtKeyed, Key)));
+	EXPECT_EQ(PropertyOf<FIntProperty>(Keyed, TEXT("Count"))->GetOffset_ForInternal(), int32(STRUCT_OFFSET(FHtKeyed, Count)));
+	EXPECT_EQ(PropertyOf<FStrProperty>(Keyed, TEXT("Note"))->GetOffset_ForInternal(), int32(STRUCT_OFFSET(FHtKeyed, Note)));
+#pragma GCC diagnostic pop
+
+	// The struct's own constructor (with its initialiser list) builds reflected values, and the inline
+	// operator== is the comparison reflection uses: values differing only in the note are equal.
+	alignas(FHtKeyed) uint8 Storage[sizeof(FHtKeyed)];
+	Keyed->InitializeStruct(Storage);
+	const FHtKeyed& Made = *reinterpret_cast<const FHtKeyed*>(Storage);
+	EXPECT_EQ(Made.Key, FString(TEXT("(none)")));
+	EXPECT_EQ(Made.Count, FHtKeyed::DefaultCount);
+	FHtKeyed Annotated(TEXT("(none)"));
+	Annotated.Note = TEXT("seen twice");
+	FHtKeyed Other(TEXT("other"));
+	EXPECT_TRUE(Keyed->CompareScriptStruct(&Made, &Annotated, 0));
+	EXPECT_FALSE(Keyed->CompareScriptStruct(&Made, &Other, 0));
+	Keyed->DestroyStruct(Storage);
+}
+
 TEST_F(FHeaderToolTypes, MemberTypesBecomeTheMatchingPropertyClasses)
 {
 	UScriptStruct* Record = FHtRecord::StaticStruct();

@@ -79,6 +79,66 @@ class FReadingTests(unittest.TestCase):
 				Property = ParseStruct('UPROPERTY()\n' + Declaration).Properties[0]
 				self.assertEqual((Property.Name, Property.CppType, Property.ArrayDim), (Name, Type, Dimension))
 
+	def test_ordinary_members_do_not_hide_the_reflected_ones(self):
+		# Each form sits between two properties, in a struct and in a class, so a form that swallows or
+		# misreads what follows it shows up as a missing or renamed property.
+		Forms = [
+			'bool operator==(const FS& Other) const { return A == Other.A && (B || C); }',
+			'bool operator!=(const FS& Other) const { return !(*this == Other); }',
+			'bool operator<(const FS& Other) const { return A < Other.A; }',
+			'int32 operator[](int32 Index) const { return Values[Index]; }',
+			'int32 operator()(int32 Value) const { return Value * 2; }',
+			'FS& operator=(const FS&) = default;',
+			'explicit operator bool() const { return A != 0; }',
+			'friend bool operator==(const FS& L, const FS& R) { return L.A == R.A; }',
+			'friend uint32 GetTypeHash(const FS& Value) { return uint32(Value.A); }',
+			'friend struct FOther;',
+			'FS() : A(1), B(TEXT("x")) {}',
+			'FS(int32 In) noexcept : A{In}, B{}, C(In > 0 ? 1 : 2) { if (In > 0) { Text = ")"; } }',
+			"char Close() const { return ')'; }",
+			"bool IsOpen(char Ch) const { return Ch == '(' || Ch == '[' || Ch == '{'; }",
+			'const TCHAR* Brackets() const { return TEXT("{([") R"x()])x"; }',
+			'void Each() const { auto Add = [this](int32 V) { return V + A; }; Add(1); }',
+			'TFunction<int32(int32)> Op = [](int32 V) { return V + 1; };',
+			'template <typename T> T* As() const { return static_cast<T*>(Find(T::StaticClass())); }',
+			'template <typename T, int32 N = (sizeof(T) > 4 ? 2 : 1)> static int32 Count() { return N; }',
+			'int32 X{3};',
+			'FVector V = FVector(1, 2, 3);',
+			'int32 Table[3] = {1, 2, 3};',
+			'static constexpr int32 MaxCount = (1 << 4) - 1;',
+			'static constexpr const TCHAR* Name = TEXT("S");',
+			'enum class EInner : uint8 { One, Two = (1 << 1) };',
+			'struct FInner { int32 Z = 0; bool operator==(const FInner& O) const { return Z == O.Z; } };',
+			'using FAlias = TMap<FName, TArray<int32>>;',
+			'typedef TArray<int32> FList;',
+			'static_assert(sizeof(int32) == 4, "int32 (\\"four\\" bytes)");',
+		]
+		Members = 'UPROPERTY()\nint32 Before = (2);\n%s\nUPROPERTY()\nTArray<int32> After;'
+		for Form in Forms:
+			with self.subTest(Kind='struct', Form=Form):
+				Struct = ParseStruct(Members % Form)
+				self.assertEqual([(Property.Name, Property.CppType) for Property in Struct.Properties],
+					[('Before', 'int32'), ('After', 'TArray<int32>')])
+			with self.subTest(Kind='class', Form=Form):
+				Class = ParseClass((Members % Form.replace('FS', 'UC')) + '\nUFUNCTION(BlueprintCallable)\nint32 Score(int32 Base) const;')
+				self.assertEqual([(Property.Name, Property.CppType) for Property in Class.Properties],
+					[('Before', 'int32'), ('After', 'TArray<int32>')])
+				self.assertEqual([(Function.Name, [Param.Name for Param in Function.Params]) for Function in Class.Functions],
+					[('Score', ['Base'])])
+
+	def test_constructor_initialiser_lists_are_not_declarations(self):
+		Cases = [
+			('UC() : Count(3), Name{TEXT("n")} {}', (True, False)),
+			('UC(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer), Count{2} {}', (False, True)),
+			# A delegating call to another constructor in the list is not a second constructor.
+			('UC(int32 Seed);\nUC() : UC(FObjectInitializer::Get().GetSeed()) {}', (True, False)),
+		]
+		for Members, Wanted in Cases:
+			with self.subTest(Members=Members):
+				Class = ParseClass(Members + '\nUFUNCTION()\nvoid Run();')
+				self.assertEqual((Class.bDefaultConstructor, Class.bObjectInitializerConstructor), Wanted)
+				self.assertEqual([Function.Name for Function in Class.Functions], ['Run'])
+
 	def test_property_specifiers_set_flags_and_metadata(self):
 		Cases = [
 			('EditAnywhere, BlueprintReadWrite', {'CPF_Edit', 'CPF_BlueprintVisible'}),
@@ -218,6 +278,9 @@ class FRefusalTests(unittest.TestCase):
 			('UCLASS()\nclass FC : public UObject\n{\n\tGENERATED_BODY()\n};', 5, "reflected class names start with 'U' or 'A'"),
 			('USTRUCT()\nstruct FS\n{\n\tGENERATED_BODY()\n\tUPROPERTY(meta = (ClampMin = "0")\n};', 8, 'unbalanced parentheses in UPROPERTY specifiers'),
 			('UPROPERTY()\nint32 Loose;', 4, 'UPROPERTY outside the body'),
+			('USTRUCT()\nstruct FS\n{\n\tGENERATED_BODY()\n\tint32 A = 1);\n};', 8, "unbalanced ')' in FS"),
+			('USTRUCT()\nstruct FS\n{\n\tGENERATED_BODY()\n\tbool operator==(const FS& O) const { return (A == O.A; }\n};', 8, "unbalanced '}' in FS"),
+			('USTRUCT()\nstruct FS\n{\n\tGENERATED_BODY()\n\tvoid F() { auto L = [] {\n\t\tUPROPERTY()\n\t\tint32 A; }; }\n};', 9, 'UPROPERTY outside the body'),
 		]
 		for Text, Line, Message in Cases:
 			with self.subTest(Message=Message):

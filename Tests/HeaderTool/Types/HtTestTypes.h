@@ -3,6 +3,7 @@
 
 #include "CoreMinimal.h"
 #include "UObject/ObjectMacros.h"
+#include "UObject/Class.h"
 #include "HtTestTypes.generated.h"
 
 UENUM(BlueprintType, meta = (Tag = "Moods"))
@@ -105,3 +106,44 @@ struct FHtPlainPoint
 	int32 Y;
 };
 #endif
+
+// Ordinary C++ members before and between the reflected ones: the tool steps over inline bodies,
+// initialiser lists and nested types and still finds every property after them.
+USTRUCT(BlueprintType)
+struct FHtKeyed
+{
+	GENERATED_BODY()
+
+	enum class EOrigin : uint8 { Made, Copied = (1 << 1) };
+	static constexpr int32 DefaultCount = (1 << 2) - 1;
+	using FNoteList = TArray<FString>;
+
+	FHtKeyed() : Key(TEXT("(none)")), Count{DefaultCount} {}
+	explicit FHtKeyed(const TCHAR* InKey) : Key(InKey) {}
+
+	// Keys alone decide equality: the note is commentary.
+	bool operator==(const FHtKeyed& Other) const { return Key == Other.Key && (Count == Other.Count || Count < 0); }
+	bool operator!=(const FHtKeyed& Other) const { return !(*this == Other); }
+	char Bracket(int32 Index) const { const char Pairs[] = "([{}])"; return Index < 0 ? ')' : Pairs[Index % 6]; }
+	friend uint32 GetTypeHash(const FHtKeyed& Value) { return uint32(Value.Count) * 31u + uint32(Value.Key.Len()); }
+
+	UPROPERTY(EditAnywhere)
+	FString Key;
+
+	int32 Hidden{7};
+
+	UPROPERTY(EditAnywhere)
+	int32 Count = DefaultCount;
+
+	UPROPERTY(EditAnywhere)
+	FString Note;
+};
+
+template <>
+struct TStructOpsTypeTraits<FHtKeyed> : public TStructOpsTypeTraitsBase2<FHtKeyed>
+{
+	enum
+	{
+		WithIdenticalViaEquality = true,
+	};
+};
