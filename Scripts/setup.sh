@@ -4,7 +4,7 @@ set -euo pipefail
 
 Packages=(cmake ninja-build g++ python3 pkg-config
 	libgtest-dev libgmock-dev libbenchmark-dev
-	libssl-dev zlib1g-dev nlohmann-json3-dev)
+	libssl-dev zlib1g-dev nlohmann-json3-dev libbullet-dev)
 
 Missing=()
 for Package in "${Packages[@]}"; do

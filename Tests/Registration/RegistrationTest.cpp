@@ -38,6 +38,11 @@ namespace
 			{ ETypeKind::Class, TEXT("TavrinRaidRules") },
 			{ ETypeKind::Class, TEXT("TavrinPieceSet") },
 			{ ETypeKind::Class, TEXT("TavrinDamageTable") },
+			{ ETypeKind::Class, TEXT("TavrinPieceDefinition") },
+			{ ETypeKind::Class, TEXT("TavrinToolDamageType") },
+			{ ETypeKind::Class, TEXT("TavrinDamageType_Axe") },
+			{ ETypeKind::Class, TEXT("TavrinPieceActor") },
+			{ ETypeKind::Struct, TEXT("TavrinToolDamageRule") },
 			{ ETypeKind::Struct, TEXT("TavrinItemCost") },
 			{ ETypeKind::Struct, TEXT("TavrinTier") },
 			{ ETypeKind::Struct, TEXT("TavrinBox") },
@@ -172,6 +177,10 @@ TEST_F(TavrinRegistrationTest, ClassesCompleteByName)
 		{ TEXT("TavrinRaidRules"), TEXT("Object"), CLASS_None, true },
 		{ TEXT("TavrinPieceSet"), TEXT("PrimaryDataAsset"), CLASS_None, false },
 		{ TEXT("TavrinDamageTable"), TEXT("PrimaryDataAsset"), CLASS_None, false },
+		{ TEXT("TavrinPieceDefinition"), TEXT("PrimaryDataAsset"), CLASS_None, false },
+		{ TEXT("TavrinToolDamageType"), TEXT("DamageType"), CLASS_Const, false },
+		{ TEXT("TavrinDamageType_Axe"), TEXT("TavrinToolDamageType"), CLASS_Const, false },
+		{ TEXT("TavrinPieceActor"), TEXT("Actor"), CLASS_None, true },
 	};
 	for (const FClassCase& Case : Classes)
 	{

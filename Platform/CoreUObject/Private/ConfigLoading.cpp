@@ -11,8 +11,8 @@
 //
 // A key no config property answers to, or a value that does not import, is skipped (the property
 // keeps what it had) and named once on standard error with its file and line. Hard object
-// references resolve only against objects already in memory, so a path to an asset reads as None
-// with a message: assets are not loaded by this build yet.
+// references load their assets through the asset loader; one that names nothing that exists or
+// loads reads as None with a message.
 #include "UObject/Object.h"
 
 #include "Misc/ConfigCacheIni.h"
@@ -183,9 +183,9 @@ namespace
 	}
 
 	/**
-	 * The text with every hard object reference that names no object in memory replaced by None,
-	 * at any depth of structs and arrays; the replaced paths are added to OutMissing. Assets are
-	 * not loaded by this build yet, so such a reference can only read as None.
+	 * The text with every hard object reference that names no object (in memory or as a loadable
+	 * asset) replaced by None, at any depth of structs and arrays; the replaced paths are added to
+	 * OutMissing.
 	 */
 	FString WithoutMissingReferences(const FProperty* Property, const FString& Text, UObject* Owner, TArray<FString>& OutMissing)
 	{

@@ -110,7 +110,7 @@ const TCHAR* FObjectPropertyBase::ImportText_Internal(const TCHAR* Buffer, void*
 		SetObjectPropertyValue(Data, nullptr);
 		return End;
 	}
-	UObject* Object = StaticLoadObject(UObject::StaticClass(), nullptr, *Path);
+	UObject* Object = StaticLoadObject(UObject::StaticClass(), nullptr, *Path, nullptr, LOAD_Quiet);
 	if (!Object)
 	{
 		ReportImportError(ErrorText, FString::Printf(TEXT("no object '%s' for %s"), *Path, *GetName()));
@@ -305,7 +305,7 @@ const TCHAR* FInterfaceProperty::ImportText_Internal(const TCHAR* Buffer, void* 
 		Value = FScriptInterface();
 		return End;
 	}
-	UObject* Object = StaticLoadObject(UObject::StaticClass(), nullptr, *Path);
+	UObject* Object = StaticLoadObject(UObject::StaticClass(), nullptr, *Path, nullptr, LOAD_Quiet);
 	if (!Object || !Object->GetClass()->ImplementsInterface(InterfaceClass))
 	{
 		ReportImportError(ErrorText, FString::Printf(TEXT("'%s' does not implement %s for %s"), *Path, InterfaceClass ? *InterfaceClass->GetName() : TEXT("the interface"), *GetName()));

@@ -1,6 +1,7 @@
-// Soft paths and pointers: resolved against objects in memory (the asset loader comes later).
+// Soft paths and pointers: resolved against objects in memory, loaded through the asset loader.
 #include "UObject/SoftObjectPath.h"
 
+#include "Loading/AssetLoader.h"
 #include "PropertyText.h"
 #include "UObject/Class.h"
 #include "UObject/SoftObjectPtr.h"
@@ -191,6 +192,16 @@ UObject* FSoftObjectPtr::LoadSynchronous() const
 	UObject* Loaded = ObjectPath.TryLoad();
 	WeakPtr = Loaded;
 	return Loaded;
+}
+
+UObject* SoftObjectPtrLoadedAs(UObject* Object, UClass* Class)
+{
+	if (Object && Class && !Object->IsA(Class))
+	{
+		UE::CoreUObject::Loading::ReportAssetProblem(Object->GetPathName(), 0, FString::Printf(TEXT("is a %s, not a %s"), *Object->GetClass()->GetName(), *Class->GetName()));
+		return nullptr;
+	}
+	return Object;
 }
 
 UClass* SoftClassPtrFilter(UObject* Object, UClass* BaseClass)

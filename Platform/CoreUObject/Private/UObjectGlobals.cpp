@@ -3,6 +3,7 @@
 #include "UObject/UObjectGlobals.h"
 
 #include "ObjectSystemInternals.h"
+#include "Loading/AssetLoader.h"
 #include "UObject/Class.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectArray.h"
@@ -378,8 +379,31 @@ UObject* StaticFindObject(UClass* Class, UObject* InOuter, const TCHAR* Name, bo
 UObject* StaticLoadObject(UClass* Class, UObject* InOuter, const TCHAR* Name, const TCHAR* Filename, uint32 LoadFlags)
 {
 	(void)Filename;
-	(void)LoadFlags;
-	return StaticFindObject(Class, InOuter, Name);
+	// Names relative to an outer only ever name objects in memory: assets are found by their full path.
+	if (InOuter || !Name || !*Name)
+	{
+		return StaticFindObject(Class, InOuter, Name);
+	}
+	const bool bQuiet = (LoadFlags & (LOAD_Quiet | LOAD_NoWarn)) != 0;
+	// "/Game/A" asks for the asset "/Game/A.A" unless a package is wanted.
+	const FString Path = StripPathDecoration(FString(Name));
+	int32 Separator = INDEX_NONE;
+	const bool bPackageName = !Path.FindChar('.', Separator) && !Path.FindChar(':', Separator);
+	const bool bWantsPackage = Class && Class->IsChildOf(UPackage::StaticClass());
+	UObject* Object = (bPackageName && !bWantsPackage) ? nullptr : StaticFindObject(UObject::StaticClass(), nullptr, *Path);
+	if (!Object && !bWantsPackage)
+	{
+		Object = UE::CoreUObject::Loading::LoadAssetObject(Path, bQuiet);
+	}
+	if (Object && Class && !Object->IsA(Class))
+	{
+		if (!bQuiet)
+		{
+			UE::CoreUObject::Loading::ReportAssetProblem(Object->GetPathName(), 0, FString::Printf(TEXT("is a %s, not a %s"), *Object->GetClass()->GetName(), *Class->GetName()));
+		}
+		return nullptr;
+	}
+	return Object;
 }
 
 UClass* StaticLoadClass(UClass* BaseClass, UObject* InOuter, const TCHAR* Name, const TCHAR* Filename, uint32 LoadFlags)

@@ -4,6 +4,7 @@
 #include "Interfaces/IProjectManager.h"
 #include "Misc/App.h"
 #include "Misc/ConfigCacheIni.h"
+#include "Misc/PackageName.h"
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
 #include "UObject/UObjectGlobals.h"
@@ -186,6 +187,8 @@ int32 FEngineLoop::PreInitWithArguments()
 	{
 		std::fprintf(stderr, "%s\n", *Error);
 	}
+	// Before config and modules: their object references may name assets.
+	FPackageName::RegisterDefaultMountPoints();
 
 	FConfigCacheIni::InitializeConfigSystem();
 

@@ -1,6 +1,7 @@
 // The demonstration game's headless executable: starts the engine on the project, shows what the
 // system holds after start-up, and shuts down. Later stages grow this into the running game.
 #include "Launch/EngineLoop.h"
+#include "TavrinDemoCatalogue.h"
 
 #include "Misc/App.h"
 #include "Misc/Paths.h"
@@ -128,6 +129,7 @@ int main(int ArgC, char* ArgV[])
 	PrintModules();
 	PrintTypes();
 	PrintSettings();
+	TavrinDemoCatalogue::PrintDefaultCatalogue();
 
 	GEngineLoop.Exit();
 	return 0;

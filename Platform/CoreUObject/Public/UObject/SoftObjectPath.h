@@ -40,7 +40,7 @@ struct COREUOBJECT_API FSoftObjectPath
 
 	/** The object if it is in memory. */
 	UObject* ResolveObject() const;
-	/** Loads the object (the asset loader comes later: finds it in memory). */
+	/** The object in memory, else loaded from its asset file; none when neither works. */
 	UObject* TryLoad() const;
 
 	/** The path, or "None"; quoted with PPF_Delimited. */

@@ -40,6 +40,9 @@ private:
 	mutable FWeakObjectPtr WeakPtr;
 };
 
+/** The loaded object if it is a Class; otherwise none, and says so once on standard error. */
+COREUOBJECT_API UObject* SoftObjectPtrLoadedAs(UObject* Object, UClass* Class);
+
 template <class T>
 struct TSoftObjectPtr
 {
@@ -56,7 +59,7 @@ struct TSoftObjectPtr
 	}
 
 	T* Get() const { return dynamic_cast<T*>(SoftPtr.Get()); }
-	T* LoadSynchronous() const { return dynamic_cast<T*>(SoftPtr.LoadSynchronous()); }
+	T* LoadSynchronous() const { return dynamic_cast<T*>(SoftObjectPtrLoadedAs(SoftPtr.LoadSynchronous(), T::StaticClass())); }
 	bool IsNull() const { return SoftPtr.IsNull(); }
 	bool IsValid() const { return Get() != nullptr; }
 	bool IsPending() const { return !IsNull() && !IsValid(); }

@@ -99,7 +99,21 @@ COREUOBJECT_API UPackage* FindPackage(UObject* InOuter, const TCHAR* PackageName
 COREUOBJECT_API UObject* StaticFindObject(UClass* Class, UObject* InOuter, const TCHAR* Name, bool bExactClass = false);
 COREUOBJECT_API UObject* StaticFindObjectFast(UClass* Class, UObject* InOuter, FName InName, bool bExactClass = false);
 
-/** The asset loader comes later: loading finds an object already in memory, null otherwise. */
+/** Flags of StaticLoadObject and LoadObject. */
+enum ELoadFlags
+{
+	LOAD_None = 0x00000000,
+	/** A missing object is no problem worth a message. */
+	LOAD_NoWarn = 0x00000008,
+	/** The caller reports failures itself. */
+	LOAD_Quiet = 0x00002000,
+};
+
+/**
+ * An object in memory, else its asset loaded from the content mounts (docs/ASSETS.md). None when
+ * there is neither or the object is not of the class; why is said once on standard error unless
+ * LOAD_Quiet or LOAD_NoWarn is given (a broken asset file is always reported).
+ */
 COREUOBJECT_API UObject* StaticLoadObject(UClass* Class, UObject* InOuter, const TCHAR* Name, const TCHAR* Filename = nullptr, uint32 LoadFlags = 0);
 COREUOBJECT_API UClass* StaticLoadClass(UClass* BaseClass, UObject* InOuter, const TCHAR* Name, const TCHAR* Filename = nullptr, uint32 LoadFlags = 0);
 

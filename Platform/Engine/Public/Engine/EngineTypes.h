@@ -4,6 +4,7 @@
 #include "CoreMinimal.h"
 #include "Containers/EnumAsByte.h"
 #include "UObject/ObjectMacros.h"
+#include "Engine/HitResult.h"
 #include "EngineTypes.generated.h"
 
 /** The trace and object channels; projects rename the game channels in their engine ini. */
@@ -83,3 +84,73 @@ namespace EComponentMobility
 		Movable
 	};
 }
+
+/** One response per channel; queries combine it with the component's own. */
+struct ENGINE_API FCollisionResponseContainer
+{
+	/** Every channel starts at Block, as a trace's own responses do by default. */
+	FCollisionResponseContainer() { SetAllChannels(ECR_Block); }
+	explicit FCollisionResponseContainer(ECollisionResponse DefaultResponse) { SetAllChannels(DefaultResponse); }
+
+	bool SetResponse(ECollisionChannel Channel, ECollisionResponse NewResponse)
+	{
+		const bool bChanged = EnumArray[Channel] != NewResponse;
+		EnumArray[Channel] = static_cast<uint8>(NewResponse);
+		return bChanged;
+	}
+
+	bool SetAllChannels(ECollisionResponse NewResponse)
+	{
+		bool bChanged = false;
+		for (int32 Index = 0; Index < ECC_MAX; ++Index)
+		{
+			bChanged |= EnumArray[Index] != NewResponse;
+			EnumArray[Index] = static_cast<uint8>(NewResponse);
+		}
+		return bChanged;
+	}
+
+	/** Changes only the channels that answer OldResponse. */
+	bool ReplaceChannels(ECollisionResponse OldResponse, ECollisionResponse NewResponse)
+	{
+		bool bChanged = false;
+		for (int32 Index = 0; Index < ECC_MAX; ++Index)
+		{
+			if (EnumArray[Index] == OldResponse && OldResponse != NewResponse)
+			{
+				EnumArray[Index] = static_cast<uint8>(NewResponse);
+				bChanged = true;
+			}
+		}
+		return bChanged;
+	}
+
+	ECollisionResponse GetResponse(ECollisionChannel Channel) const { return static_cast<ECollisionResponse>(EnumArray[Channel]); }
+
+	bool operator==(const FCollisionResponseContainer& Other) const
+	{
+		for (int32 Index = 0; Index < ECC_MAX; ++Index)
+		{
+			if (EnumArray[Index] != Other.EnumArray[Index])
+			{
+				return false;
+			}
+		}
+		return true;
+	}
+	bool operator!=(const FCollisionResponseContainer& Other) const { return !(*this == Other); }
+
+	/** The weaker of the two responses, channel by channel. */
+	static FCollisionResponseContainer CreateMinContainer(const FCollisionResponseContainer& A, const FCollisionResponseContainer& B)
+	{
+		FCollisionResponseContainer Result;
+		for (int32 Index = 0; Index < ECC_MAX; ++Index)
+		{
+			Result.EnumArray[Index] = FMath::Min(A.EnumArray[Index], B.EnumArray[Index]);
+		}
+		return Result;
+	}
+
+	uint8 EnumArray[ECC_MAX];
+};
+

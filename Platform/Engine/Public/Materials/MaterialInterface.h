@@ -9,4 +9,9 @@ UCLASS(Abstract, BlueprintType)
 class ENGINE_API UMaterialInterface : public UObject
 {
 	GENERATED_BODY()
+
+public:
+	/** The value a named parameter has here, if this material or the ones it derives from know it. */
+	virtual bool GetVectorParameterValue(FName ParameterName, FLinearColor& OutValue) const;
+	virtual bool GetScalarParameterValue(FName ParameterName, float& OutValue) const;
 };

@@ -9,4 +9,11 @@ UCLASS(Abstract, BlueprintType)
 class ENGINE_API USoundBase : public UObject
 {
 	GENERATED_BODY()
+
+public:
+	/** Seconds one play lasts. */
+	UPROPERTY(EditAnywhere, Category=Sound)
+	float Duration = 0.f;
+
+	virtual float GetDuration() const { return Duration; }
 };

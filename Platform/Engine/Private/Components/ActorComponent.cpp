@@ -1,0 +1,176 @@
+#include "Components/ActorComponent.h"
+#include "GameFramework/Actor.h"
+#include "Engine/World.h"
+
+UActorComponent::UActorComponent()
+{
+	PrimaryComponentTick.Target = this;
+	PrimaryComponentTick.bCanEverTick = false;
+	PrimaryComponentTick.bStartWithTickEnabled = true;
+	OwnerPrivate = GetTypedOuter<AActor>();
+	if (OwnerPrivate && !IsTemplate())
+	{
+		OwnerPrivate->AddOwnedComponent(this);
+	}
+}
+
+UWorld* UActorComponent::GetWorld() const
+{
+	if (WorldPrivate)
+	{
+		return WorldPrivate;
+	}
+	return OwnerPrivate ? OwnerPrivate->GetWorld() : nullptr;
+}
+
+void UActorComponent::RegisterComponent()
+{
+	if (OwnerPrivate)
+	{
+		RegisterComponentWithWorld(OwnerPrivate->GetWorld());
+	}
+}
+
+void UActorComponent::RegisterComponentWithWorld(UWorld* InWorld)
+{
+	if (bRegistered || !InWorld || IsPendingKill())
+	{
+		return;
+	}
+	if (OwnerPrivate)
+	{
+		OwnerPrivate->AddOwnedComponent(this);
+	}
+	WorldPrivate = InWorld;
+	bRegistered = true;
+	OnRegister();
+
+	// A component added to an actor already in play catches up with it.
+	if (OwnerPrivate && OwnerPrivate->IsActorInitialized() && !bHasBeenInitialized)
+	{
+		if (bAutoActivate && !bIsActive)
+		{
+			Activate(true);
+		}
+		if (bWantsInitializeComponent)
+		{
+			InitializeComponent();
+		}
+	}
+	if (OwnerPrivate && (OwnerPrivate->HasActorBegunPlay() || OwnerPrivate->IsActorBeginningPlay()) && !bHasBegunPlay)
+	{
+		RegisterComponentTickFunctions(true);
+		BeginPlay();
+	}
+}
+
+void UActorComponent::UnregisterComponent()
+{
+	if (!bRegistered)
+	{
+		return;
+	}
+	RegisterComponentTickFunctions(false);
+	OnUnregister();
+	bRegistered = false;
+	WorldPrivate = nullptr;
+}
+
+void UActorComponent::DestroyComponent(bool /*bPromoteChildren*/)
+{
+	if (bIsBeingDestroyed || IsPendingKill())
+	{
+		return;
+	}
+	bIsBeingDestroyed = true;
+	if (bHasBegunPlay)
+	{
+		EndPlay(EEndPlayReason::Destroyed);
+	}
+	if (bHasBeenInitialized)
+	{
+		UninitializeComponent();
+	}
+	UnregisterComponent();
+	OnComponentDestroyed(false);
+	if (OwnerPrivate)
+	{
+		OwnerPrivate->RemoveOwnedComponent(this);
+	}
+	MarkPendingKill();
+}
+
+void UActorComponent::OnRegister()
+{
+}
+
+void UActorComponent::OnUnregister()
+{
+}
+
+void UActorComponent::InitializeComponent()
+{
+	bHasBeenInitialized = true;
+}
+
+void UActorComponent::UninitializeComponent()
+{
+	bHasBeenInitialized = false;
+}
+
+void UActorComponent::BeginPlay()
+{
+	bHasBegunPlay = true;
+}
+
+void UActorComponent::EndPlay(const EEndPlayReason::Type /*EndPlayReason*/)
+{
+	RegisterComponentTickFunctions(false);
+	bHasBegunPlay = false;
+}
+
+void UActorComponent::RegisterComponentTickFunctions(bool bRegister)
+{
+	if (bRegister)
+	{
+		if (PrimaryComponentTick.bCanEverTick && !PrimaryComponentTick.IsTickFunctionRegistered())
+		{
+			PrimaryComponentTick.SetTickFunctionEnable(PrimaryComponentTick.GetEnabledStateForRegistration());
+			PrimaryComponentTick.RegisterTickFunction(GetWorld());
+		}
+	}
+	else
+	{
+		PrimaryComponentTick.UnRegisterTickFunction();
+	}
+}
+
+void UActorComponent::SetComponentTickEnabled(bool bEnabled)
+{
+	if (PrimaryComponentTick.bCanEverTick && !IsTemplate())
+	{
+		PrimaryComponentTick.SetTickFunctionEnable(bEnabled);
+	}
+}
+
+void UActorComponent::Activate(bool /*bReset*/)
+{
+	bIsActive = true;
+}
+
+void UActorComponent::Deactivate()
+{
+	bIsActive = false;
+}
+
+void UActorComponent::SetActive(bool bNewActive, bool bReset)
+{
+	if (bNewActive)
+	{
+		Activate(bReset);
+	}
+	else
+	{
+		Deactivate();
+	}
+}

@@ -1,0 +1,152 @@
+#include "TickTaskManager.h"
+#include "Engine/World.h"
+#include "Engine/Level.h"
+#include "GameFramework/Actor.h"
+#include "Components/ActorComponent.h"
+#include "Algo/Sort.h"
+#include "Math/NumericLimits.h"
+
+FTickFunction::~FTickFunction()
+{
+	UnRegisterTickFunction();
+}
+
+void FTickFunction::RegisterTickFunction(UWorld* World)
+{
+	if (!RegisteredWorld && World)
+	{
+		World->GetTickTaskManager().Register(this);
+		RegisteredWorld = World;
+	}
+}
+
+void FTickFunction::UnRegisterTickFunction()
+{
+	if (RegisteredWorld)
+	{
+		RegisteredWorld->GetTickTaskManager().Unregister(this);
+		RegisteredWorld = nullptr;
+	}
+}
+
+void FTickFunction::SetTickFunctionEnable(bool bInEnabled)
+{
+	if (bInEnabled && !bTickEnabled)
+	{
+		AccumulatedTime = 0.f;
+	}
+	bTickEnabled = bInEnabled;
+	bEnableStateSet = true;
+}
+
+void FActorTickFunction::ExecuteTick(float DeltaTime, ELevelTick /*TickType*/)
+{
+	if (IsValid(Target) && !Target->IsActorBeingDestroyed())
+	{
+		Target->Tick(DeltaTime);
+	}
+}
+
+void FActorComponentTickFunction::ExecuteTick(float DeltaTime, ELevelTick TickType)
+{
+	if (IsValid(Target) && Target->IsRegistered())
+	{
+		Target->TickComponent(DeltaTime, TickType, this);
+	}
+}
+
+const AActor* FActorComponentTickFunction::GetOrderingActor() const
+{
+	return Target ? Target->GetOwner() : nullptr;
+}
+
+void FTickTaskManager::Register(FTickFunction* Function)
+{
+	Function->RegistrationSerial = ++NextSerial;
+	Registered.Add(Function);
+}
+
+void FTickTaskManager::Unregister(FTickFunction* Function)
+{
+	Registered.Remove(Function);
+}
+
+void FTickTaskManager::UnregisterAll()
+{
+	for (FTickFunction* Function : Registered)
+	{
+		Function->RegisteredWorld = nullptr;
+	}
+	Registered.Reset();
+}
+
+void FTickTaskManager::RunFrame(float DeltaSeconds, ELevelTick TickType, bool bPaused)
+{
+	struct FEntry
+	{
+		FTickFunction* Function;
+		int32 Group;
+		int32 ActorOrder;
+		bool bComponent;
+		int64 Serial;
+	};
+
+	TMap<const AActor*, int32> ActorOrder;
+	if (ULevel* Level = World->PersistentLevel)
+	{
+		for (int32 Index = 0; Index < Level->Actors.Num(); ++Index)
+		{
+			if (Level->Actors[Index])
+			{
+				ActorOrder.Add(Level->Actors[Index], Index);
+			}
+		}
+	}
+
+	TArray<FEntry> Frame;
+	for (FTickFunction* Function : Registered)
+	{
+		if (!Function->IsTickFunctionEnabled() || (bPaused && !Function->bTickEvenWhenPaused))
+		{
+			continue;
+		}
+		const AActor* Actor = Function->GetOrderingActor();
+		const int32* Order = ActorOrder.Find(Actor);
+		const bool bComponent = dynamic_cast<FActorComponentTickFunction*>(Function) != nullptr;
+		Frame.Add(FEntry{Function, (int32)Function->TickGroup.GetValue(), Order ? *Order : MAX_int32, bComponent, Function->RegistrationSerial});
+	}
+	Algo::Sort(Frame, [](const FEntry& A, const FEntry& B)
+	{
+		if (A.Group != B.Group)
+		{
+			return A.Group < B.Group;
+		}
+		if (A.ActorOrder != B.ActorOrder)
+		{
+			return A.ActorOrder < B.ActorOrder;
+		}
+		if (A.bComponent != B.bComponent)
+		{
+			return !A.bComponent;
+		}
+		return A.Serial < B.Serial;
+	});
+
+	for (const FEntry& Entry : Frame)
+	{
+		FTickFunction* Function = Entry.Function;
+		// Still registered (its object may have left play this frame) and still enabled.
+		if (!Registered.Contains(Function) || !Function->IsTickFunctionEnabled())
+		{
+			continue;
+		}
+		Function->AccumulatedTime += DeltaSeconds;
+		if (Function->TickInterval > 0.f && Function->AccumulatedTime + KINDA_SMALL_NUMBER < Function->TickInterval)
+		{
+			continue;
+		}
+		const float Elapsed = Function->TickInterval > 0.f ? Function->AccumulatedTime : DeltaSeconds;
+		Function->AccumulatedTime = 0.f;
+		Function->ExecuteTick(Elapsed, TickType);
+	}
+}

@@ -1,0 +1,72 @@
+#include "WorldPhysics.h"
+#include "Engine/World.h"
+#include "Components/PrimitiveComponent.h"
+
+#include "Physics/PhysScene.h"
+#include "CollisionQueryParams.h"
+#include "Engine/HitResult.h"
+#include "Engine/OverlapResult.h"
+#include "CollisionShape.h"
+
+FPhysScene* TavrinWorldPhysics::CreateScene(UWorld* /*World*/)
+{
+	return new FPhysScene();
+}
+
+void TavrinWorldPhysics::DestroyScene(FPhysScene* Scene)
+{
+	delete Scene;
+}
+
+void TavrinWorldPhysics::SyncComponent(UPrimitiveComponent* Component)
+{
+	UWorld* World = Component->GetWorld();
+	if (Component->IsRegistered() && World && World->GetPhysicsScene())
+	{
+		World->GetPhysicsScene()->SyncComponent(Component);
+	}
+}
+
+void TavrinWorldPhysics::RemoveComponent(UPrimitiveComponent* Component)
+{
+	UWorld* World = Component->GetWorld();
+	if (World && World->GetPhysicsScene())
+	{
+		World->GetPhysicsScene()->RemoveComponent(Component);
+	}
+}
+
+bool UWorld::LineTraceSingleByChannel(FHitResult& OutHit, const FVector& Start, const FVector& End, ECollisionChannel TraceChannel, const FCollisionQueryParams& Params, const FCollisionResponseParams& ResponseParam) const
+{
+	return PhysicsScene && PhysicsScene->LineTraceSingleByChannel(OutHit, Start, End, TraceChannel, Params, ResponseParam);
+}
+
+bool UWorld::LineTraceSingleByChannel(FHitResult& OutHit, const FVector& Start, const FVector& End, ECollisionChannel TraceChannel) const
+{
+	return LineTraceSingleByChannel(OutHit, Start, End, TraceChannel, FCollisionQueryParams::DefaultQueryParam, FCollisionResponseParams::DefaultResponseParam);
+}
+
+bool UWorld::LineTraceMultiByChannel(TArray<FHitResult>& OutHits, const FVector& Start, const FVector& End, ECollisionChannel TraceChannel, const FCollisionQueryParams& Params, const FCollisionResponseParams& ResponseParam) const
+{
+	return PhysicsScene && PhysicsScene->LineTraceMultiByChannel(OutHits, Start, End, TraceChannel, Params, ResponseParam);
+}
+
+bool UWorld::LineTraceMultiByChannel(TArray<FHitResult>& OutHits, const FVector& Start, const FVector& End, ECollisionChannel TraceChannel) const
+{
+	return LineTraceMultiByChannel(OutHits, Start, End, TraceChannel, FCollisionQueryParams::DefaultQueryParam, FCollisionResponseParams::DefaultResponseParam);
+}
+
+bool UWorld::OverlapMultiByChannel(TArray<FOverlapResult>& OutOverlaps, const FVector& Pos, const FQuat& Rot, ECollisionChannel TraceChannel, const FCollisionShape& CollisionShape, const FCollisionQueryParams& Params, const FCollisionResponseParams& ResponseParam) const
+{
+	return PhysicsScene && PhysicsScene->OverlapMultiByChannel(OutOverlaps, Pos, Rot, TraceChannel, CollisionShape, Params, ResponseParam);
+}
+
+bool UWorld::OverlapMultiByChannel(TArray<FOverlapResult>& OutOverlaps, const FVector& Pos, const FQuat& Rot, ECollisionChannel TraceChannel, const FCollisionShape& CollisionShape) const
+{
+	return OverlapMultiByChannel(OutOverlaps, Pos, Rot, TraceChannel, CollisionShape, FCollisionQueryParams::DefaultQueryParam, FCollisionResponseParams::DefaultResponseParam);
+}
+
+bool UWorld::OverlapMultiByObjectType(TArray<FOverlapResult>& OutOverlaps, const FVector& Pos, const FQuat& Rot, const FCollisionObjectQueryParams& ObjectQueryParams, const FCollisionShape& CollisionShape, const FCollisionQueryParams& Params) const
+{
+	return PhysicsScene && PhysicsScene->OverlapMultiByObjectType(OutOverlaps, Pos, Rot, ObjectQueryParams, CollisionShape, Params);
+}

@@ -1,0 +1,18 @@
+// The world's side of the physics scene: creating it and keeping components' bodies current.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Templates/UniquePtr.h"
+
+class UWorld;
+class UPrimitiveComponent;
+class FPhysScene;
+
+namespace TavrinWorldPhysics
+{
+	FPhysScene* CreateScene(UWorld* World);
+	void DestroyScene(FPhysScene* Scene);
+	/** Rebuilds the component's bodies when it is registered in a world with a scene. */
+	void SyncComponent(UPrimitiveComponent* Component);
+	void RemoveComponent(UPrimitiveComponent* Component);
+}

@@ -1,0 +1,95 @@
+// A reusable piece of an actor's behaviour: registration with the world, initialisation, play, ticking.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "UObject/Object.h"
+#include "Engine/EngineBaseTypes.h"
+#include "ActorComponent.generated.h"
+
+class AActor;
+class UWorld;
+
+UCLASS(Abstract, Blueprintable)
+class ENGINE_API UActorComponent : public UObject
+{
+	GENERATED_BODY()
+
+public:
+	UActorComponent();
+
+	FActorComponentTickFunction PrimaryComponentTick;
+
+	/** The actor in the outer chain, found when the component is made. */
+	AActor* GetOwner() const { return OwnerPrivate; }
+	template <class T>
+	T* GetOwner() const
+	{
+		return Cast<T>(OwnerPrivate);
+	}
+	virtual UWorld* GetWorld() const override;
+
+	/**
+	 * Registers with the owner's world. On an actor that has already initialised or begun play the
+	 * component catches up at once: InitializeComponent (when it wants it) and BeginPlay.
+	 */
+	void RegisterComponent();
+	void RegisterComponentWithWorld(UWorld* InWorld);
+	void UnregisterComponent();
+	/** Ends play, unregisters, leaves the owner and is marked pending kill. */
+	virtual void DestroyComponent(bool bPromoteChildren = false);
+	bool IsRegistered() const { return bRegistered; }
+	bool HasBeenInitialized() const { return bHasBeenInitialized; }
+	bool HasBegunPlay() const { return bHasBegunPlay; }
+	bool IsBeingDestroyed() const { return bIsBeingDestroyed; }
+
+	virtual void InitializeComponent();
+	virtual void UninitializeComponent();
+	virtual void BeginPlay();
+	virtual void EndPlay(const EEndPlayReason::Type EndPlayReason);
+	virtual void TickComponent(float /*DeltaTime*/, ELevelTick /*TickType*/, FActorComponentTickFunction* /*ThisTickFunction*/) {}
+
+	void SetComponentTickEnabled(bool bEnabled);
+	bool IsComponentTickEnabled() const { return PrimaryComponentTick.IsTickFunctionEnabled(); }
+	void SetComponentTickInterval(float TickInterval) { PrimaryComponentTick.TickInterval = TickInterval; }
+	/** Registers the tick with the world when the component can tick and its owner plays. */
+	virtual void RegisterComponentTickFunctions(bool bRegister);
+
+	void SetIsReplicated(bool bShouldReplicate) { bReplicates = bShouldReplicate; }
+	void SetIsReplicatedByDefault(bool bNewReplicates) { bReplicates = bNewReplicates; }
+	bool GetIsReplicated() const { return bReplicates; }
+
+	virtual void Activate(bool bReset = false);
+	virtual void Deactivate();
+	bool IsActive() const { return bIsActive; }
+	void SetActive(bool bNewActive, bool bReset = false);
+
+	bool ComponentHasTag(FName Tag) const { return ComponentTags.Contains(Tag); }
+
+	/** Runs InitializeComponent only when the component asks for it. */
+	UPROPERTY()
+	bool bWantsInitializeComponent = false;
+
+	UPROPERTY(EditAnywhere, Category=Activation)
+	bool bAutoActivate = true;
+
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category=Tags)
+	TArray<FName> ComponentTags;
+
+protected:
+	virtual void OnRegister();
+	virtual void OnUnregister();
+	/** For the world's teardown and the owner's destruction. */
+	virtual void OnComponentDestroyed(bool /*bDestroyingHierarchy*/) {}
+
+private:
+	friend class AActor;
+
+	AActor* OwnerPrivate = nullptr;
+	UWorld* WorldPrivate = nullptr;
+	bool bRegistered = false;
+	bool bHasBeenInitialized = false;
+	bool bHasBegunPlay = false;
+	bool bIsBeingDestroyed = false;
+	bool bIsActive = false;
+	bool bReplicates = false;
+};

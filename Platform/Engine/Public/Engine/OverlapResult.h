@@ -1,0 +1,21 @@
+// What an overlap query found: one entry per component and instance.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "UObject/WeakObjectPtrTemplates.h"
+
+class AActor;
+class UPrimitiveComponent;
+
+struct ENGINE_API FOverlapResult
+{
+	AActor* GetActor() const { return Actor.Get(); }
+	UPrimitiveComponent* GetComponent() const { return Component.Get(); }
+
+	TWeakObjectPtr<AActor> Actor;
+	TWeakObjectPtr<UPrimitiveComponent> Component;
+	/** The instance index for instanced meshes, else INDEX_NONE. */
+	int32 ItemIndex = INDEX_NONE;
+	/** True when the component blocks the query's channel rather than only overlapping it. */
+	bool bBlockingHit = false;
+};

@@ -1,0 +1,56 @@
+// An actor a controller can possess: the player's or an AI's body in the world.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "GameFramework/Actor.h"
+#include "Pawn.generated.h"
+
+class AController;
+class APlayerState;
+
+UCLASS(Blueprintable)
+class ENGINE_API APawn : public AActor
+{
+	GENERATED_BODY()
+
+public:
+	APawn();
+
+	AController* GetController() const { return Controller; }
+	template <class T>
+	T* GetController() const
+	{
+		return Cast<T>(Controller);
+	}
+	APlayerState* GetPlayerState() const { return PlayerState; }
+	template <class T>
+	T* GetPlayerState() const
+	{
+		return Cast<T>(PlayerState);
+	}
+	void SetPlayerState(APlayerState* NewPlayerState) { PlayerState = NewPlayerState; }
+	/** Possessed by a local player controller (in standalone every player controller is local). */
+	bool IsLocallyControlled() const;
+	bool IsPlayerControlled() const;
+
+	/** Called by the controller when it takes this pawn. */
+	virtual void PossessedBy(AController* NewController);
+	virtual void UnPossessed();
+
+	/** The actor location raised by BaseEyeHeight. */
+	virtual FVector GetPawnViewLocation() const;
+	virtual void GetActorEyesViewPoint(FVector& OutLocation, FRotator& OutRotation) const;
+	/** The controller's rotation when possessed, else the actor's. */
+	virtual FRotator GetViewRotation() const;
+	FRotator GetControlRotation() const;
+
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category=Camera)
+	float BaseEyeHeight = 64.f;
+
+	UPROPERTY()
+	AController* Controller = nullptr;
+
+private:
+	UPROPERTY()
+	APlayerState* PlayerState = nullptr;
+};

@@ -1,0 +1,156 @@
+#include "TestWorld.h"
+#include "Engine/WorldSoundLog.h"
+#include "GameFramework/PlayerController.h"
+#include "GameFramework/PlayerState.h"
+#include "GameFramework/GameStateBase.h"
+#include "Kismet/GameplayStatics.h"
+#include "Sound/SoundBase.h"
+#include "UObject/Class.h"
+#include <gtest/gtest.h>
+
+TEST(Players, AJoiningPlayerGetsAControllerStateAndPossessedPawn)
+{
+	FTestWorld World(EWorldType::Game, true, TEXT("?game=/Script/TavrinWorldTestTypes.TestGameMode"));
+	ASSERT_NE(World->GetAuthGameMode<ATestGameMode>(), nullptr);
+	APlayerController* First = UGameplayStatics::CreatePlayer(World.Get());
+	APlayerController* Second = UGameplayStatics::CreatePlayer(World.Get());
+	ASSERT_NE(First, nullptr);
+	ASSERT_NE(Second, nullptr);
+
+	EXPECT_EQ(UGameplayStatics::GetPlayerController(World.Get(), 0), First);
+	EXPECT_EQ(UGameplayStatics::GetPlayerController(World.Get(), 1), Second);
+	EXPECT_EQ(UGameplayStatics::GetPlayerController(World.Get(), 2), nullptr);
+	APawn* Pawn = UGameplayStatics::GetPlayerPawn(World.Get(), 0);
+	ASSERT_NE(Pawn, nullptr);
+	EXPECT_TRUE(Pawn->IsA<ATestPawn>());
+	EXPECT_EQ(Pawn->GetController(), First);
+	EXPECT_EQ(First->GetPawn(), Pawn);
+	EXPECT_TRUE(Pawn->IsLocallyControlled());
+	EXPECT_TRUE(First->IsLocalController());
+	EXPECT_TRUE(Pawn->GetActorLocation().Equals(FVector(100.f, 200.f, 50.f)));
+
+	APlayerState* FirstState = First->GetPlayerState<APlayerState>();
+	APlayerState* SecondState = Second->GetPlayerState<APlayerState>();
+	ASSERT_NE(FirstState, nullptr);
+	ASSERT_NE(SecondState, nullptr);
+	EXPECT_EQ(Pawn->GetPlayerState(), FirstState);
+	EXPECT_NE(FirstState->GetPlayerId(), SecondState->GetPlayerId());
+	EXPECT_TRUE(FirstState->GetUniqueId().IsValid());
+	EXPECT_NE(FirstState->GetUniqueId().ToString(), SecondState->GetUniqueId().ToString());
+	EXPECT_EQ(World->GetGameState()->PlayerArray, (TArray<APlayerState*>{FirstState, SecondState}));
+	EXPECT_EQ(World->GetAuthGameMode()->GetNumPlayers(), 2);
+}
+
+TEST(Players, PossessionViewPointsAndEyes)
+{
+	FTestWorld World(EWorldType::Game, true, TEXT("?game=/Script/TavrinWorldTestTypes.TestGameMode"));
+	APlayerController* Controller = UGameplayStatics::CreatePlayer(World.Get());
+	APawn* Pawn = Controller->GetPawn();
+	ASSERT_NE(Pawn, nullptr);
+	EXPECT_FLOAT_EQ(Pawn->BaseEyeHeight, 64.f);
+	Controller->SetControlRotation(FRotator(-10.f, 45.f, 0.f));
+	FVector Location;
+	FRotator Rotation;
+	Controller->GetPlayerViewPoint(Location, Rotation);
+	EXPECT_TRUE(Location.Equals(FVector(100.f, 200.f, 114.f)));
+	EXPECT_TRUE(Rotation.Equals(FRotator(-10.f, 45.f, 0.f)));
+	Controller->SetViewPointOverride(FVector(1.f, 2.f, 3.f), FRotator(0.f, 10.f, 0.f));
+	Controller->GetPlayerViewPoint(Location, Rotation);
+	EXPECT_TRUE(Location.Equals(FVector(1.f, 2.f, 3.f)));
+	EXPECT_TRUE(Rotation.Equals(FRotator(0.f, 10.f, 0.f)));
+
+	ATestPawn* Other = World->SpawnActor<ATestPawn>();
+	Controller->Possess(Other);
+	EXPECT_EQ(Controller->GetPawn(), Other);
+	EXPECT_EQ(Pawn->GetController(), nullptr);
+	EXPECT_FALSE(Pawn->IsLocallyControlled());
+	EXPECT_TRUE(Other->IsLocallyControlled());
+	Controller->UnPossess();
+	EXPECT_EQ(Other->GetController(), nullptr);
+	EXPECT_EQ(Controller->GetPawn(), nullptr);
+}
+
+TEST(Players, StandaloneActorsHaveAuthority)
+{
+	FTestWorld World;
+	AJournalActor* Actor = World->SpawnActor<AJournalActor>();
+	EXPECT_EQ(World->GetNetMode(), NM_Standalone);
+	EXPECT_TRUE(Actor->HasAuthority());
+	EXPECT_EQ(Actor->GetLocalRole(), ROLE_Authority);
+	EXPECT_FALSE(Actor->GetIsReplicated());
+	Actor->SetReplicates(true);
+	EXPECT_TRUE(Actor->GetIsReplicated());
+	Actor->ForceNetUpdate();
+	Actor->ForceNetUpdate();
+	EXPECT_EQ(Actor->GetForceNetUpdateCount(), 2);
+	Actor->Tags.Add(FName(TEXT("Door")));
+	EXPECT_TRUE(Actor->ActorHasTag(FName(TEXT("door"))));
+	EXPECT_FALSE(Actor->ActorHasTag(FName(TEXT("Wall"))));
+	TArray<AActor*> Tagged;
+	UGameplayStatics::GetAllActorsWithTag(World.Get(), FName(TEXT("Door")), Tagged);
+	EXPECT_EQ(Tagged, (TArray<AActor*>{Actor}));
+	World.Tick(0.5f, 2);
+	EXPECT_FLOAT_EQ(Actor->GetGameTimeSinceCreation(), 1.f);
+}
+
+TEST(Sounds, PlayedSoundsAreLoggedPerWorld)
+{
+	FTestWorld World;
+	FTestWorld Other;
+	USoundBase* Sound = NewObject<UTestSound>((UObject*)GetTransientPackage());
+	AJournalActor* Actor = World->SpawnActor<AJournalActor>();
+	World.Tick(0.5f);
+	UGameplayStatics::PlaySound2D(Actor, Sound, 0.5f, 1.5f);
+	UGameplayStatics::PlaySoundAtLocation(World.Get(), Sound, FVector(1.f, 2.f, 3.f), FRotator::ZeroRotator, 2.f);
+	UGameplayStatics::PlaySoundAtLocation(World.Get(), nullptr, FVector::ZeroVector);
+	const TArray<FWorldSoundLogEntry>& Entries = World->GetSoundLog().GetEntries();
+	ASSERT_EQ(Entries.Num(), 2);
+	EXPECT_TRUE(Entries[0].bIs2D);
+	EXPECT_FLOAT_EQ(Entries[0].Volume, 0.5f);
+	EXPECT_FLOAT_EQ(Entries[0].Pitch, 1.5f);
+	EXPECT_FLOAT_EQ(Entries[0].Time, 0.5f);
+	EXPECT_EQ(Entries[0].World, World.Get());
+	EXPECT_FALSE(Entries[1].bIs2D);
+	EXPECT_TRUE(Entries[1].Location.Equals(FVector(1.f, 2.f, 3.f)));
+	EXPECT_FLOAT_EQ(Entries[1].Volume, 2.f);
+	EXPECT_EQ(Entries[1].Sound, Sound);
+	EXPECT_EQ(Other->GetSoundLog().Num(), 0);
+}
+
+TEST(Statics, ActorsOfAClassInSpawnOrder)
+{
+	FTestWorld World;
+	AJournalActor* A = World->SpawnActor<AJournalActor>();
+	ADamageTestActor* B = World->SpawnActor<ADamageTestActor>();
+	AJournalActor* C = World->SpawnActor<AJournalActor>();
+	TArray<AActor*> Found;
+	UGameplayStatics::GetAllActorsOfClass(World.Get(), AJournalActor::StaticClass(), Found);
+	EXPECT_EQ(Found, (TArray<AActor*>{A, C}));
+	EXPECT_EQ(UGameplayStatics::GetActorOfClass(World.Get(), ADamageTestActor::StaticClass()), B);
+	C->Destroy();
+	UGameplayStatics::GetAllActorsOfClass(World.Get(), AJournalActor::StaticClass(), Found);
+	EXPECT_EQ(Found, (TArray<AActor*>{A}));
+}
+
+TEST(Players, RemoteCallsFollowTheRoleRule)
+{
+	struct FCase
+	{
+		ENetRole Role;
+		TArray<FString> Expected;
+	};
+	const FCase Cases[] = {
+		{ROLE_Authority, {TEXT("Server1"), TEXT("Client2"), TEXT("Multicast3")}},
+		{ROLE_SimulatedProxy, {TEXT("Client2"), TEXT("Multicast3")}},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FTestWorld World;
+		ARemoteCallTestActor* Actor = World->SpawnActor<ARemoteCallTestActor>();
+		Actor->SetRole(Case.Role);
+		Actor->ServerDo(1);
+		Actor->ClientDo(2);
+		Actor->MulticastDo(3);
+		EXPECT_EQ(Actor->Ran, Case.Expected) << (int32)Case.Role;
+	}
+}
