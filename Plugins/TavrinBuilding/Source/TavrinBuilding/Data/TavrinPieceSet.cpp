@@ -86,11 +86,18 @@ TArray<UTavrinPieceDefinition*> UTavrinPieceSet::GetAllPieces() const
 {
 	TArray<UTavrinPieceDefinition*> Result;
 	TSet<const UTavrinPieceSet*> Visited;
-	auto AddPieces = [&Result](const UTavrinPieceSet& Set)
+	// A set of the pieces already listed keeps the walk linear in large catalogues.
+	TSet<const UTavrinPieceDefinition*> Listed;
+	auto AddPieces = [&Result, &Listed](const UTavrinPieceSet& Set)
 	{
 		for (UTavrinPieceDefinition* Piece : Set.Pieces)
 		{
-			if (Piece && !Result.Contains(Piece))
+			bool bAlreadyListed = false;
+			if (Piece)
+			{
+				Listed.Add(Piece, &bAlreadyListed);
+			}
+			if (Piece && !bAlreadyListed)
 			{
 				Result.Add(Piece);
 			}
