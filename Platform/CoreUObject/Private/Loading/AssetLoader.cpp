@@ -132,6 +132,14 @@ namespace UE::CoreUObject::Loading
 					OutWhy.Empty();
 					return INDEX_NONE;
 				}
+				// Types are made by the reflection runtime, never by content; an asset made as one
+				// would be a class without a constructor that a later file could name.
+				if (!Class->ClassConstructor || Class->IsChildOf(UField::StaticClass()))
+				{
+					ReportAssetProblem(Filename, Node.File.ClassLine, FString::Printf(TEXT("the class '%s' is not one an asset can be"), *Node.File.ClassPath));
+					OutWhy.Empty();
+					return INDEX_NONE;
+				}
 				UPackage* Package = CreatePackage(*PackageName);
 				const FName ObjectName(*FPackageName::GetLongPackageAssetName(PackageName));
 				Node.Object = NewObject<UObject>(Package, Class, ObjectName, (EObjectFlags)(RF_Public | RF_Standalone | RF_WasLoaded | RF_NeedLoad | RF_NeedPostLoad));

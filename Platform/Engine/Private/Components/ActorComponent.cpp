@@ -57,10 +57,14 @@ void UActorComponent::RegisterComponentWithWorld(UWorld* InWorld)
 			InitializeComponent();
 		}
 	}
-	if (OwnerPrivate && (OwnerPrivate->HasActorBegunPlay() || OwnerPrivate->IsActorBeginningPlay()) && !bHasBegunPlay)
+	// Registered again while in play, it ticks again without beginning again.
+	if (OwnerPrivate && (OwnerPrivate->HasActorBegunPlay() || OwnerPrivate->IsActorBeginningPlay()))
 	{
 		RegisterComponentTickFunctions(true);
-		BeginPlay();
+		if (!bHasBegunPlay)
+		{
+			BeginPlay();
+		}
 	}
 }
 

@@ -1,4 +1,5 @@
 #include "GameFramework/Actor.h"
+#include "Engine/NetDriver.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/Controller.h"
 #include "GameFramework/DamageType.h"
@@ -17,13 +18,18 @@ AActor::AActor()
 
 // ---- the spawn and play sequence
 
-void AActor::FinishSpawning(const FTransform& Transform, bool /*bIsDefaultTransform*/)
+void AActor::FinishSpawning(const FTransform& Transform, bool bIsDefaultTransform)
 {
 	if (bHasFinishedSpawning)
 	{
 		return;
 	}
 	bHasFinishedSpawning = true;
+	// A deferred spawn finished at another transform goes there, keeping what the set-up added to the first one.
+	if (RootComponent && !bIsDefaultTransform && !SpawnTransform.Equals(Transform))
+	{
+		RootComponent->SetWorldTransform(RootComponent->GetComponentTransform().GetRelativeTransform(SpawnTransform) * Transform);
+	}
 	// The caller of a deferred spawn may have moved the actor: construction sees where it is now.
 	OnConstruction(RootComponent ? RootComponent->GetComponentTransform() : Transform);
 
@@ -506,12 +512,22 @@ void AActor::SetReplicates(bool bInReplicates)
 
 int32 AActor::GetFunctionCallspace(UFunction* Function, FFrame* /*Stack*/)
 {
+	const UWorld* World = GetWorld();
+	if (UNetDriver* Driver = World ? World->GetNetDriver() : nullptr)
+	{
+		return Driver->GetFunctionCallspace(this, Function);
+	}
 	return GetFunctionCallspaceForRole(Function, HasAuthority());
 }
 
-bool AActor::CallRemoteFunction(UFunction* /*Function*/, void* /*Parms*/, FOutParmRec* /*OutParms*/, FFrame* /*Stack*/)
+bool AActor::CallRemoteFunction(UFunction* Function, void* Parms, FOutParmRec* /*OutParms*/, FFrame* /*Stack*/)
 {
-	// No network layer yet: nothing is sent anywhere.
+	const UWorld* World = GetWorld();
+	if (UNetDriver* Driver = World ? World->GetNetDriver() : nullptr)
+	{
+		Driver->ProcessRemoteFunction(this, Function, Parms);
+		return true;
+	}
 	return false;
 }
 

@@ -38,6 +38,15 @@ void APawn::UnPossessed()
 	Controller = nullptr;
 }
 
+void APawn::Destroyed()
+{
+	if (Controller && Controller->GetPawn() == this)
+	{
+		Controller->UnPossess();
+	}
+	Super::Destroyed();
+}
+
 FVector APawn::GetPawnViewLocation() const
 {
 	return GetActorLocation() + FVector(0.f, 0.f, BaseEyeHeight);

@@ -34,6 +34,7 @@ void FTickFunction::SetTickFunctionEnable(bool bInEnabled)
 	if (bInEnabled && !bTickEnabled)
 	{
 		AccumulatedTime = 0.f;
+		++EnableSerial;
 	}
 	bTickEnabled = bInEnabled;
 	bEnableStateSet = true;
@@ -89,6 +90,7 @@ void FTickTaskManager::RunFrame(float DeltaSeconds, ELevelTick TickType, bool bP
 		int32 ActorOrder;
 		bool bComponent;
 		int64 Serial;
+		uint32 EnableSerial;
 	};
 
 	TMap<const AActor*, int32> ActorOrder;
@@ -113,7 +115,7 @@ void FTickTaskManager::RunFrame(float DeltaSeconds, ELevelTick TickType, bool bP
 		const AActor* Actor = Function->GetOrderingActor();
 		const int32* Order = ActorOrder.Find(Actor);
 		const bool bComponent = dynamic_cast<FActorComponentTickFunction*>(Function) != nullptr;
-		Frame.Add(FEntry{Function, (int32)Function->TickGroup.GetValue(), Order ? *Order : MAX_int32, bComponent, Function->RegistrationSerial});
+		Frame.Add(FEntry{Function, (int32)Function->TickGroup.GetValue(), Order ? *Order : MAX_int32, bComponent, Function->RegistrationSerial, Function->EnableSerial});
 	}
 	Algo::Sort(Frame, [](const FEntry& A, const FEntry& B)
 	{
@@ -135,8 +137,10 @@ void FTickTaskManager::RunFrame(float DeltaSeconds, ELevelTick TickType, bool bP
 	for (const FEntry& Entry : Frame)
 	{
 		FTickFunction* Function = Entry.Function;
-		// Still registered (its object may have left play this frame) and still enabled.
-		if (!Registered.Contains(Function) || !Function->IsTickFunctionEnabled())
+		// Still registered (its object may have left play this frame) and still enabled; one switched
+		// off and on again, or unregistered and registered again, since the frame began waits like a new one.
+		if (!Registered.Contains(Function) || !Function->IsTickFunctionEnabled()
+			|| Function->RegistrationSerial != Entry.Serial || Function->EnableSerial != Entry.EnableSerial)
 		{
 			continue;
 		}

@@ -256,11 +256,13 @@ AActor* UWorld::SpawnActor(UClass* Class, const FTransform* UserTransformPtr, co
 		Actor->SpawnCollisionHandlingMethod = SpawnParameters.SpawnCollisionHandlingOverride;
 	}
 	Actor->CreationTime = TimeSeconds;
+	Actor->SpawnTransform = UserTransform;
 	AddActorToLevel(Actor);
 
 	if (USceneComponent* Root = Actor->GetRootComponent())
 	{
-		Root->SetRelativeTransform(UserTransform);
+		// What the constructor gave the root stays, placed by the spawn transform.
+		Root->SetRelativeTransform(Root->GetRelativeTransform() * UserTransform);
 	}
 	Actor->RegisterAllComponents();
 
@@ -283,6 +285,8 @@ bool UWorld::DestroyActor(AActor* Actor, bool /*bNetForce*/, bool /*bShouldModif
 	}
 	Actor->bActorIsBeingDestroyed = true;
 	Actor->Destroyed();
+	// Play ends first, while the actor still has its attachments, its owner and its place in the level.
+	Actor->RouteEndPlay(EEndPlayReason::Destroyed);
 
 	TArray<AActor*> Attached;
 	Actor->GetAttachedActors(Attached);
@@ -294,8 +298,6 @@ bool UWorld::DestroyActor(AActor* Actor, bool /*bNetForce*/, bool /*bShouldModif
 	{
 		Actor->DetachFromActor(FDetachmentTransformRules::KeepWorldTransform);
 	}
-
-	Actor->RouteEndPlay(EEndPlayReason::Destroyed);
 
 	TArray<AActor*> Owned = Actor->Children;
 	for (AActor* Child : Owned)

@@ -8,6 +8,7 @@
 
 class AActor;
 class UWorld;
+struct FLifetimeProperty;
 
 UCLASS(Abstract, Blueprintable)
 class ENGINE_API UActorComponent : public UObject
@@ -57,6 +58,8 @@ public:
 	void SetIsReplicated(bool bShouldReplicate) { bReplicates = bShouldReplicate; }
 	void SetIsReplicatedByDefault(bool bNewReplicates) { bReplicates = bNewReplicates; }
 	bool GetIsReplicated() const { return bReplicates; }
+	/** The properties that replicate with the owner (Net/UnrealNetwork.h); overrides call Super first. */
+	virtual void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const;
 
 	virtual void Activate(bool bReset = false);
 	virtual void Deactivate();

@@ -176,6 +176,8 @@ private:
 	/** Time gathered since the last run, for functions with an interval. */
 	float AccumulatedTime = 0.f;
 	int64 RegistrationSerial = 0;
+	/** Counts switches from off to on, so a frame can tell a function switched off and on again since it began. */
+	uint32 EnableSerial = 0;
 };
 
 struct ENGINE_API FActorTickFunction : public FTickFunction

@@ -25,6 +25,7 @@ class FTimerManager;
 class FTickTaskManager;
 class FWorldSoundLog;
 class UWorldSubsystem;
+class UNetDriver;
 
 UENUM()
 namespace EWorldType
@@ -88,6 +89,9 @@ public:
 	bool IsGameWorld() const { return WorldType == EWorldType::Game || WorldType == EWorldType::PIE || WorldType == EWorldType::GamePreview; }
 	ENetMode GetNetMode() const { return NetMode; }
 	bool IsNetMode(ENetMode Mode) const { return NetMode == Mode; }
+	/** Set once, by whoever makes the world a server or a client (the network host). */
+	void SetNetMode(ENetMode InNetMode) { NetMode = InNetMode; }
+	UNetDriver* GetNetDriver() const { return NetDriver; }
 	FString GetMapName() const;
 	virtual UWorld* GetWorld() const override { return const_cast<UWorld*>(this); }
 
@@ -206,6 +210,9 @@ public:
 	ULevel* PersistentLevel = nullptr;
 
 	TEnumAsByte<EWorldType::Type> WorldType = EWorldType::None;
+
+	/** The world's network layer; none in standalone. */
+	UNetDriver* NetDriver = nullptr;
 
 	float TimeSeconds = 0.f;
 	float UnpausedTimeSeconds = 0.f;

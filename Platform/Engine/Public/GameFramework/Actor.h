@@ -22,6 +22,8 @@ class FTimerManager;
 struct FDamageEvent;
 struct FPointDamageEvent;
 struct FRadialDamageEvent;
+struct FLifetimeProperty;
+class UNetConnection;
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_FiveParams(FTakeAnyDamageSignature, AActor*, DamagedActor, float, Damage, const UDamageType*, DamageType, AController*, InstigatedBy, AActor*, DamageCauser);
 
@@ -166,6 +168,10 @@ public:
 
 	virtual int32 GetFunctionCallspace(UFunction* Function, FFrame* Stack) override;
 	virtual bool CallRemoteFunction(UFunction* Function, void* Parms, FOutParmRec* OutParms, FFrame* Stack) override;
+	/** The properties that replicate and their conditions (Net/UnrealNetwork.h); overrides call Super first. */
+	virtual void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const;
+	/** The connection of the player controller at the end of the owner chain, or none. */
+	virtual UNetConnection* GetNetConnection() const;
 
 	// ---- visibility, collision, tags
 
@@ -256,6 +262,8 @@ private:
 	TEnumAsByte<ENetRole> RemoteRole = ROLE_None;
 	int32 ForceNetUpdateCount = 0;
 	float CreationTime = 0.f;
+	/** Where the spawn placed the root, so that FinishSpawning can tell a different transform from the same one. */
+	FTransform SpawnTransform;
 	float InitialLifeSpan = 0.f;
 	FTimerHandle TimerHandle_LifeSpanExpired;
 	bool bActorInitialized = false;

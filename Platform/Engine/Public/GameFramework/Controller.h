@@ -34,6 +34,7 @@ public:
 	virtual void GetPlayerViewPoint(FVector& OutLocation, FRotator& OutRotation) const;
 
 	virtual void Destroyed() override;
+	virtual void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
 
 	UPROPERTY()
 	APlayerState* PlayerState = nullptr;

@@ -36,6 +36,9 @@ public:
 	/** Called by the controller when it takes this pawn. */
 	virtual void PossessedBy(AController* NewController);
 	virtual void UnPossessed();
+	virtual void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
+	/** Leaves its controller, which must not keep a pawn that is leaving the world. */
+	virtual void Destroyed() override;
 
 	/** The actor location raised by BaseEyeHeight. */
 	virtual FVector GetPawnViewLocation() const;

@@ -52,6 +52,7 @@ TEST_F(FAssetErrorsTest, PathsAndFilesThatDoNotLoadGiveNoneWithOneMessage)
 		{"line without '='", TEXT("/AssetTests/Broken/NoEquals.NoEquals"), "Tests/Platform/Engine/Assets/Content/Broken/NoEquals.tasset:3", "Key=Value"},
 		{"unknown class", TEXT("/AssetTests/Broken/UnknownClass.UnknownClass"), "Tests/Platform/Engine/Assets/Content/Broken/UnknownClass.tasset:1", "no class"},
 		{"abstract class", TEXT("/AssetTests/Broken/Abstract.Abstract"), "Tests/Platform/Engine/Assets/Content/Broken/Abstract.tasset:1", "abstract"},
+		{"a reflection type as the class", TEXT("/AssetTests/Broken/TypeAsClass.TypeAsClass"), "Tests/Platform/Engine/Assets/Content/Broken/TypeAsClass.tasset:2", "not one an asset can be"},
 	};
 	for (const FFailingLoad& Case : Cases)
 	{
@@ -64,7 +65,7 @@ TEST_F(FAssetErrorsTest, PathsAndFilesThatDoNotLoadGiveNoneWithOneMessage)
 		}
 	}
 	// A file that does not read leaves no half-made package or object behind.
-	for (const TCHAR* Package : {TEXT("/AssetTests/Broken/Unbalanced"), TEXT("/AssetTests/Broken/UnknownClass"), TEXT("/AssetTests/Nothing/Here")})
+	for (const TCHAR* Package : {TEXT("/AssetTests/Broken/Unbalanced"), TEXT("/AssetTests/Broken/UnknownClass"), TEXT("/AssetTests/Broken/TypeAsClass"), TEXT("/AssetTests/Nothing/Here")})
 	{
 		EXPECT_EQ(FindPackage(nullptr, Package), nullptr) << *FString(Package);
 	}

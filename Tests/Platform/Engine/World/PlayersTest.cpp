@@ -70,6 +70,24 @@ TEST(Players, PossessionViewPointsAndEyes)
 	EXPECT_EQ(Controller->GetPawn(), nullptr);
 }
 
+TEST(Players, ADestroyedPawnLeavesItsController)
+{
+	FTestWorld World(EWorldType::Game, true, TEXT("?game=/Script/TavrinWorldTestTypes.TestGameMode"));
+	APlayerController* Controller = UGameplayStatics::CreatePlayer(World.Get());
+	APawn* Pawn = Controller->GetPawn();
+	ASSERT_NE(Pawn, nullptr);
+	APlayerState* State = Controller->GetPlayerState<APlayerState>();
+	ASSERT_NE(State, nullptr);
+	Pawn->Destroy();
+	EXPECT_EQ(Controller->GetPawn(), nullptr);
+	EXPECT_EQ(UGameplayStatics::GetPlayerPawn(World.Get(), 0), nullptr);
+	EXPECT_EQ(State->GetPawn(), nullptr);
+	// The controller stays and can take another body.
+	ATestPawn* Next = World->SpawnActor<ATestPawn>();
+	Controller->Possess(Next);
+	EXPECT_EQ(Controller->GetPawn(), Next);
+}
+
 TEST(Players, StandaloneActorsHaveAuthority)
 {
 	FTestWorld World;

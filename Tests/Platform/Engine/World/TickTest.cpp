@@ -39,13 +39,16 @@ TEST(WorldTick, ChangesWithinAFrameTakeEffectAsTheEngineDefines)
 		const TCHAR* Name;
 		bool bTargetStartsEnabled;
 		bool bSwitchTo;
+		/** Switched straight back afterwards, within the same tick of the switcher. */
+		bool bSwitchBack;
 		/** Target ticks in the frame of the switch, and in the frame after it. */
 		int32 TicksInSwitchFrame;
 		int32 TicksInNextFrame;
 	};
 	const FCase Cases[] = {
-		{TEXT("switched on: from the next frame"), false, true, 0, 1},
-		{TEXT("switched off: never later in the same frame"), true, false, 0, 0},
+		{TEXT("switched on: from the next frame"), false, true, false, 0, 1},
+		{TEXT("switched off: never later in the same frame"), true, false, false, 0, 0},
+		{TEXT("switched off and on again: from the next frame"), true, false, true, 0, 1},
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -62,6 +65,10 @@ TEST(WorldTick, ChangesWithinAFrameTakeEffectAsTheEngineDefines)
 			{
 				bSwitched = true;
 				Target->SetActorTickEnabled(Case.bSwitchTo);
+				if (Case.bSwitchBack)
+				{
+					Target->SetActorTickEnabled(!Case.bSwitchTo);
+				}
 			}
 		};
 		FWorldTestJournal::Reset();
@@ -70,7 +77,7 @@ TEST(WorldTick, ChangesWithinAFrameTakeEffectAsTheEngineDefines)
 		FWorldTestJournal::Reset();
 		World.Tick();
 		EXPECT_EQ(Count(*Entry(Target, TEXT("Tick"))), Case.TicksInNextFrame) << Case.Name;
-		EXPECT_EQ(Target->IsActorTickEnabled(), Case.bSwitchTo) << Case.Name;
+		EXPECT_EQ(Target->IsActorTickEnabled(), Case.bSwitchTo != Case.bSwitchBack) << Case.Name;
 	}
 }
 
@@ -97,6 +104,22 @@ TEST(WorldTick, ActorsSpawnedOrDestroyedDuringAFrame)
 	FWorldTestJournal::Reset();
 	World.Tick();
 	EXPECT_EQ(Count(*Entry(Spawned, TEXT("Tick"))), 1);
+}
+
+TEST(WorldTick, AComponentRegisteredAgainInPlayTicksAgain)
+{
+	FTestWorld World;
+	AJournalActor* Actor = World->SpawnActor<AJournalActor>();
+	Actor->Journal->UnregisterComponent();
+	FWorldTestJournal::Reset();
+	World.Tick();
+	EXPECT_EQ(Count(*Entry(Actor, TEXT("ComponentTick"))), 0);
+	Actor->Journal->RegisterComponent();
+	FWorldTestJournal::Reset();
+	World.Tick();
+	EXPECT_EQ(Count(*Entry(Actor, TEXT("ComponentTick"))), 1);
+	// Playing on is not beginning again.
+	EXPECT_EQ(Count(*Entry(Actor, TEXT("ComponentBeginPlay"))), 0);
 }
 
 TEST(WorldTick, StartDisabledIntervalAndPause)

@@ -44,6 +44,54 @@ TEST(WorldSpawn, DeferredSpawnRunsConstructionAfterTheCallersSetUp)
 	EXPECT_TRUE(Actor->Journal->HasBegunPlay());
 }
 
+TEST(WorldSpawn, FinishingADeferredSpawnPlacesTheActor)
+{
+	struct FCase
+	{
+		const TCHAR* Name;
+		/** Where the caller's set-up moves the actor, if anywhere. */
+		bool bCallerMoves;
+		FVector CallerLocation;
+		FVector FinishLocation;
+		FVector Expected;
+	};
+	const FVector Spawned(10.f, 20.f, 30.f);
+	const FCase Cases[] = {
+		{TEXT("finished where it was spawned"), false, FVector::ZeroVector, Spawned, Spawned},
+		{TEXT("finished somewhere else: it goes there"), false, FVector::ZeroVector, FVector(-50.f, 0.f, 5.f), FVector(-50.f, 0.f, 5.f)},
+		{TEXT("moved by the caller, finished at the spawn transform: it stays moved"), true, FVector(1.f, 2.f, 3.f), Spawned, FVector(1.f, 2.f, 3.f)},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FTestWorld World;
+		AJournalActor* Actor = World->SpawnActorDeferred<AJournalActor>(AJournalActor::StaticClass(), FTransform(Spawned));
+		ASSERT_NE(Actor, nullptr) << Case.Name;
+		if (Case.bCallerMoves)
+		{
+			Actor->SetActorLocation(Case.CallerLocation);
+		}
+		Actor->FinishSpawning(FTransform(Case.FinishLocation));
+		EXPECT_TRUE(Actor->GetActorLocation().Equals(Case.Expected, 1e-3f)) << Case.Name << ": at " << *Actor->GetActorLocation().ToString();
+	}
+}
+
+TEST(WorldSpawn, TheSpawnTransformPlacesTheRootTheConstructorSetUp)
+{
+	FTestWorld World;
+	const FTransform Where(FRotator(0.f, 90.f, 0.f), FVector(100.f, 0.f, 0.f));
+	// Immediate and deferred spawns alike: the constructor's offset (50 up, turned 90) is kept, then placed.
+	AActor* Spawned = World->SpawnActor<AOffsetRootTestActor>(AOffsetRootTestActor::StaticClass(), Where);
+	AActor* Deferred = World->SpawnActorDeferred<AOffsetRootTestActor>(AOffsetRootTestActor::StaticClass(), Where);
+	ASSERT_NE(Spawned, nullptr);
+	ASSERT_NE(Deferred, nullptr);
+	Deferred->FinishSpawning(Where);
+	for (const AActor* Actor : {Spawned, Deferred})
+	{
+		EXPECT_TRUE(Actor->GetActorLocation().Equals(FVector(100.f, 0.f, 50.f), 1e-3f)) << *Actor->GetActorLocation().ToString();
+		EXPECT_TRUE(Actor->GetActorRotation().Equals(FRotator(0.f, 180.f, 0.f), 1e-3f)) << *Actor->GetActorRotation().ToString();
+	}
+}
+
 TEST(WorldSpawn, ActorsSpawnedBeforePlayInitialiseAndBeginWithTheWorld)
 {
 	FTestWorld World(EWorldType::Game, false);
@@ -122,6 +170,18 @@ TEST(WorldDestroy, AttachedChildrenAreDetachedKeepingTheirWorldTransform)
 	EXPECT_TRUE(IsValid(Child));
 	EXPECT_TRUE(Child->GetActorTransform().Equals(Before, 1e-3f));
 	EXPECT_TRUE(Child->GetRootComponent()->GetRelativeLocation().Equals(FVector(100.f, 50.f, 0.f), 1e-3f));
+}
+
+TEST(WorldDestroy, EndPlayStillSeesTheAttachment)
+{
+	FTestWorld World;
+	AJournalActor* Parent = World->SpawnActor<AJournalActor>();
+	AJournalActor* Child = World->SpawnActor<AJournalActor>(FVector(0.f, 50.f, 0.f), FRotator::ZeroRotator);
+	Child->AttachToActor(Parent, FAttachmentTransformRules::KeepWorldTransform);
+	Child->Destroy();
+	EXPECT_TRUE(Child->bWasAttachedAtEndPlay);
+	EXPECT_EQ(Child->GetAttachParentActor(), nullptr);
+	EXPECT_EQ(Parent->GetRootComponent()->GetAttachChildren().Num(), 0);
 }
 
 TEST(WorldDestroy, TearingDownEndsPlayWithTheWorldTypesReason)

@@ -165,6 +165,12 @@ void ADamageTestActor::HandleAnyDamage(AActor* /*DamagedActor*/, float Damage, c
 	LastDamageType = DamageType;
 }
 
+AOffsetRootTestActor::AOffsetRootTestActor()
+{
+	RootComponent = CreateDefaultSubobject<USceneComponent>(TEXT("Root"));
+	RootComponent->SetRelativeLocationAndRotation(FVector(0.f, 0.f, 50.f), FRotator(0.f, 90.f, 0.f));
+}
+
 ATestPawn::ATestPawn()
 {
 	RootComponent = CreateDefaultSubobject<USceneComponent>(TEXT("Root"));

@@ -125,6 +125,16 @@ public:
 	FName LastHitBone;
 };
 
+/** Its constructor places the root: a spawn places the actor on top of that. */
+UCLASS()
+class AOffsetRootTestActor : public AActor
+{
+	GENERATED_BODY()
+
+public:
+	AOffsetRootTestActor();
+};
+
 UCLASS()
 class UTestDamageType : public UDamageType
 {

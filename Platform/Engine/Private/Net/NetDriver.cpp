@@ -1,0 +1,708 @@
+#include "Engine/NetDriver.h"
+#include "Engine/NetConnection.h"
+#include "Engine/World.h"
+#include "Engine/Level.h"
+#include "GameFramework/Actor.h"
+#include "GameFramework/PlayerController.h"
+#include "Components/ActorComponent.h"
+#include "Serialization/MemoryReader.h"
+#include "Serialization/MemoryWriter.h"
+#include "UObject/Class.h"
+#include "UObject/UObjectGlobals.h"
+#include "RepLayout.h"
+
+namespace
+{
+	enum class ENetMessage : uint8
+	{
+		Open = 1,
+		Call = 2,
+		Update = 3,
+		Close = 4,
+	};
+
+	enum class EObjectRef : uint8
+	{
+		None = 0,
+		Actor = 1,
+		Subobject = 2,
+		Asset = 3,
+	};
+
+	void SerializeTransform(FArchive& Ar, FTransform& Transform)
+	{
+		FVector Location = Transform.GetLocation();
+		FQuat Rotation = Transform.GetRotation();
+		FVector Scale = Transform.GetScale3D();
+		Ar << Location.X << Location.Y << Location.Z;
+		Ar << Rotation.X << Rotation.Y << Rotation.Z << Rotation.W;
+		Ar << Scale.X << Scale.Y << Scale.Z;
+		if (Ar.IsLoading())
+		{
+			Transform = FTransform(Rotation, Location, Scale);
+		}
+	}
+
+	void WriteBytes(FArchive& Ar, TArray<uint8>& Bytes)
+	{
+		TavrinNet::WriteVarUInt(Ar, (uint32)Bytes.Num());
+		Ar.Serialize(Bytes.GetData(), Bytes.Num());
+	}
+
+	bool ReadBytes(FArchive& Ar, TArray<uint8>& OutBytes)
+	{
+		const uint32 Length = TavrinNet::ReadVarUInt(Ar);
+		if (Ar.IsError() || (int64)Length > Ar.TotalSize() - Ar.Tell())
+		{
+			Ar.SetError();
+			return false;
+		}
+		OutBytes.SetNumUninitialized((int32)Length);
+		Ar.Serialize(OutBytes.GetData(), Length);
+		return !Ar.IsError();
+	}
+
+	bool IsGone(const AActor* Actor)
+	{
+		return !IsValid(Actor) || Actor->IsActorBeingDestroyed();
+	}
+}
+
+void UNetDriver::InitForWorld(UWorld* InWorld, bool bInIsServer)
+{
+	World = InWorld;
+	bIsServer = bInIsServer;
+	World->NetDriver = this;
+}
+
+UNetConnection* UNetDriver::AddConnection()
+{
+	UNetConnection* Connection = NewObject<UNetConnection>(this);
+	Connection->Driver = this;
+	if (bIsServer)
+	{
+		ClientConnections.Add(Connection);
+	}
+	else
+	{
+		ServerConnection = Connection;
+	}
+	return Connection;
+}
+
+UNetConnection* UNetDriver::FindConnectionForController(const APlayerController* Controller) const
+{
+	if (!Controller)
+	{
+		return nullptr;
+	}
+	if (ServerConnection)
+	{
+		return ServerConnection->PlayerController.Get() == Controller ? ServerConnection : nullptr;
+	}
+	for (UNetConnection* Connection : ClientConnections)
+	{
+		if (Connection->PlayerController.Get() == Controller)
+		{
+			return Connection;
+		}
+	}
+	return nullptr;
+}
+
+UNetConnection* UNetDriver::GetOwningConnection(const AActor* Actor) const
+{
+	for (const AActor* Link = Actor; Link; Link = Link->GetOwner())
+	{
+		if (const APlayerController* Controller = Cast<APlayerController>(Link))
+		{
+			return FindConnectionForController(Controller);
+		}
+	}
+	return nullptr;
+}
+
+uint32 UNetDriver::GetNetIdForActor(const AActor* Actor) const
+{
+	const uint32* Found = NetIdsByActor.Find(Actor);
+	return Found ? *Found : 0;
+}
+
+AActor* UNetDriver::FindActorByNetId(uint32 NetId) const
+{
+	const TWeakObjectPtr<AActor>* Found = ActorsByNetId.Find(NetId);
+	return Found ? Found->Get() : nullptr;
+}
+
+uint32 UNetDriver::GetOrAssignNetId(AActor* Actor)
+{
+	uint32 NetId = GetNetIdForActor(Actor);
+	if (NetId == 0 && bIsServer && Actor && Actor->GetIsReplicated() && !IsGone(Actor))
+	{
+		NetId = NextNetId++;
+		RegisterNetId(Actor, NetId);
+	}
+	return NetId;
+}
+
+void UNetDriver::RegisterNetId(AActor* Actor, uint32 NetId)
+{
+	ActorsByNetId.Add(NetId, Actor);
+	NetIdsByActor.Add(Actor, NetId);
+}
+
+void UNetDriver::SerializeObjectReference(FArchive& Ar, UObject*& Object, const UClass* RequiredClass)
+{
+	if (Ar.IsSaving())
+	{
+		EObjectRef Kind = EObjectRef::None;
+		uint32 NetId = 0;
+		FString Text;
+		if (AActor* Actor = Cast<AActor>(Object))
+		{
+			NetId = GetOrAssignNetId(Actor);
+			Kind = NetId ? EObjectRef::Actor : EObjectRef::None;
+		}
+		else if (AActor* OuterActor = Object ? Cast<AActor>(Object->GetOuter()) : nullptr)
+		{
+			NetId = GetOrAssignNetId(OuterActor);
+			Text = Object->GetName();
+			Kind = NetId ? EObjectRef::Subobject : EObjectRef::None;
+		}
+		else if (Object && !Object->GetWorld())
+		{
+			Text = Object->GetPathName();
+			Kind = EObjectRef::Asset;
+		}
+		uint8 KindByte = (uint8)Kind;
+		Ar << KindByte;
+		if (Kind == EObjectRef::Actor || Kind == EObjectRef::Subobject)
+		{
+			TavrinNet::WriteVarUInt(Ar, NetId);
+		}
+		if (Kind == EObjectRef::Subobject || Kind == EObjectRef::Asset)
+		{
+			Ar << Text;
+		}
+		return;
+	}
+
+	uint8 KindByte = 0;
+	Ar << KindByte;
+	Object = nullptr;
+	const EObjectRef Kind = (EObjectRef)KindByte;
+	if (Kind == EObjectRef::Actor || Kind == EObjectRef::Subobject)
+	{
+		AActor* Actor = FindActorByNetId(TavrinNet::ReadVarUInt(Ar));
+		if (Kind == EObjectRef::Subobject)
+		{
+			FString Name;
+			Ar << Name;
+			Object = Actor ? StaticFindObjectFast(nullptr, Actor, FName(*Name)) : nullptr;
+		}
+		else
+		{
+			Object = Actor;
+		}
+	}
+	else if (Kind == EObjectRef::Asset)
+	{
+		FString Path;
+		Ar << Path;
+		if (!Ar.IsError())
+		{
+			Object = StaticFindObject(UObject::StaticClass(), nullptr, *Path);
+			// The server never loads an asset because a client named it.
+			if (!Object && !bIsServer)
+			{
+				Object = StaticLoadObject(UObject::StaticClass(), nullptr, *Path);
+			}
+		}
+	}
+	else if (Kind != EObjectRef::None)
+	{
+		Ar.SetError();
+	}
+	if (Object && RequiredClass && !Object->IsA(RequiredClass))
+	{
+		Object = nullptr;
+	}
+}
+
+// ---- remote calls
+
+int32 UNetDriver::GetFunctionCallspace(AActor* Actor, UFunction* Function) const
+{
+	if (!Function || !Function->HasAnyFunctionFlags(FUNC_Net))
+	{
+		return UObject::GetFunctionCallspaceForRole(Function, Actor->HasAuthority());
+	}
+	const bool bServerCall = Function->HasAnyFunctionFlags(FUNC_NetServer);
+	const bool bClientCall = Function->HasAnyFunctionFlags(FUNC_NetClient);
+	if (!bIsServer)
+	{
+		// A client asks the server only about what it owns; everything else a client runs itself.
+		if (bServerCall && !Actor->HasAuthority())
+		{
+			return GetOwningConnection(Actor) ? FunctionCallspace::Remote : FunctionCallspace::Absorbed;
+		}
+		return FunctionCallspace::Local;
+	}
+	if (bServerCall)
+	{
+		return FunctionCallspace::Local;
+	}
+	if (bClientCall)
+	{
+		return GetOwningConnection(Actor) ? FunctionCallspace::Remote : FunctionCallspace::Local;
+	}
+	return FunctionCallspace::Local | FunctionCallspace::Remote;
+}
+
+void UNetDriver::ProcessRemoteFunction(AActor* Actor, UFunction* Function, void* Parms)
+{
+	const uint32 NetId = bIsServer ? GetOrAssignNetId(Actor) : GetNetIdForActor(Actor);
+	if (NetId == 0 || !Function)
+	{
+		return;
+	}
+	TArray<uint8> Parameters;
+	if (Parms)
+	{
+		FMemoryWriter ParmsWriter(Parameters);
+		TavrinNet::SerializeParms(ParmsWriter, Function, Parms, *this);
+	}
+	TArray<uint8> Message;
+	FMemoryWriter Writer(Message);
+	TavrinNet::WriteVarUInt(Writer, NetId);
+	FString FunctionName = Function->GetName();
+	Writer << FunctionName;
+	WriteBytes(Writer, Parameters);
+
+	if (!bIsServer)
+	{
+		if (ServerConnection)
+		{
+			ServerConnection->PendingCalls.Add(Message);
+		}
+		return;
+	}
+	if (Function->HasAnyFunctionFlags(FUNC_NetClient))
+	{
+		if (UNetConnection* Owner = GetOwningConnection(Actor))
+		{
+			Owner->PendingCalls.Add(Message);
+		}
+		return;
+	}
+	for (UNetConnection* Connection : ClientConnections)
+	{
+		if (IsRelevantFor(Actor, Connection))
+		{
+			Connection->PendingCalls.Add(Message);
+		}
+	}
+}
+
+// ---- sending
+
+bool UNetDriver::IsRelevantFor(const AActor* Actor, const UNetConnection* Connection) const
+{
+	if (IsGone(Actor) || !Actor->GetIsReplicated())
+	{
+		return false;
+	}
+	return !Actor->bOnlyRelevantToOwner || GetOwningConnection(Actor) == Connection;
+}
+
+namespace
+{
+	/** The actor's block: its own changed properties, then those of each replicated component that changed. */
+	int32 WriteActorState(FArchive& Ar, AActor* Actor, FActorChannelState& Channel, UNetDriver& Driver, const FReplicationFlags& Flags)
+	{
+		int32 Written = FRepLayout::Get(Actor->GetClass()).WriteChanged(Ar, Actor, Driver, Channel.Shadow, Flags);
+		TArray<TPair<FName, TArray<uint8>>> Components;
+		for (UActorComponent* Component : Actor->GetOwnedComponentsInOrder())
+		{
+			if (!IsValid(Component) || !Component->GetIsReplicated())
+			{
+				continue;
+			}
+			const FRepLayout& Layout = FRepLayout::Get(Component->GetClass());
+			TArray<TArray<uint8>>* Shadow = Channel.ComponentShadows.Find(Component->GetFName());
+			if (!Shadow)
+			{
+				Shadow = &Channel.ComponentShadows.Add(Component->GetFName());
+				Layout.CaptureState(Component->GetClass()->GetDefaultObject(), Driver, *Shadow);
+			}
+			TArray<uint8> Block;
+			FMemoryWriter BlockWriter(Block);
+			const int32 ComponentWritten = Layout.WriteChanged(BlockWriter, Component, Driver, *Shadow, Flags);
+			if (ComponentWritten > 0)
+			{
+				Written += ComponentWritten;
+				Components.Add(TPair<FName, TArray<uint8>>(Component->GetFName(), MoveTemp(Block)));
+			}
+		}
+		TavrinNet::WriteVarUInt(Ar, (uint32)Components.Num());
+		for (TPair<FName, TArray<uint8>>& Entry : Components)
+		{
+			FString Name = Entry.Key.ToString();
+			Ar << Name;
+			Ar.Serialize(Entry.Value.GetData(), Entry.Value.Num());
+		}
+		return Written;
+	}
+}
+
+void UNetDriver::TickFlush()
+{
+	if (!bIsServer)
+	{
+		if (ServerConnection && ServerConnection->PendingCalls.Num() > 0)
+		{
+			TArray<uint8> Packet;
+			FMemoryWriter Writer(Packet);
+			for (TArray<uint8>& Call : ServerConnection->PendingCalls)
+			{
+				uint8 Type = (uint8)ENetMessage::Call;
+				Writer << Type;
+				Writer.Serialize(Call.GetData(), Call.Num());
+			}
+			ServerConnection->PendingCalls.Reset();
+			Deliver(ServerConnection, Packet);
+		}
+		return;
+	}
+	TArray<AActor*> Candidates;
+	for (AActor* Actor : World->PersistentLevel->Actors)
+	{
+		if (!IsGone(Actor) && Actor->GetIsReplicated())
+		{
+			GetOrAssignNetId(Actor);
+			Candidates.Add(Actor);
+		}
+	}
+	for (UNetConnection* Connection : ClientConnections)
+	{
+		FlushServerConnection(Connection, Candidates);
+	}
+}
+
+void UNetDriver::FlushServerConnection(UNetConnection* Connection, const TArray<AActor*>& Candidates)
+{
+	TArray<uint8> Packet;
+	FMemoryWriter Writer(Packet);
+
+	TArray<uint32> AlreadyOpen;
+	Connection->OpenChannels.GenerateKeyArray(AlreadyOpen);
+
+	TArray<AActor*> Openings;
+	for (AActor* Actor : Candidates)
+	{
+		if (!Connection->OpenChannels.Contains(GetNetIdForActor(Actor)) && IsRelevantFor(Actor, Connection))
+		{
+			Openings.Add(Actor);
+		}
+	}
+	if (Openings.Num() > 0)
+	{
+		uint8 Type = (uint8)ENetMessage::Open;
+		Writer << Type;
+		TavrinNet::WriteVarUInt(Writer, (uint32)Openings.Num());
+		for (AActor* Actor : Openings)
+		{
+			const uint32 NetId = GetNetIdForActor(Actor);
+			FActorChannelState& Channel = Connection->OpenChannels.Add(NetId);
+			Channel.NetId = NetId;
+			Channel.Actor = Actor;
+			FRepLayout::Get(Actor->GetClass()).CaptureState(Actor->GetClass()->GetDefaultObject(), *this, Channel.Shadow);
+
+			const bool bOwner = GetOwningConnection(Actor) == Connection;
+			TavrinNet::WriteVarUInt(Writer, NetId);
+			FString ClassPath = Actor->GetClass()->GetPathName();
+			Writer << ClassPath;
+			FTransform Transform = Actor->GetActorTransform();
+			SerializeTransform(Writer, Transform);
+			TavrinNet::WriteVarUInt(Writer, GetOrAssignNetId(Actor->GetOwner()));
+			uint8 Role = (uint8)((Actor->GetRemoteRole() == ROLE_AutonomousProxy && bOwner) ? ROLE_AutonomousProxy : ROLE_SimulatedProxy);
+			Writer << Role;
+			TArray<uint8> Block;
+			FMemoryWriter BlockWriter(Block);
+			WriteActorState(BlockWriter, Actor, Channel, *this, FReplicationFlags{bOwner, true});
+			WriteBytes(Writer, Block);
+		}
+	}
+
+	for (TArray<uint8>& Call : Connection->PendingCalls)
+	{
+		uint8 Type = (uint8)ENetMessage::Call;
+		Writer << Type;
+		Writer.Serialize(Call.GetData(), Call.Num());
+	}
+	Connection->PendingCalls.Reset();
+
+	TArray<uint32> Closings;
+	for (uint32 NetId : AlreadyOpen)
+	{
+		FActorChannelState& Channel = Connection->OpenChannels[NetId];
+		AActor* Actor = Channel.Actor.Get();
+		if (!Actor || !IsRelevantFor(Actor, Connection))
+		{
+			Closings.Add(NetId);
+			continue;
+		}
+		TArray<uint8> Block;
+		FMemoryWriter BlockWriter(Block);
+		if (WriteActorState(BlockWriter, Actor, Channel, *this, FReplicationFlags{GetOwningConnection(Actor) == Connection, false}) > 0)
+		{
+			uint8 Type = (uint8)ENetMessage::Update;
+			Writer << Type;
+			TavrinNet::WriteVarUInt(Writer, NetId);
+			WriteBytes(Writer, Block);
+		}
+	}
+
+	for (uint32 NetId : Closings)
+	{
+		Connection->OpenChannels.Remove(NetId);
+		uint8 Type = (uint8)ENetMessage::Close;
+		Writer << Type;
+		TavrinNet::WriteVarUInt(Writer, NetId);
+	}
+
+	if (Packet.Num() > 0)
+	{
+		Deliver(Connection, Packet);
+	}
+}
+
+void UNetDriver::Deliver(UNetConnection* Connection, TArray<uint8>& Packet)
+{
+	Connection->BytesSent += Packet.Num();
+	++Connection->PacketsSent;
+	if (Connection->Peer)
+	{
+		Connection->Peer->IncomingPackets.Add(MoveTemp(Packet));
+	}
+}
+
+// ---- receiving
+
+void UNetDriver::TickDispatch()
+{
+	TArray<UNetConnection*> Connections = ClientConnections;
+	if (ServerConnection)
+	{
+		Connections.Add(ServerConnection);
+	}
+	for (UNetConnection* Connection : Connections)
+	{
+		TArray<TArray<uint8>> Packets = MoveTemp(Connection->IncomingPackets);
+		Connection->IncomingPackets.Reset();
+		for (const TArray<uint8>& Packet : Packets)
+		{
+			ReceivePacket(Connection, Packet);
+		}
+	}
+}
+
+void UNetDriver::ReceivePacket(UNetConnection* From, const TArray<uint8>& Packet)
+{
+	FMemoryReader Reader(Packet);
+	while (!Reader.AtEnd() && !Reader.IsError())
+	{
+		uint8 Type = 0;
+		Reader << Type;
+		switch ((ENetMessage)Type)
+		{
+		case ENetMessage::Open:
+			if (bIsServer)
+			{
+				return;
+			}
+			ReceiveOpenings(Reader, (int32)TavrinNet::ReadVarUInt(Reader));
+			break;
+		case ENetMessage::Call:
+			ReceiveCall(From, Reader);
+			break;
+		case ENetMessage::Update:
+			if (bIsServer)
+			{
+				return;
+			}
+			ReceiveUpdate(Reader);
+			break;
+		case ENetMessage::Close:
+			if (bIsServer)
+			{
+				return;
+			}
+			ReceiveClose(Reader);
+			break;
+		default:
+			return;
+		}
+	}
+}
+
+namespace
+{
+	bool ReceiveActorState(FArchive& Ar, AActor* Actor, UNetDriver& Driver, TArray<FPendingRepNotify>& Notifies)
+	{
+		if (!FRepLayout::Get(Actor->GetClass()).ReceiveBlock(Ar, Actor, Driver, Notifies))
+		{
+			return false;
+		}
+		const uint32 NumComponents = TavrinNet::ReadVarUInt(Ar);
+		for (uint32 Index = 0; Index < NumComponents && !Ar.IsError(); ++Index)
+		{
+			FString Name;
+			Ar << Name;
+			UActorComponent* Component = Cast<UActorComponent>(StaticFindObjectFast(nullptr, Actor, FName(*Name)));
+			if (!Component)
+			{
+				// Without the component the rest of the block cannot be read.
+				Ar.SetError();
+				return false;
+			}
+			FRepLayout::Get(Component->GetClass()).ReceiveBlock(Ar, Component, Driver, Notifies);
+		}
+		return !Ar.IsError();
+	}
+}
+
+void UNetDriver::ReceiveOpenings(FArchive& Ar, int32 Count)
+{
+	struct FOpening
+	{
+		AActor* Actor = nullptr;
+		uint32 OwnerNetId = 0;
+		FTransform Transform;
+		TArray<uint8> Block;
+	};
+	// Every actor of the batch exists before any of their state is applied, so that they may refer to each other.
+	TArray<FOpening> Openings;
+	for (int32 Index = 0; Index < Count && !Ar.IsError(); ++Index)
+	{
+		FOpening Opening;
+		const uint32 NetId = TavrinNet::ReadVarUInt(Ar);
+		FString ClassPath;
+		Ar << ClassPath;
+		SerializeTransform(Ar, Opening.Transform);
+		Opening.OwnerNetId = TavrinNet::ReadVarUInt(Ar);
+		uint8 Role = 0;
+		Ar << Role;
+		if (!ReadBytes(Ar, Opening.Block) || NetId == 0 || FindActorByNetId(NetId))
+		{
+			continue;
+		}
+		UClass* Class = FindObject<UClass>(nullptr, *ClassPath);
+		if (!Class || !Class->IsChildOf(AActor::StaticClass()) || (Role != ROLE_SimulatedProxy && Role != ROLE_AutonomousProxy))
+		{
+			continue;
+		}
+		Opening.Actor = World->SpawnActorDeferred<AActor>(Class, Opening.Transform);
+		if (!Opening.Actor)
+		{
+			continue;
+		}
+		Opening.Actor->SetRole((ENetRole)Role);
+		Opening.Actor->SetRemoteRoleForBackwardsCompat(ROLE_Authority);
+		Opening.Actor->SetReplicates(true);
+		RegisterNetId(Opening.Actor, NetId);
+		if (APlayerController* Controller = Cast<APlayerController>(Opening.Actor))
+		{
+			if (Role == ROLE_AutonomousProxy && ServerConnection)
+			{
+				ServerConnection->PlayerController = Controller;
+				Controller->SetIsLocalPlayerController(true);
+			}
+			else
+			{
+				Controller->SetIsLocalPlayerController(false);
+			}
+		}
+		Openings.Add(MoveTemp(Opening));
+	}
+	for (FOpening& Opening : Openings)
+	{
+		Opening.Actor->SetOwner(FindActorByNetId(Opening.OwnerNetId));
+		FMemoryReader BlockReader(Opening.Block);
+		TArray<FPendingRepNotify> Notifies;
+		ReceiveActorState(BlockReader, Opening.Actor, *this, Notifies);
+		// As in the engine, the first state's notifications run before the actor begins play.
+		TavrinNet::RunRepNotifies(Notifies);
+		Opening.Actor->FinishSpawning(Opening.Transform);
+	}
+}
+
+void UNetDriver::ReceiveCall(UNetConnection* From, FArchive& Ar)
+{
+	const uint32 NetId = TavrinNet::ReadVarUInt(Ar);
+	FString FunctionName;
+	Ar << FunctionName;
+	TArray<uint8> Parameters;
+	if (!ReadBytes(Ar, Parameters))
+	{
+		return;
+	}
+	AActor* Actor = FindActorByNetId(NetId);
+	UFunction* Function = Actor ? Actor->FindFunction(FName(*FunctionName)) : nullptr;
+	if (!Function || !Function->HasAnyFunctionFlags(FUNC_Net) || IsGone(Actor))
+	{
+		return;
+	}
+	if (bIsServer)
+	{
+		// A request counts only from the connection that owns the actor.
+		if (!Function->HasAnyFunctionFlags(FUNC_NetServer) || GetOwningConnection(Actor) != From)
+		{
+			++RejectedCalls;
+			return;
+		}
+	}
+	else if (!Function->HasAnyFunctionFlags(FUNC_NetClient | FUNC_NetMulticast))
+	{
+		return;
+	}
+	FNetParmsBuffer Parms(Function);
+	FMemoryReader ParmsReader(Parameters);
+	TavrinNet::SerializeParms(ParmsReader, Function, Parms.Get(), *this);
+	if (ParmsReader.IsError())
+	{
+		return;
+	}
+	Actor->ProcessEvent(Function, Parms.Get());
+}
+
+void UNetDriver::ReceiveUpdate(FArchive& Ar)
+{
+	const uint32 NetId = TavrinNet::ReadVarUInt(Ar);
+	TArray<uint8> Block;
+	if (!ReadBytes(Ar, Block))
+	{
+		return;
+	}
+	AActor* Actor = FindActorByNetId(NetId);
+	if (IsGone(Actor))
+	{
+		return;
+	}
+	FMemoryReader BlockReader(Block);
+	TArray<FPendingRepNotify> Notifies;
+	ReceiveActorState(BlockReader, Actor, *this, Notifies);
+	TavrinNet::RunRepNotifies(Notifies);
+}
+
+void UNetDriver::ReceiveClose(FArchive& Ar)
+{
+	const uint32 NetId = TavrinNet::ReadVarUInt(Ar);
+	AActor* Actor = FindActorByNetId(NetId);
+	ActorsByNetId.Remove(NetId);
+	if (Actor)
+	{
+		NetIdsByActor.Remove(Actor);
+		World->DestroyActor(Actor);
+	}
+}

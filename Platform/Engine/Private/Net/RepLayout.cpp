@@ -1,0 +1,313 @@
+#include "RepLayout.h"
+#include "Engine/NetDriver.h"
+#include "GameFramework/Actor.h"
+#include "Components/ActorComponent.h"
+#include "Serialization/Archive.h"
+#include "Serialization/MemoryWriter.h"
+#include "UObject/Class.h"
+#include "UObject/ContainerProperties.h"
+#include "UObject/ObjectReferenceProperties.h"
+#include <cstring>
+#include <map>
+#include <memory>
+#include <new>
+
+namespace
+{
+	constexpr std::size_t ValueAlignment = 16;
+
+	void* AllocateValue(int32 Size)
+	{
+		void* Data = ::operator new((std::size_t)FMath::Max(Size, 1), std::align_val_t(ValueAlignment));
+		std::memset(Data, 0, (std::size_t)FMath::Max(Size, 1));
+		return Data;
+	}
+
+	void FreeValue(void* Data)
+	{
+		::operator delete(Data, std::align_val_t(ValueAlignment));
+	}
+
+	bool IsAdmitted(ELifetimeCondition Condition, const FReplicationFlags& Flags)
+	{
+		switch (Condition)
+		{
+		case COND_InitialOnly:
+			return Flags.bNetInitial;
+		case COND_OwnerOnly:
+			return Flags.bNetOwner;
+		case COND_SkipOwner:
+			return !Flags.bNetOwner;
+		default:
+			return true;
+		}
+	}
+
+	bool IsValueIdentical(const FProperty* Property, const void* A, const void* B)
+	{
+		for (int32 Index = 0; Index < Property->ArrayDim; ++Index)
+		{
+			if (!Property->Identical((const uint8*)A + Index * Property->ElementSize, (const uint8*)B + Index * Property->ElementSize))
+			{
+				return false;
+			}
+		}
+		return true;
+	}
+
+	void SerializeElement(FArchive& Ar, const FProperty* Property, void* Value, UNetDriver& Driver)
+	{
+		if (const FObjectPropertyBase* ObjectProperty = CastField<FObjectPropertyBase>(Property))
+		{
+			UObject* Object = Ar.IsSaving() ? ObjectProperty->GetObjectPropertyValue(Value) : nullptr;
+			Driver.SerializeObjectReference(Ar, Object, ObjectProperty->PropertyClass);
+			if (Ar.IsLoading() && !Ar.IsError())
+			{
+				ObjectProperty->SetObjectPropertyValue(Value, Object);
+			}
+			return;
+		}
+		if (const FStructProperty* StructProperty = CastField<FStructProperty>(Property))
+		{
+			for (TFieldIterator<FProperty> It(StructProperty->Struct); It; ++It)
+			{
+				if (!It->HasAnyPropertyFlags(CPF_RepSkip))
+				{
+					TavrinNet::SerializeValue(Ar, *It, It->ContainerPtrToValuePtr<void>(Value), Driver);
+				}
+			}
+			return;
+		}
+		Property->SerializeItem(Ar, Value, nullptr);
+	}
+}
+
+FNetValueBuffer::FNetValueBuffer(const FProperty* InProperty)
+	: Property(InProperty)
+	, Data(AllocateValue(InProperty->GetSize()))
+{
+	Property->InitializeValue(Data);
+}
+
+FNetValueBuffer::~FNetValueBuffer()
+{
+	Property->DestroyValue(Data);
+	FreeValue(Data);
+}
+
+FNetParmsBuffer::FNetParmsBuffer(UFunction* InFunction)
+	: Function(InFunction)
+	, Data(AllocateValue(InFunction->ParmsSize))
+{
+	for (TFieldIterator<FProperty> It(Function); It; ++It)
+	{
+		It->InitializeValue_InContainer(Data);
+	}
+}
+
+FNetParmsBuffer::~FNetParmsBuffer()
+{
+	for (TFieldIterator<FProperty> It(Function); It; ++It)
+	{
+		It->DestroyValue_InContainer(Data);
+	}
+	FreeValue(Data);
+}
+
+const FRepLayout& FRepLayout::Get(UClass* Class)
+{
+	// Classes live until the object system shuts down, and so do their layouts.
+	static std::map<const UClass*, std::unique_ptr<FRepLayout>> Layouts;
+	std::unique_ptr<FRepLayout>& Layout = Layouts[Class];
+	if (!Layout)
+	{
+		Layout = std::make_unique<FRepLayout>();
+		TArray<FLifetimeProperty> Lifetime;
+		UObject* Default = Class->GetDefaultObject();
+		if (const AActor* Actor = Cast<AActor>(Default))
+		{
+			Actor->GetLifetimeReplicatedProps(Lifetime);
+		}
+		else if (const UActorComponent* Component = Cast<UActorComponent>(Default))
+		{
+			Component->GetLifetimeReplicatedProps(Lifetime);
+		}
+		for (const FLifetimeProperty& Entry : Lifetime)
+		{
+			if (Entry.Property)
+			{
+				Layout->Entries.Add(FRepLayoutEntry{Entry.Property, Entry.Condition, Entry.RepNotifyCondition});
+			}
+		}
+	}
+	return *Layout;
+}
+
+void FRepLayout::CaptureState(UObject* Object, UNetDriver& Driver, TArray<TArray<uint8>>& OutState) const
+{
+	OutState.Reset();
+	for (const FRepLayoutEntry& Entry : Entries)
+	{
+		TArray<uint8>& Bytes = OutState.AddDefaulted_GetRef();
+		FMemoryWriter Writer(Bytes);
+		TavrinNet::SerializeValue(Writer, Entry.Property, Entry.Property->ContainerPtrToValuePtr<void>(Object), Driver);
+	}
+}
+
+int32 FRepLayout::WriteChanged(FArchive& Ar, UObject* Object, UNetDriver& Driver, TArray<TArray<uint8>>& Shadow, const FReplicationFlags& Flags) const
+{
+	TArray<TArray<uint8>> Current;
+	CaptureState(Object, Driver, Current);
+	TArray<int32> Changed;
+	for (int32 Index = 0; Index < Entries.Num(); ++Index)
+	{
+		if (IsAdmitted(Entries[Index].Condition, Flags) && (!Shadow.IsValidIndex(Index) || Shadow[Index] != Current[Index]))
+		{
+			Changed.Add(Index);
+		}
+	}
+	TavrinNet::WriteVarUInt(Ar, (uint32)Changed.Num());
+	for (int32 Index : Changed)
+	{
+		TavrinNet::WriteVarUInt(Ar, (uint32)Index);
+		Ar.Serialize(Current[Index].GetData(), Current[Index].Num());
+		if (Shadow.IsValidIndex(Index))
+		{
+			Shadow[Index] = Current[Index];
+		}
+	}
+	return Changed.Num();
+}
+
+bool FRepLayout::ReceiveBlock(FArchive& Ar, UObject* Object, UNetDriver& Driver, TArray<FPendingRepNotify>& OutNotifies) const
+{
+	const uint32 Count = TavrinNet::ReadVarUInt(Ar);
+	if (Ar.IsError() || Count > (uint32)Entries.Num())
+	{
+		Ar.SetError();
+		return false;
+	}
+	for (uint32 Item = 0; Item < Count; ++Item)
+	{
+		const uint32 Index = TavrinNet::ReadVarUInt(Ar);
+		if (Ar.IsError() || Index >= (uint32)Entries.Num())
+		{
+			Ar.SetError();
+			return false;
+		}
+		const FRepLayoutEntry& Entry = Entries[Index];
+		FProperty* Property = Entry.Property;
+		void* Dest = Property->ContainerPtrToValuePtr<void>(Object);
+		// Starting from the local value keeps the members that are not replicated.
+		FNetValueBuffer Received(Property);
+		Property->CopyCompleteValue(Received.Get(), Dest);
+		TavrinNet::SerializeValue(Ar, Property, Received.Get(), Driver);
+		if (Ar.IsError())
+		{
+			return false;
+		}
+		const bool bChanged = !IsValueIdentical(Property, Received.Get(), Dest);
+		UFunction* Notify = Property->RepNotifyFunc.IsNone() ? nullptr : Object->FindFunction(Property->RepNotifyFunc);
+		if (Notify && (bChanged || Entry.RepNotifyCondition == REPNOTIFY_Always))
+		{
+			FPendingRepNotify& Pending = OutNotifies.AddDefaulted_GetRef();
+			Pending.Object = Object;
+			Pending.Function = Notify;
+			Pending.Property = Property;
+			Pending.OldValue = MakeShared<FNetValueBuffer>(Property);
+			Property->CopyCompleteValue(Pending.OldValue->Get(), Dest);
+		}
+		Property->CopyCompleteValue(Dest, Received.Get());
+	}
+	return true;
+}
+
+namespace TavrinNet
+{
+	void WriteVarUInt(FArchive& Ar, uint32 Value)
+	{
+		do
+		{
+			uint8 Byte = (uint8)(Value & 0x7f);
+			Value >>= 7;
+			if (Value)
+			{
+				Byte |= 0x80;
+			}
+			Ar << Byte;
+		} while (Value);
+	}
+
+	uint32 ReadVarUInt(FArchive& Ar)
+	{
+		uint32 Value = 0;
+		for (int32 Shift = 0; Shift < 35; Shift += 7)
+		{
+			uint8 Byte = 0;
+			Ar << Byte;
+			if (Ar.IsError())
+			{
+				return 0;
+			}
+			Value |= (uint32)(Byte & 0x7f) << Shift;
+			if ((Byte & 0x80) == 0)
+			{
+				return Value;
+			}
+		}
+		Ar.SetError();
+		return 0;
+	}
+
+	void SerializeValue(FArchive& Ar, const FProperty* Property, void* Value, UNetDriver& Driver)
+	{
+		for (int32 Index = 0; Index < Property->ArrayDim && !Ar.IsError(); ++Index)
+		{
+			SerializeElement(Ar, Property, (uint8*)Value + Index * Property->ElementSize, Driver);
+		}
+	}
+
+	void SerializeParms(FArchive& Ar, UFunction* Function, void* Parms, UNetDriver& Driver)
+	{
+		for (TFieldIterator<FProperty> It(Function); It && !Ar.IsError(); ++It)
+		{
+			if (It->HasAnyPropertyFlags(CPF_Parm) && !It->HasAnyPropertyFlags(CPF_ReturnParm))
+			{
+				SerializeValue(Ar, *It, It->ContainerPtrToValuePtr<void>(Parms), Driver);
+			}
+		}
+	}
+
+	void RunRepNotifies(TArray<FPendingRepNotify>& Notifies)
+	{
+		for (FPendingRepNotify& Pending : Notifies)
+		{
+			UObject* Object = Pending.Object.Get();
+			if (!Object)
+			{
+				continue;
+			}
+			FProperty* Parameter = nullptr;
+			for (TFieldIterator<FProperty> It(Pending.Function); It; ++It)
+			{
+				if (It->HasAnyPropertyFlags(CPF_Parm) && !It->HasAnyPropertyFlags(CPF_ReturnParm))
+				{
+					Parameter = *It;
+					break;
+				}
+			}
+			if (Parameter && Parameter->SameType(Pending.Property))
+			{
+				FNetParmsBuffer Parms(Pending.Function);
+				Pending.Property->CopyCompleteValue(Parameter->ContainerPtrToValuePtr<void>(Parms.Get()), Pending.OldValue->Get());
+				Object->ProcessEvent(Pending.Function, Parms.Get());
+			}
+			else
+			{
+				FNetParmsBuffer Parms(Pending.Function);
+				Object->ProcessEvent(Pending.Function, Parms.Get());
+			}
+		}
+		Notifies.Reset();
+	}
+}

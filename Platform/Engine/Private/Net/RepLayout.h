@@ -1,0 +1,96 @@
+// How one class's replicated state goes on the wire: its lifetime properties, their values as
+// bytes, and applying received values with the notifications they call for.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Net/UnrealNetwork.h"
+#include "UObject/WeakObjectPtrTemplates.h"
+#include "Templates/SharedPointer.h"
+
+class UNetDriver;
+class UFunction;
+class FArchive;
+
+/** Storage for one property's value outside its owner, constructed and destroyed through the property. */
+class FNetValueBuffer
+{
+public:
+	explicit FNetValueBuffer(const FProperty* InProperty);
+	~FNetValueBuffer();
+	FNetValueBuffer(const FNetValueBuffer&) = delete;
+	FNetValueBuffer& operator=(const FNetValueBuffer&) = delete;
+	void* Get() const { return Data; }
+
+private:
+	const FProperty* Property;
+	void* Data;
+};
+
+/** A ReplicatedUsing function owed after a block of values has been applied. */
+struct FPendingRepNotify
+{
+	TWeakObjectPtr<UObject> Object;
+	UFunction* Function = nullptr;
+	const FProperty* Property = nullptr;
+	TSharedPtr<FNetValueBuffer> OldValue;
+};
+
+struct FRepLayoutEntry
+{
+	FProperty* Property = nullptr;
+	ELifetimeCondition Condition = COND_None;
+	ELifetimeRepNotifyCondition RepNotifyCondition = REPNOTIFY_OnChanged;
+};
+
+/** The conditions of one connection for one actor. */
+struct FReplicationFlags
+{
+	bool bNetOwner = false;
+	bool bNetInitial = false;
+};
+
+class FRepLayout
+{
+public:
+	/** The layout of Class, built once from its default object's lifetime properties. */
+	static const FRepLayout& Get(UClass* Class);
+
+	TArray<FRepLayoutEntry> Entries;
+
+	/** The current value of every entry as bytes. */
+	void CaptureState(UObject* Object, UNetDriver& Driver, TArray<TArray<uint8>>& OutState) const;
+	/**
+	 * Writes the entries whose value differs from Shadow and whose condition admits them, and moves
+	 * Shadow to the values written. Returns how many were written.
+	 */
+	int32 WriteChanged(FArchive& Ar, UObject* Object, UNetDriver& Driver, TArray<TArray<uint8>>& Shadow, const FReplicationFlags& Flags) const;
+	/** Applies a block written by WriteChanged; the notifications it calls for go to OutNotifies. */
+	bool ReceiveBlock(FArchive& Ar, UObject* Object, UNetDriver& Driver, TArray<FPendingRepNotify>& OutNotifies) const;
+};
+
+namespace TavrinNet
+{
+	void WriteVarUInt(FArchive& Ar, uint32 Value);
+	uint32 ReadVarUInt(FArchive& Ar);
+	/** One property's value (every element of a fixed array); NotReplicated struct members are skipped both ways. */
+	void SerializeValue(FArchive& Ar, const FProperty* Property, void* Value, UNetDriver& Driver);
+	/** A function's parameter block, parameters in order, the return value left out. */
+	void SerializeParms(FArchive& Ar, UFunction* Function, void* Parms, UNetDriver& Driver);
+	/** Runs the owed notifications, in the order they were collected. */
+	void RunRepNotifies(TArray<FPendingRepNotify>& Notifies);
+}
+
+/** A function's parameter block, constructed and destroyed through its parameter properties. */
+class FNetParmsBuffer
+{
+public:
+	explicit FNetParmsBuffer(UFunction* InFunction);
+	~FNetParmsBuffer();
+	FNetParmsBuffer(const FNetParmsBuffer&) = delete;
+	FNetParmsBuffer& operator=(const FNetParmsBuffer&) = delete;
+	void* Get() const { return Data; }
+
+private:
+	UFunction* Function;
+	void* Data;
+};

@@ -1,0 +1,75 @@
+// The network layer of one world: its connections, the net ids of its actors, replication and
+// remote calls. A server driver has one connection per client; a client driver one to the server.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "UObject/Object.h"
+#include "UObject/WeakObjectPtrTemplates.h"
+#include "NetDriver.generated.h"
+
+class AActor;
+class APlayerController;
+class UNetConnection;
+class UWorld;
+class UFunction;
+class FArchive;
+
+UCLASS(Transient)
+class ENGINE_API UNetDriver : public UObject
+{
+	GENERATED_BODY()
+
+public:
+	void InitForWorld(UWorld* InWorld, bool bInIsServer);
+	bool IsServer() const { return bIsServer; }
+	UWorld* GetWorld() const override { return World; }
+
+	/** Server: a new connection for a joining client. Client: the one connection to the server. */
+	UNetConnection* AddConnection();
+	const TArray<UNetConnection*>& GetClientConnections() const { return ClientConnections; }
+	UNetConnection* GetServerConnection() const { return ServerConnection; }
+	/** The connection a player controller belongs to (on a client: the server connection for its own). */
+	UNetConnection* FindConnectionForController(const APlayerController* Controller) const;
+	/** The connection that owns Actor through its owner chain, or none. */
+	UNetConnection* GetOwningConnection(const AActor* Actor) const;
+
+	/** Reads every packet delivered since the last call. */
+	void TickDispatch();
+	/** Builds and delivers this exchange's packets: actor openings, remote calls in call order, property updates, closings. */
+	void TickFlush();
+
+	/** Where a remote function called on Actor runs, for a world with this driver. */
+	int32 GetFunctionCallspace(AActor* Actor, UFunction* Function) const;
+	/** Queues a remote call for the connections it goes to. */
+	void ProcessRemoteFunction(AActor* Actor, UFunction* Function, void* Parms);
+
+	uint32 GetNetIdForActor(const AActor* Actor) const;
+	AActor* FindActorByNetId(uint32 NetId) const;
+
+	/** Object references on the wire: actors and their components by net id, assets by path. */
+	void SerializeObjectReference(FArchive& Ar, UObject*& Object, const UClass* RequiredClass);
+
+	/** Remote calls the server refused because the caller did not own the actor. */
+	int32 GetRejectedCallCount() const { return RejectedCalls; }
+
+private:
+	uint32 GetOrAssignNetId(AActor* Actor);
+	void RegisterNetId(AActor* Actor, uint32 NetId);
+	bool IsRelevantFor(const AActor* Actor, const UNetConnection* Connection) const;
+	void FlushServerConnection(UNetConnection* Connection, const TArray<AActor*>& Candidates);
+	void Deliver(UNetConnection* Connection, TArray<uint8>& Packet);
+	void ReceivePacket(UNetConnection* From, const TArray<uint8>& Packet);
+	void ReceiveOpenings(FArchive& Ar, int32 Count);
+	void ReceiveCall(UNetConnection* From, FArchive& Ar);
+	void ReceiveUpdate(FArchive& Ar);
+	void ReceiveClose(FArchive& Ar);
+
+	UWorld* World = nullptr;
+	bool bIsServer = false;
+	TArray<UNetConnection*> ClientConnections;
+	UNetConnection* ServerConnection = nullptr;
+	TMap<uint32, TWeakObjectPtr<AActor>> ActorsByNetId;
+	TMap<const AActor*, uint32> NetIdsByActor;
+	uint32 NextNetId = 1;
+	int32 RejectedCalls = 0;
+};

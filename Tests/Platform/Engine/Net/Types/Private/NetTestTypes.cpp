@@ -1,0 +1,118 @@
+#include "NetTestTypes.h"
+#include "Net/UnrealNetwork.h"
+#include "Engine/World.h"
+#include "Components/SceneComponent.h"
+
+TArray<FString>& FNetTestJournal::Get()
+{
+	static TArray<FString> Entries;
+	return Entries;
+}
+
+void FNetTestJournal::Add(const UObject* Context, const FString& Event)
+{
+	const UWorld* World = Context ? Context->GetWorld() : nullptr;
+	Get().Add((World ? World->GetName() : FString(TEXT("NoWorld"))) + TEXT(" ") + Event);
+}
+
+TArray<FString> FNetTestJournal::Of(const FString& WorldName)
+{
+	TArray<FString> Result;
+	const FString Prefix = WorldName + TEXT(" ");
+	for (const FString& Entry : Get())
+	{
+		if (Entry.StartsWith(*Prefix, ESearchCase::CaseSensitive))
+		{
+			Result.Add(Entry.RightChop(Prefix.Len()));
+		}
+	}
+	return Result;
+}
+
+UNetTestGauge::UNetTestGauge()
+{
+	SetIsReplicatedByDefault(true);
+}
+
+void UNetTestGauge::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const
+{
+	Super::GetLifetimeReplicatedProps(OutLifetimeProps);
+	DOREPLIFETIME(UNetTestGauge, Charge);
+}
+
+void UNetTestGauge::OnRep_Charge()
+{
+	FNetTestJournal::Add(GetOwner(), FString::Printf(TEXT("OnRep_Charge %d"), Charge));
+}
+
+ANetTestActor::ANetTestActor()
+{
+	SetReplicates(true);
+	RootComponent = CreateDefaultSubobject<USceneComponent>(TEXT("Root"));
+	Gauge = CreateDefaultSubobject<UNetTestGauge>(TEXT("Gauge"));
+}
+
+void ANetTestActor::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const
+{
+	Super::GetLifetimeReplicatedProps(OutLifetimeProps);
+	DOREPLIFETIME(ANetTestActor, Health);
+	DOREPLIFETIME(ANetTestActor, Label);
+	DOREPLIFETIME_CONDITION(ANetTestActor, OwnerSecret, COND_OwnerOnly);
+	DOREPLIFETIME_CONDITION(ANetTestActor, OthersValue, COND_SkipOwner);
+	DOREPLIFETIME_CONDITION(ANetTestActor, InitialValue, COND_InitialOnly);
+	DOREPLIFETIME_CONDITION_NOTIFY(ANetTestActor, Pulse, COND_None, REPNOTIFY_Always);
+	DOREPLIFETIME(ANetTestActor, Payload);
+	DOREPLIFETIME(ANetTestActor, Target);
+}
+
+void ANetTestActor::BeginPlay()
+{
+	Super::BeginPlay();
+	HealthAtBeginPlay = Health;
+	FNetTestJournal::Add(this, FString::Printf(TEXT("BeginPlay Health=%d"), Health));
+}
+
+void ANetTestActor::EndPlay(const EEndPlayReason::Type EndPlayReason)
+{
+	if (EndPlayReason == EEndPlayReason::Destroyed)
+	{
+		FNetTestJournal::Add(this, TEXT("EndPlay"));
+	}
+	Super::EndPlay(EndPlayReason);
+}
+
+void ANetTestActor::OnRep_Health(int32 OldHealth)
+{
+	FNetTestJournal::Add(this, FString::Printf(TEXT("OnRep_Health %d->%d"), OldHealth, Health));
+}
+
+void ANetTestActor::OnRep_OwnerSecret()
+{
+	FNetTestJournal::Add(this, FString::Printf(TEXT("OnRep_OwnerSecret %d"), OwnerSecret));
+}
+
+void ANetTestActor::OnRep_Pulse()
+{
+	FNetTestJournal::Add(this, FString::Printf(TEXT("OnRep_Pulse %d"), Pulse));
+}
+
+void ANetTestActor::ServerAdd_Implementation(int32 Amount)
+{
+	Health += Amount;
+	FNetTestJournal::Add(this, FString::Printf(TEXT("ServerAdd %d"), Amount));
+}
+
+void ANetTestActor::ClientShow_Implementation(int32 Value)
+{
+	FNetTestJournal::Add(this, FString::Printf(TEXT("ClientShow %d"), Value));
+}
+
+void ANetTestActor::MulticastShow_Implementation(int32 Value)
+{
+	FNetTestJournal::Add(this, FString::Printf(TEXT("MulticastShow %d"), Value));
+}
+
+ANetTestGameMode::ANetTestGameMode()
+{
+	DefaultPawnClass = ANetTestPawn::StaticClass();
+}

@@ -1,0 +1,124 @@
+// Small replicated actors, a component, a pawn and a game mode for the network tests.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "GameFramework/Actor.h"
+#include "GameFramework/Pawn.h"
+#include "GameFramework/GameModeBase.h"
+#include "Components/ActorComponent.h"
+#include "NetTestTypes.generated.h"
+
+/** What ran where, as "<world> <event>", in order, across all worlds of a test. */
+struct FNetTestJournal
+{
+	static TArray<FString>& Get();
+	static void Reset() { Get().Reset(); }
+	static void Add(const UObject* Context, const FString& Event);
+	/** The entries of one world, without the world's name. */
+	static TArray<FString> Of(const FString& WorldName);
+};
+
+USTRUCT()
+struct FNetTestPayload
+{
+	GENERATED_BODY()
+
+	UPROPERTY()
+	int32 Count = 0;
+
+	/** Each machine's own; replication neither sends nor overwrites it. */
+	UPROPERTY(NotReplicated)
+	int32 LocalOnly = 0;
+};
+
+UCLASS()
+class UNetTestGauge : public UActorComponent
+{
+	GENERATED_BODY()
+
+public:
+	UNetTestGauge();
+	virtual void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
+
+	UPROPERTY(ReplicatedUsing=OnRep_Charge)
+	int32 Charge = 0;
+
+	UFUNCTION()
+	void OnRep_Charge();
+};
+
+UCLASS()
+class ANetTestActor : public AActor
+{
+	GENERATED_BODY()
+
+public:
+	ANetTestActor();
+	virtual void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
+	virtual void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
+
+	UPROPERTY(ReplicatedUsing=OnRep_Health)
+	int32 Health = 100;
+
+	UPROPERTY(Replicated)
+	FString Label;
+
+	/** Only for the owning client. */
+	UPROPERTY(ReplicatedUsing=OnRep_OwnerSecret)
+	int32 OwnerSecret = 0;
+
+	/** For every client but the owner. */
+	UPROPERTY(Replicated)
+	int32 OthersValue = 0;
+
+	/** Sent with the opening only. */
+	UPROPERTY(Replicated)
+	int32 InitialValue = 0;
+
+	/** Notified on every receipt, changed or not. */
+	UPROPERTY(ReplicatedUsing=OnRep_Pulse)
+	int32 Pulse = 0;
+
+	UPROPERTY(Replicated)
+	FNetTestPayload Payload;
+
+	UPROPERTY(Replicated)
+	AActor* Target = nullptr;
+
+	UPROPERTY()
+	UNetTestGauge* Gauge = nullptr;
+
+	UFUNCTION()
+	void OnRep_Health(int32 OldHealth);
+	UFUNCTION()
+	void OnRep_OwnerSecret();
+	UFUNCTION()
+	void OnRep_Pulse();
+
+	UFUNCTION(Server, Reliable)
+	void ServerAdd(int32 Amount);
+	UFUNCTION(Client, Reliable)
+	void ClientShow(int32 Value);
+	UFUNCTION(NetMulticast, Reliable)
+	void MulticastShow(int32 Value);
+
+	int32 HealthAtBeginPlay = -1;
+
+protected:
+	virtual void BeginPlay() override;
+};
+
+UCLASS()
+class ANetTestPawn : public APawn
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class ANetTestGameMode : public AGameModeBase
+{
+	GENERATED_BODY()
+
+public:
+	ANetTestGameMode();
+};
