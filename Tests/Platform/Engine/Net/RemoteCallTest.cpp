@@ -214,3 +214,20 @@ TEST(NetRemoteCalls, StandaloneWorldKeepsTheRoleRule)
 	EXPECT_EQ(Joined(FNetTestJournal::Of(TEXT("StandaloneWorld"))), "BeginPlay Health=100|ServerAdd 1|ClientShow 2|MulticastShow 3");
 	World->DestroyWorld(false);
 }
+
+TEST(NetRemoteCalls, ActorSpawnedOnAClientIsItsOwnAuthority)
+{
+	FNetTestHost Host(NM_DedicatedServer, 1);
+	Host.Step();
+	ANetTestActor* Local = Host.GetClientWorld(0)->SpawnActor<ANetTestActor>();
+	ASSERT_NE(Local, nullptr);
+	EXPECT_TRUE(Local->HasAuthority());
+	EXPECT_EQ(Local->GetNetMode(), NM_Client);
+	FNetTestJournal::Reset();
+
+	Local->ServerAdd(1);
+	Host.Step(2);
+	EXPECT_EQ(Joined(FNetTestJournal::Of(FNetTestHost::ClientName(0))), "ServerAdd 1");
+	EXPECT_FALSE(RanACall(TEXT("ServerWorld")));
+	EXPECT_EQ(Host.GetServerWorld()->GetNetDriver()->GetNetIdForActor(Local), 0u);
+}
