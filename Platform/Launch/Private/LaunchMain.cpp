@@ -1,7 +1,10 @@
 // The demonstration game's headless executable: starts the engine on the project, shows what the
-// system holds after start-up, and shuts down. Later stages grow this into the running game.
+// system holds after start-up, and shuts down. With "-listen" ("-clients=N", 2 by default) it then
+// runs a listen server and its clients in one process and shows what replicated. Later stages grow
+// this into the running game.
 #include "Launch/EngineLoop.h"
 #include "TavrinDemoCatalogue.h"
+#include "TavrinDemoListenServer.h"
 
 #include "Misc/App.h"
 #include "Misc/Paths.h"
@@ -111,6 +114,41 @@ namespace
 		}
 		std::printf("  (%d config properties)\n", Count);
 	}
+
+	struct FDemoOptions
+	{
+		bool bListen = false;
+		int32 NumClients = 2;
+	};
+
+	const int32 MaxClients = 16;
+
+	/** Reads the demonstration's own arguments; false, with the reason, when one is malformed. */
+	bool ParseDemoOptions(const TArray<FString>& Arguments, FDemoOptions& Out, FString& OutError)
+	{
+		const FString ClientsPrefix = TEXT("-clients=");
+		for (const FString& Argument : Arguments)
+		{
+			if (Argument.Equals(TEXT("-listen"), ESearchCase::IgnoreCase))
+			{
+				Out.bListen = true;
+			}
+			else if (Argument.StartsWith(*ClientsPrefix, ESearchCase::IgnoreCase))
+			{
+				const std::string Digits = *Argument.RightChop(ClientsPrefix.Len());
+				const bool bDigitsOnly = !Digits.empty() && Digits.size() <= 3
+					&& std::all_of(Digits.begin(), Digits.end(), [](char C) { return C >= '0' && C <= '9'; });
+				const int32 Count = bDigitsOnly ? std::stoi(Digits) : -1;
+				if (Count < 1 || Count > MaxClients)
+				{
+					OutError = FString::Printf(TEXT("'%s': the number of clients must be from 1 to %d"), *Argument, MaxClients);
+					return false;
+				}
+				Out.NumClients = Count;
+			}
+		}
+		return true;
+	}
 }
 
 int main(int ArgC, char* ArgV[])
@@ -123,6 +161,15 @@ int main(int ArgC, char* ArgV[])
 		return Result;
 	}
 
+	FDemoOptions Options;
+	FString OptionsError;
+	if (!ParseDemoOptions(GEngineLoop.GetArguments(), Options, OptionsError))
+	{
+		std::fprintf(stderr, "Bad argument: %s\n", *OptionsError);
+		GEngineLoop.Exit();
+		return 2;
+	}
+
 	std::printf("Tavrin headless launcher\n");
 	std::printf("Project: %s\n", FApp::GetProjectName());
 	std::printf("Project file: %s\n", *FPaths::GetProjectFilePath());
@@ -130,6 +177,10 @@ int main(int ArgC, char* ArgV[])
 	PrintTypes();
 	PrintSettings();
 	TavrinDemoCatalogue::PrintDefaultCatalogue();
+	if (Options.bListen)
+	{
+		TavrinDemoListenServer::PrintListenServer(Options.NumClients);
+	}
 
 	GEngineLoop.Exit();
 	return 0;

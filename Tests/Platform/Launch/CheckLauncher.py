@@ -67,6 +67,89 @@ def CheckDemo(Executable):
 	Values = [Line for Line in Settings if " = " in Line]
 	if Count == 0 or len(Values) != Count:
 		Fail("the settings block lists %d values for %d config properties" % (len(Values), Count), Result)
+	if Block(Output, "Listen server") is not None:
+		Fail("the default run must not start a network session", Result)
+
+
+def PlayerFacts(Body):
+	"""{(player, thing): description} from a client's replication block."""
+	Facts = {}
+	for Line in Body:
+		Match = re.match(r"^(host|client \d+) (controller|pawn|player state): (.*)$", Line)
+		if Match:
+			Facts[(Match.group(1), Match.group(2))] = Match.group(3)
+	return Facts
+
+
+def CheckListenSession(Executable, NumClients, *Arguments):
+	Result = Run(Executable, "-listen", *Arguments)
+	if Result.returncode != 0:
+		Fail("the launcher failed with %s" % (["-listen", *Arguments],), Result)
+	Output = Result.stdout
+	if Block(Output, "Effective settings") is None:
+		Fail("the usual report must come before the network session", Result)
+
+	Worlds = Block(Output, "Listen server with %d clients" % NumClients)
+	if Worlds is None:
+		Fail("no listen server block for %d clients" % NumClients, Result)
+	Modes = dict(Line.split()[:2] for Line in Worlds if Line.startswith(("ServerWorld", "ClientWorld")))
+	ExpectedModes = {"ServerWorld": "NM_ListenServer"}
+	ExpectedModes.update({"ClientWorld%d" % Index: "NM_Client" for Index in range(NumClients)})
+	if Modes != ExpectedModes:
+		Fail("the worlds run as %s, expected %s" % (Modes, ExpectedModes), Result)
+	Change = re.search(r"spawned TavrinDemoCrate with Health (\d+), .* set Health to (\d+)", "\n".join(Worlds))
+	if not Change or Change.group(1) == Change.group(2):
+		Fail("the server block does not say how the crate's Health changed", Result)
+	Before, After = Change.group(1), Change.group(2)
+
+	Players = ["host"] + ["client %d" % Index for Index in range(NumClients)]
+	for Client in range(NumClients):
+		Body = Block(Output, "Replicated to client %d (ClientWorld%d)" % (Client, Client))
+		if Body is None:
+			Fail("no replication block for client %d" % Client, Result)
+		Facts = PlayerFacts(Body)
+		Own = "client %d" % Client
+		for Player in Players:
+			Controller = Facts.get((Player, "controller"))
+			Pawn = Facts.get((Player, "pawn"))
+			State = Facts.get((Player, "player state"))
+			if Player == Own:
+				ExpectedController = "PlayerController, ROLE_AutonomousProxy"
+				ExpectedPawn = "Pawn, ROLE_AutonomousProxy, locally controlled"
+			else:
+				# Another player's controller lives only on the server and that player's machine.
+				ExpectedController = "not on this client"
+				ExpectedPawn = "Pawn, ROLE_SimulatedProxy, not locally controlled"
+			if Controller != ExpectedController or Pawn != ExpectedPawn:
+				Fail("client %d has %s's controller as %r and pawn as %r" % (Client, Player, Controller, Pawn), Result)
+			if State != "PlayerState, ROLE_SimulatedProxy":
+				Fail("client %d has %s's player state as %r" % (Client, Player, State), Result)
+
+		Crate = [Line for Line in Body if Line.startswith("crate: ")]
+		Expected = "crate: TavrinDemoCrate, ROLE_SimulatedProxy, Health %s (notified 1 time, the last replaced %s)" % (After, Before)
+		if Crate != [Expected]:
+			Fail("client %d shows the crate as %s, expected %r" % (Client, Crate, Expected), Result)
+		Bytes = [re.match(r"bytes sent: server to client (\d+) in (\d+) packets", Line) for Line in Body]
+		Bytes = [Match for Match in Bytes if Match]
+		if len(Bytes) != 1 or int(Bytes[0].group(1)) == 0 or int(Bytes[0].group(2)) == 0:
+			Fail("client %d's connection reports no traffic from the server" % Client, Result)
+
+
+def CheckListen(Executable):
+	CheckListenSession(Executable, 2)
+
+
+def CheckListenClients(Executable):
+	CheckListenSession(Executable, 3, "-clients=3")
+
+
+def CheckBadClientCount(Executable):
+	for Count in ("0", "-1", "many", "17", ""):
+		Result = Run(Executable, "-listen", "-clients=" + Count)
+		if Result.returncode == 0:
+			Fail("'-clients=%s' must stop the launcher" % Count, Result)
+		if "the number of clients must be from 1 to 16" not in Result.stderr:
+			Fail("the launcher does not say why '-clients=%s' is refused" % Count, Result)
 
 
 def CheckMissingProject(Executable):
@@ -103,5 +186,8 @@ if __name__ == "__main__":
 		"MissingProject": CheckMissingProject,
 		"UnlinkedModule": CheckUnlinkedModule,
 		"FoundFromElsewhere": CheckFoundFromElsewhere,
+		"Listen": CheckListen,
+		"ListenClients": CheckListenClients,
+		"BadClientCount": CheckBadClientCount,
 	}
 	Cases[sys.argv[2]](sys.argv[1])

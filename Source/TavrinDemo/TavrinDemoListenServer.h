@@ -1,0 +1,14 @@
+// What the demonstration shows of networking: a listen server and its clients in one process, a
+// crate spawned and damaged on the server, and what each client world holds afterwards.
+#pragma once
+
+#include "CoreMinimal.h"
+
+namespace TavrinDemoListenServer
+{
+	// Runs the session with NumClients clients and describes it as lines of text.
+	TAVRINDEMO_API FString Describe(int32 NumClients);
+
+	// The same, printed to standard output.
+	TAVRINDEMO_API void PrintListenServer(int32 NumClients);
+}
