@@ -172,6 +172,8 @@ struct TStructOpsTypeTraits<FSoftClassPath> : public TStructOpsTypeTraitsBase2<F
 	};
 };
 
+struct FNetDeltaSerializeInfo;
+
 /** A reflected struct with the native operations of its C++ type. */
 class COREUOBJECT_API UScriptStruct : public UStruct
 {
@@ -199,6 +201,13 @@ public:
 		virtual bool HasIdentical() = 0;
 		virtual bool Identical(const void* A, const void* B, uint32 PortFlags, bool& bOutResult) = 0;
 		virtual bool HasNetDeltaSerializer() = 0;
+		/** The type's own per-connection delta form; false when it has none. */
+		virtual bool NetDeltaSerialize(FNetDeltaSerializeInfo& DeltaParms, void* Data)
+		{
+			(void)DeltaParms;
+			(void)Data;
+			return false;
+		}
 		virtual bool HasNetSerializer() = 0;
 		virtual bool HasSerializer() = 0;
 		virtual bool IsPlainOldData() = 0;
@@ -254,6 +263,10 @@ public:
 			return IdenticalImpl(A, B, PortFlags, bOutResult);
 		}
 		virtual bool HasNetDeltaSerializer() override { return TTraits::WithNetDeltaSerializer; }
+		virtual bool NetDeltaSerialize(FNetDeltaSerializeInfo& DeltaParms, void* Data) override
+		{
+			return NetDeltaSerializeImpl(DeltaParms, Data);
+		}
 		virtual bool HasNetSerializer() override { return TTraits::WithNetSerializer; }
 		virtual bool HasSerializer() override { return TTraits::WithSerializer; }
 		virtual bool IsPlainOldData() override { return std::is_trivially_copyable<CPPSTRUCT>::value; }
@@ -295,6 +308,21 @@ public:
 		}
 
 	private:
+		template <class T = CPPSTRUCT>
+		static bool NetDeltaSerializeImpl(FNetDeltaSerializeInfo& DeltaParms, void* Data)
+		{
+			if constexpr (TStructOpsTypeTraits<T>::WithNetDeltaSerializer)
+			{
+				return static_cast<T*>(Data)->NetDeltaSerialize(DeltaParms);
+			}
+			else
+			{
+				(void)DeltaParms;
+				(void)Data;
+				return false;
+			}
+		}
+
 		template <class T = CPPSTRUCT>
 		static bool IdenticalImpl(const void* A, const void* B, uint32 PortFlags, bool& bOutResult)
 		{

@@ -1,5 +1,6 @@
 #include "RepLayout.h"
 #include "Engine/NetDriver.h"
+#include "Net/Serialization/FastArraySerializer.h"
 #include "GameFramework/Actor.h"
 #include "Components/ActorComponent.h"
 #include "Serialization/Archive.h"
@@ -41,6 +42,17 @@ namespace
 		default:
 			return true;
 		}
+	}
+
+	UScriptStruct* FindDeltaStruct(const FProperty* Property)
+	{
+		const FStructProperty* StructProperty = CastField<FStructProperty>(Property);
+		if (!StructProperty || Property->ArrayDim != 1 || !StructProperty->Struct)
+		{
+			return nullptr;
+		}
+		UScriptStruct::ICppStructOps* Ops = StructProperty->Struct->GetCppStructOps();
+		return Ops && Ops->HasNetDeltaSerializer() ? StructProperty->Struct : nullptr;
 	}
 
 	bool IsValueIdentical(const FProperty* Property, const void* A, const void* B)
@@ -136,7 +148,7 @@ const FRepLayout& FRepLayout::Get(UClass* Class)
 		{
 			if (Entry.Property)
 			{
-				Layout->Entries.Add(FRepLayoutEntry{Entry.Property, Entry.Condition, Entry.RepNotifyCondition});
+				Layout->Entries.Add(FRepLayoutEntry{Entry.Property, Entry.Condition, Entry.RepNotifyCondition, FindDeltaStruct(Entry.Property)});
 			}
 		}
 	}
@@ -149,6 +161,11 @@ void FRepLayout::CaptureState(UObject* Object, UNetDriver& Driver, TArray<TArray
 	for (const FRepLayoutEntry& Entry : Entries)
 	{
 		TArray<uint8>& Bytes = OutState.AddDefaulted_GetRef();
+		if (Entry.DeltaStruct)
+		{
+			// A connection starts out holding nothing of a delta-serialised struct.
+			continue;
+		}
 		FMemoryWriter Writer(Bytes);
 		TavrinNet::SerializeValue(Writer, Entry.Property, Entry.Property->ContainerPtrToValuePtr<void>(Object), Driver);
 	}
@@ -161,7 +178,32 @@ int32 FRepLayout::WriteChanged(FArchive& Ar, UObject* Object, UNetDriver& Driver
 	TArray<int32> Changed;
 	for (int32 Index = 0; Index < Entries.Num(); ++Index)
 	{
-		if (IsAdmitted(Entries[Index].Condition, Flags) && (!Shadow.IsValidIndex(Index) || Shadow[Index] != Current[Index]))
+		if (!IsAdmitted(Entries[Index].Condition, Flags))
+		{
+			continue;
+		}
+		if (UScriptStruct* DeltaStruct = Entries[Index].DeltaStruct)
+		{
+			TArray<uint8> NewState;
+			FMemoryWriter DeltaWriter(Current[Index]);
+			FNetDeltaSerializeInfo Parms;
+			Parms.Writer = &DeltaWriter;
+			Parms.OldState = Shadow.IsValidIndex(Index) ? &Shadow[Index] : nullptr;
+			Parms.NewState = &NewState;
+			Parms.Driver = &Driver;
+			Parms.Object = Object;
+			const bool bWritten = DeltaStruct->GetCppStructOps()->NetDeltaSerialize(Parms, Entries[Index].Property->ContainerPtrToValuePtr<void>(Object));
+			if (Shadow.IsValidIndex(Index))
+			{
+				Shadow[Index] = MoveTemp(NewState);
+			}
+			if (bWritten)
+			{
+				Changed.Add(Index);
+			}
+			continue;
+		}
+		if (!Shadow.IsValidIndex(Index) || Shadow[Index] != Current[Index])
 		{
 			Changed.Add(Index);
 		}
@@ -171,7 +213,7 @@ int32 FRepLayout::WriteChanged(FArchive& Ar, UObject* Object, UNetDriver& Driver
 	{
 		TavrinNet::WriteVarUInt(Ar, (uint32)Index);
 		Ar.Serialize(Current[Index].GetData(), Current[Index].Num());
-		if (Shadow.IsValidIndex(Index))
+		if (Shadow.IsValidIndex(Index) && !Entries[Index].DeltaStruct)
 		{
 			Shadow[Index] = Current[Index];
 		}
@@ -198,6 +240,35 @@ bool FRepLayout::ReceiveBlock(FArchive& Ar, UObject* Object, UNetDriver& Driver,
 		const FRepLayoutEntry& Entry = Entries[Index];
 		FProperty* Property = Entry.Property;
 		void* Dest = Property->ContainerPtrToValuePtr<void>(Object);
+		UFunction* Notify = Property->RepNotifyFunc.IsNone() ? nullptr : Object->FindFunction(Property->RepNotifyFunc);
+		if (Entry.DeltaStruct)
+		{
+			// The struct applies the block to itself, item callbacks included; receiving it is the change.
+			TSharedPtr<FNetValueBuffer> OldValue;
+			if (Notify)
+			{
+				OldValue = MakeShared<FNetValueBuffer>(Property);
+				Property->CopyCompleteValue(OldValue->Get(), Dest);
+			}
+			FNetDeltaSerializeInfo Parms;
+			Parms.Reader = &Ar;
+			Parms.Driver = &Driver;
+			Parms.Object = Object;
+			if (!Entry.DeltaStruct->GetCppStructOps()->NetDeltaSerialize(Parms, Dest) || Ar.IsError())
+			{
+				Ar.SetError();
+				return false;
+			}
+			if (Notify)
+			{
+				FPendingRepNotify& Pending = OutNotifies.AddDefaulted_GetRef();
+				Pending.Object = Object;
+				Pending.Function = Notify;
+				Pending.Property = Property;
+				Pending.OldValue = OldValue;
+			}
+			continue;
+		}
 		// Starting from the local value keeps the members that are not replicated.
 		FNetValueBuffer Received(Property);
 		Property->CopyCompleteValue(Received.Get(), Dest);
@@ -207,7 +278,6 @@ bool FRepLayout::ReceiveBlock(FArchive& Ar, UObject* Object, UNetDriver& Driver,
 			return false;
 		}
 		const bool bChanged = !IsValueIdentical(Property, Received.Get(), Dest);
-		UFunction* Notify = Property->RepNotifyFunc.IsNone() ? nullptr : Object->FindFunction(Property->RepNotifyFunc);
 		if (Notify && (bChanged || Entry.RepNotifyCondition == REPNOTIFY_Always))
 		{
 			FPendingRepNotify& Pending = OutNotifies.AddDefaulted_GetRef();

@@ -40,6 +40,8 @@ struct FRepLayoutEntry
 	FProperty* Property = nullptr;
 	ELifetimeCondition Condition = COND_None;
 	ELifetimeRepNotifyCondition RepNotifyCondition = REPNOTIFY_OnChanged;
+	/** Set for a struct with its own per-connection delta form: its shadow is that form's state, not its value. */
+	UScriptStruct* DeltaStruct = nullptr;
 };
 
 /** The conditions of one connection for one actor. */

@@ -116,3 +116,64 @@ ANetTestGameMode::ANetTestGameMode()
 {
 	DefaultPawnClass = ANetTestPawn::StaticClass();
 }
+
+namespace
+{
+	/** "<event> <label>=<amount> of <count>", and whether the item is inside the array it was given. */
+	void JournalStack(const FNetTestStack& Stack, const FNetTestStackArray& Array, const TCHAR* Event)
+	{
+		const bool bInArray = Array.Items.Num() > 0 && &Stack >= Array.Items.GetData() && &Stack < Array.Items.GetData() + Array.Items.Num();
+		FNetTestJournal::Add(Array.Owner, FString::Printf(TEXT("%s %s=%d of %d%s"), Event, *Stack.Label, Stack.Amount, Array.Items.Num(), bInArray ? TEXT("") : TEXT(" (outside the array)")));
+	}
+}
+
+void FNetTestStack::PreReplicatedRemove(const FNetTestStackArray& InArraySerializer)
+{
+	JournalStack(*this, InArraySerializer, TEXT("PreReplicatedRemove"));
+}
+
+void FNetTestStack::PostReplicatedAdd(const FNetTestStackArray& InArraySerializer)
+{
+	JournalStack(*this, InArraySerializer, TEXT("PostReplicatedAdd"));
+}
+
+void FNetTestStack::PostReplicatedChange(const FNetTestStackArray& InArraySerializer)
+{
+	JournalStack(*this, InArraySerializer, TEXT("PostReplicatedChange"));
+}
+
+ANetTestInventory::ANetTestInventory()
+{
+	SetReplicates(true);
+}
+
+void ANetTestInventory::PostInitProperties()
+{
+	Super::PostInitProperties();
+	Stacks.Owner = this;
+}
+
+void ANetTestInventory::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const
+{
+	Super::GetLifetimeReplicatedProps(OutLifetimeProps);
+	DOREPLIFETIME(ANetTestInventory, Stacks);
+}
+
+FNetTestStack& ANetTestInventory::AddStack(const FString& Label, int32 Amount)
+{
+	FNetTestStack& Stack = Stacks.Items.AddDefaulted_GetRef();
+	Stack.Label = Label;
+	Stack.Amount = Amount;
+	Stacks.MarkItemDirty(Stack);
+	return Stack;
+}
+
+FNetTestStack* ANetTestInventory::FindStack(const FString& Label)
+{
+	return Stacks.Items.FindByPredicate([&Label](const FNetTestStack& Stack) { return Stack.Label == Label; });
+}
+
+void ANetTestInventory::OnRep_Stacks()
+{
+	FNetTestJournal::Add(this, FString::Printf(TEXT("OnRep_Stacks %d"), Stacks.Items.Num()));
+}

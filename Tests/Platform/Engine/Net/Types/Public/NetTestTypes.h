@@ -6,6 +6,7 @@
 #include "GameFramework/Pawn.h"
 #include "GameFramework/GameModeBase.h"
 #include "Components/ActorComponent.h"
+#include "Net/Serialization/FastArraySerializer.h"
 #include "NetTestTypes.generated.h"
 
 /** What ran where, as "<world> <event>", in order, across all worlds of a test. */
@@ -106,6 +107,76 @@ public:
 
 protected:
 	virtual void BeginPlay() override;
+};
+
+class ANetTestInventory;
+
+/** One stack of an inventory that replicates item by item. */
+USTRUCT()
+struct FNetTestStack : public FFastArraySerializerItem
+{
+	GENERATED_BODY()
+
+	UPROPERTY()
+	FString Label;
+
+	UPROPERTY()
+	int32 Amount = 0;
+
+	/** Each machine's own; replication neither sends nor overwrites it. */
+	UPROPERTY(NotReplicated)
+	int32 LocalNote = 0;
+
+	void PreReplicatedRemove(const struct FNetTestStackArray& InArraySerializer);
+	void PostReplicatedAdd(const struct FNetTestStackArray& InArraySerializer);
+	void PostReplicatedChange(const struct FNetTestStackArray& InArraySerializer);
+};
+
+USTRUCT()
+struct FNetTestStackArray : public FFastArraySerializer
+{
+	GENERATED_BODY()
+
+	UPROPERTY()
+	TArray<FNetTestStack> Items;
+
+	/** The actor holding the array, for the journal; set once the actor's properties are initialised. */
+	ANetTestInventory* Owner = nullptr;
+
+	bool NetDeltaSerialize(FNetDeltaSerializeInfo& DeltaParms)
+	{
+		return FFastArraySerializer::FastArrayDeltaSerialize<FNetTestStack, FNetTestStackArray>(Items, DeltaParms, *this);
+	}
+};
+
+template <>
+struct TStructOpsTypeTraits<FNetTestStackArray> : public TStructOpsTypeTraitsBase2<FNetTestStackArray>
+{
+	enum
+	{
+		WithNetDeltaSerializer = true,
+	};
+};
+
+UCLASS()
+class ANetTestInventory : public AActor
+{
+	GENERATED_BODY()
+
+public:
+	ANetTestInventory();
+	virtual void PostInitProperties() override;
+	virtual void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
+
+	/** Server: appends a stack and marks it for sending. */
+	FNetTestStack& AddStack(const FString& Label, int32 Amount);
+	FNetTestStack* FindStack(const FString& Label);
+
+	UPROPERTY(ReplicatedUsing=OnRep_Stacks)
+	FNetTestStackArray Stacks;
+
+	UFUNCTION()
+	void OnRep_Stacks();
 };
 
 UCLASS()

@@ -1,0 +1,80 @@
+#include "Net/Serialization/FastArraySerializer.h"
+#include "../RepLayout.h"
+#include "Serialization/Archive.h"
+#include "Serialization/MemoryReader.h"
+#include "Serialization/MemoryWriter.h"
+#include "UObject/UnrealType.h"
+
+bool FFastArrayBaseState::Read(const TArray<uint8>* Bytes)
+{
+	ItemKeys.Reset();
+	ArrayReplicationKey = INDEX_NONE;
+	if (!Bytes || Bytes->Num() == 0)
+	{
+		return false;
+	}
+	FMemoryReader Reader(*Bytes);
+	int32 Key = 0;
+	Reader << Key;
+	const uint32 Count = TavrinNet::ReadVarUInt(Reader);
+	for (uint32 Index = 0; Index < Count && !Reader.IsError(); ++Index)
+	{
+		int32 ID = 0;
+		int32 ItemKey = 0;
+		Reader << ID;
+		Reader << ItemKey;
+		ItemKeys.Add(ID, ItemKey);
+	}
+	ArrayReplicationKey = Key;
+	return !Reader.IsError();
+}
+
+void FFastArrayBaseState::Write(TArray<uint8>& OutBytes) const
+{
+	OutBytes.Reset();
+	FMemoryWriter Writer(OutBytes);
+	int32 Key = ArrayReplicationKey;
+	Writer << Key;
+	TavrinNet::WriteVarUInt(Writer, (uint32)ItemKeys.Num());
+	for (const TPair<int32, int32>& Entry : ItemKeys)
+	{
+		int32 ID = Entry.Key;
+		int32 ItemKey = Entry.Value;
+		Writer << ID;
+		Writer << ItemKey;
+	}
+}
+
+void FFastArraySerializer::WriteCount(FArchive& Ar, uint32 Value)
+{
+	TavrinNet::WriteVarUInt(Ar, Value);
+}
+
+uint32 FFastArraySerializer::ReadCount(FArchive& Ar)
+{
+	return TavrinNet::ReadVarUInt(Ar);
+}
+
+bool FFastArraySerializer::ReadBoundedCount(FArchive& Ar, uint32& OutCount)
+{
+	OutCount = TavrinNet::ReadVarUInt(Ar);
+	// Every entry takes at least one byte, so a larger count can only come from damaged data.
+	if (Ar.IsError() || (int64)OutCount > Ar.TotalSize() - Ar.Tell())
+	{
+		Ar.SetError();
+		return false;
+	}
+	return true;
+}
+
+void FFastArraySerializer::SerializeItem(FArchive& Ar, UScriptStruct* ItemStruct, void* Item, UNetDriver* Driver)
+{
+	check(Driver);
+	for (TFieldIterator<FProperty> It(ItemStruct); It && !Ar.IsError(); ++It)
+	{
+		if (!It->HasAnyPropertyFlags(CPF_RepSkip))
+		{
+			TavrinNet::SerializeValue(Ar, *It, It->ContainerPtrToValuePtr<void>(Item), *Driver);
+		}
+	}
+}
