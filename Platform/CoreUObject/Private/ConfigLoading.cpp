@@ -19,64 +19,12 @@
 #include "Misc/OutputDevice.h"
 #include "UObject/Class.h"
 #include "UObject/UnrealType.h"
-
-#include <new>
+#include "PropertyImportSupport.h"
 
 namespace
 {
-	/** Collects what a text import complains about, so that it can be reported with file and line. */
-	class FImportErrorCollector final : public FOutputDevice
-	{
-	public:
-		virtual void Serialize(const TCHAR* V, ELogVerbosity::Type Verbosity, const FName& Category) override
-		{
-			(void)Verbosity;
-			(void)Category;
-			if (!Text.IsEmpty())
-			{
-				Text += TEXT("; ");
-			}
-			Text += V;
-		}
-
-		FString Text;
-	};
-
-	/** A copy of one value, put back when an import fails half-way through a struct or array. */
-	class FSavedValue
-	{
-	public:
-		FSavedValue(const FProperty* InProperty, void* InValue)
-			: Property(InProperty)
-			, Value(InValue)
-			, Alignment(static_cast<std::size_t>(InProperty->GetMinAlignment() > 0 ? InProperty->GetMinAlignment() : 1))
-		{
-			// InitializeValue constructs every element of a C array, so the buffer holds them all.
-			Buffer = ::operator new(static_cast<std::size_t>(Property->GetSize()), std::align_val_t(Alignment));
-			Property->InitializeValue(Buffer);
-			Property->CopySingleValue(Buffer, Value);
-		}
-
-		~FSavedValue()
-		{
-			Property->DestroyValue(Buffer);
-			::operator delete(Buffer, std::align_val_t(Alignment));
-		}
-
-		FSavedValue(const FSavedValue&) = delete;
-		FSavedValue& operator=(const FSavedValue&) = delete;
-
-		void Restore() const
-		{
-			Property->CopySingleValue(Value, Buffer);
-		}
-
-	private:
-		const FProperty* Property;
-		void* Value;
-		std::size_t Alignment;
-		void* Buffer = nullptr;
-	};
+	using UE::CoreUObject::Private::FImportErrorCollector;
+	using UE::CoreUObject::Private::FSavedPropertyValue;
 
 	bool IsBlank(const TCHAR* Text)
 	{
@@ -248,7 +196,7 @@ namespace
 	/** Imports one value into one property value, restoring what was there when it fails. */
 	bool ImportValue(const FProperty* Property, const FString& Text, void* Value, UObject* Owner, FString& OutWarnings)
 	{
-		FSavedValue Saved(Property, Value);
+		FSavedPropertyValue Saved(Property, Value);
 		FImportErrorCollector Errors;
 		const TCHAR* End = Property->ImportText(*Text, Value, PPF_None, Owner, &Errors);
 		if (End && IsBlank(End))

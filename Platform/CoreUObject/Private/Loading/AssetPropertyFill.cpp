@@ -5,60 +5,14 @@
 #include "Misc/OutputDevice.h"
 #include "UObject/Class.h"
 #include "UObject/UnrealType.h"
-#include <new>
+#include "PropertyImportSupport.h"
 
 namespace UE::CoreUObject::Loading
 {
 	namespace
 	{
-		class FImportErrors final : public FOutputDevice
-		{
-		public:
-			virtual void Serialize(const TCHAR* V, ELogVerbosity::Type Verbosity, const FName& Category) override
-			{
-				(void)Verbosity;
-				(void)Category;
-				Text += Text.IsEmpty() ? FString() : FString(TEXT("; "));
-				Text += V;
-			}
-
-			FString Text;
-		};
-
-		/** A copy of a property value, put back when its import fails half-way. */
-		class FSavedValue
-		{
-		public:
-			FSavedValue(const FProperty* InProperty, void* InValue)
-				: Property(InProperty)
-				, Value(InValue)
-				, Alignment(static_cast<std::size_t>(InProperty->GetMinAlignment() > 0 ? InProperty->GetMinAlignment() : 1))
-			{
-				Buffer = ::operator new(static_cast<std::size_t>(Property->GetSize()), std::align_val_t(Alignment));
-				Property->InitializeValue(Buffer);
-				Property->CopySingleValue(Buffer, Value);
-			}
-
-			~FSavedValue()
-			{
-				Property->DestroyValue(Buffer);
-				::operator delete(Buffer, std::align_val_t(Alignment));
-			}
-
-			FSavedValue(const FSavedValue&) = delete;
-			FSavedValue& operator=(const FSavedValue&) = delete;
-
-			void Restore() const
-			{
-				Property->CopySingleValue(Value, Buffer);
-			}
-
-		private:
-			const FProperty* Property;
-			void* Value;
-			std::size_t Alignment;
-			void* Buffer = nullptr;
-		};
+		using UE::CoreUObject::Private::FImportErrorCollector;
+		using UE::CoreUObject::Private::FSavedPropertyValue;
 
 		struct FLineMessage
 		{
@@ -110,8 +64,8 @@ namespace UE::CoreUObject::Loading
 		void Import(UObject* Object, const FPropertyText& Text, TArray<FLineMessage>& OutMessages)
 		{
 			void* Value = Text.Property->ContainerPtrToValuePtr<void>(Object);
-			FSavedValue Saved(Text.Property, Value);
-			FImportErrors Errors;
+			FSavedPropertyValue Saved(Text.Property, Value);
+			FImportErrorCollector Errors;
 			const FString Composed = Text.Compose();
 			const TCHAR* End = Text.Property->ImportText(*Composed, Value, PPF_None, Object, &Errors);
 			if (End && IsBlank(End))
