@@ -68,6 +68,27 @@ namespace
 	}
 }
 
+void UNetConnection::SetUnreliableDropRate(float Rate, uint32 Seed)
+{
+	DropRate = FMath::Clamp(Rate, 0.f, 1.f);
+	// A zero state would stay zero under xorshift.
+	DropState = Seed ? Seed : 0x9e3779b9u;
+}
+
+bool UNetConnection::ShouldDropUnreliable()
+{
+	if (DropRate <= 0.f)
+	{
+		return false;
+	}
+	DropState ^= DropState << 13;
+	DropState ^= DropState >> 17;
+	DropState ^= DropState << 5;
+	const bool bDrop = (double)DropState / 4294967296.0 < (double)DropRate;
+	DroppedUnreliable += bDrop ? 1 : 0;
+	return bDrop;
+}
+
 void UNetDriver::InitForWorld(UWorld* InWorld, bool bInIsServer)
 {
 	World = InWorld;
@@ -278,12 +299,25 @@ void UNetDriver::ProcessRemoteFunction(AActor* Actor, UFunction* Function, void*
 	FString FunctionName = Function->GetName();
 	Writer << FunctionName;
 	WriteBytes(Writer, Parameters);
+	// A call is counted for its class once per connection it goes to, when it is made.
+	FNetTrafficStats CallStats;
+	CallStats.Bytes = 1 + Message.Num();
+	const bool bReliable = Function->HasAnyFunctionFlags(FUNC_NetReliable);
+	auto Queue = [&](UNetConnection* Connection)
+	{
+		if (!bReliable && Connection->ShouldDropUnreliable())
+		{
+			return;
+		}
+		Connection->PendingCalls.Add(Message);
+		CountMessage(nullptr, Actor, CallStats);
+	};
 
 	if (!bIsServer)
 	{
 		if (ServerConnection)
 		{
-			ServerConnection->PendingCalls.Add(Message);
+			Queue(ServerConnection);
 		}
 		return;
 	}
@@ -291,15 +325,18 @@ void UNetDriver::ProcessRemoteFunction(AActor* Actor, UFunction* Function, void*
 	{
 		if (UNetConnection* Owner = GetOwningConnection(Actor))
 		{
-			Owner->PendingCalls.Add(Message);
+			if (!Owner->IsActorHeld(Actor))
+			{
+				Queue(Owner);
+			}
 		}
 		return;
 	}
 	for (UNetConnection* Connection : ClientConnections)
 	{
-		if (IsRelevantFor(Actor, Connection))
+		if (IsRelevantFor(Actor, Connection) && !Connection->IsActorHeld(Actor))
 		{
-			Connection->PendingCalls.Add(Message);
+			Queue(Connection);
 		}
 	}
 }
@@ -318,9 +355,9 @@ bool UNetDriver::IsRelevantFor(const AActor* Actor, const UNetConnection* Connec
 namespace
 {
 	/** The actor's block: its own changed properties, then those of each replicated component that changed. */
-	int32 WriteActorState(FArchive& Ar, AActor* Actor, FActorChannelState& Channel, UNetDriver& Driver, const FReplicationFlags& Flags)
+	int32 WriteActorState(FArchive& Ar, AActor* Actor, FActorChannelState& Channel, UNetDriver& Driver, const FReplicationFlags& Flags, int32& OutItems)
 	{
-		int32 Written = FRepLayout::Get(Actor->GetClass()).WriteChanged(Ar, Actor, Driver, Channel.Shadow, Flags);
+		int32 Written = FRepLayout::Get(Actor->GetClass()).WriteChanged(Ar, Actor, Driver, Channel.Shadow, Flags, &OutItems);
 		TArray<TPair<FName, TArray<uint8>>> Components;
 		for (UActorComponent* Component : Actor->GetOwnedComponentsInOrder())
 		{
@@ -337,7 +374,7 @@ namespace
 			}
 			TArray<uint8> Block;
 			FMemoryWriter BlockWriter(Block);
-			const int32 ComponentWritten = Layout.WriteChanged(BlockWriter, Component, Driver, *Shadow, Flags);
+			const int32 ComponentWritten = Layout.WriteChanged(BlockWriter, Component, Driver, *Shadow, Flags, &OutItems);
 			if (ComponentWritten > 0)
 			{
 				Written += ComponentWritten;
@@ -359,6 +396,10 @@ void UNetDriver::TickFlush()
 {
 	if (!bIsServer)
 	{
+		if (ServerConnection)
+		{
+			AdvanceInFlight(ServerConnection);
+		}
 		if (ServerConnection && ServerConnection->PendingCalls.Num() > 0)
 		{
 			TArray<uint8> Packet;
@@ -368,6 +409,9 @@ void UNetDriver::TickFlush()
 				uint8 Type = (uint8)ENetMessage::Call;
 				Writer << Type;
 				Writer.Serialize(Call.GetData(), Call.Num());
+				FNetTrafficStats Message;
+				Message.Bytes = 1 + Call.Num();
+				CountMessage(ServerConnection, nullptr, Message);
 			}
 			ServerConnection->PendingCalls.Reset();
 			Deliver(ServerConnection, Packet);
@@ -391,6 +435,7 @@ void UNetDriver::TickFlush()
 
 void UNetDriver::FlushServerConnection(UNetConnection* Connection, const TArray<AActor*>& Candidates)
 {
+	AdvanceInFlight(Connection);
 	TArray<uint8> Packet;
 	FMemoryWriter Writer(Packet);
 
@@ -400,7 +445,7 @@ void UNetDriver::FlushServerConnection(UNetConnection* Connection, const TArray<
 	TArray<AActor*> Openings;
 	for (AActor* Actor : Candidates)
 	{
-		if (!Connection->OpenChannels.Contains(GetNetIdForActor(Actor)) && IsRelevantFor(Actor, Connection))
+		if (!Connection->OpenChannels.Contains(GetNetIdForActor(Actor)) && IsRelevantFor(Actor, Connection) && !Connection->IsActorHeld(Actor))
 		{
 			Openings.Add(Actor);
 		}
@@ -412,6 +457,8 @@ void UNetDriver::FlushServerConnection(UNetConnection* Connection, const TArray<
 		TavrinNet::WriteVarUInt(Writer, (uint32)Openings.Num());
 		for (AActor* Actor : Openings)
 		{
+			// The batch header is shared; each opening is counted from its own net id on.
+			const int32 MessageStart = Packet.Num();
 			const uint32 NetId = GetNetIdForActor(Actor);
 			FActorChannelState& Channel = Connection->OpenChannels.Add(NetId);
 			Channel.NetId = NetId;
@@ -429,8 +476,11 @@ void UNetDriver::FlushServerConnection(UNetConnection* Connection, const TArray<
 			Writer << Role;
 			TArray<uint8> Block;
 			FMemoryWriter BlockWriter(Block);
-			WriteActorState(BlockWriter, Actor, Channel, *this, FReplicationFlags{bOwner, true});
+			FNetTrafficStats Message;
+			Message.Properties = WriteActorState(BlockWriter, Actor, Channel, *this, FReplicationFlags{bOwner, true}, Message.FastArrayItems);
 			WriteBytes(Writer, Block);
+			Message.Bytes = Packet.Num() - MessageStart;
+			CountMessage(Connection, Actor, Message);
 		}
 	}
 
@@ -439,6 +489,9 @@ void UNetDriver::FlushServerConnection(UNetConnection* Connection, const TArray<
 		uint8 Type = (uint8)ENetMessage::Call;
 		Writer << Type;
 		Writer.Serialize(Call.GetData(), Call.Num());
+		FNetTrafficStats Message;
+		Message.Bytes = 1 + Call.Num();
+		CountMessage(Connection, nullptr, Message);
 	}
 	Connection->PendingCalls.Reset();
 
@@ -452,23 +505,38 @@ void UNetDriver::FlushServerConnection(UNetConnection* Connection, const TArray<
 			Closings.Add(NetId);
 			continue;
 		}
+		if (Connection->ArePropertyUpdatesHeld() || Connection->IsActorHeld(Actor))
+		{
+			// The shadow stays where it was, so the release sends the latest values.
+			continue;
+		}
 		TArray<uint8> Block;
 		FMemoryWriter BlockWriter(Block);
-		if (WriteActorState(BlockWriter, Actor, Channel, *this, FReplicationFlags{GetOwningConnection(Actor) == Connection, false}) > 0)
+		FNetTrafficStats Message;
+		Message.Properties = WriteActorState(BlockWriter, Actor, Channel, *this, FReplicationFlags{GetOwningConnection(Actor) == Connection, false}, Message.FastArrayItems);
+		if (Message.Properties > 0)
 		{
+			const int32 MessageStart = Packet.Num();
 			uint8 Type = (uint8)ENetMessage::Update;
 			Writer << Type;
 			TavrinNet::WriteVarUInt(Writer, NetId);
 			WriteBytes(Writer, Block);
+			Message.Bytes = Packet.Num() - MessageStart;
+			CountMessage(Connection, Actor, Message);
 		}
 	}
 
 	for (uint32 NetId : Closings)
 	{
+		const AActor* Actor = Connection->OpenChannels[NetId].Actor.Get();
 		Connection->OpenChannels.Remove(NetId);
+		const int32 MessageStart = Packet.Num();
 		uint8 Type = (uint8)ENetMessage::Close;
 		Writer << Type;
 		TavrinNet::WriteVarUInt(Writer, NetId);
+		FNetTrafficStats Message;
+		Message.Bytes = Packet.Num() - MessageStart;
+		CountMessage(Connection, Actor, Message);
 	}
 
 	if (Packet.Num() > 0)
@@ -477,14 +545,67 @@ void UNetDriver::FlushServerConnection(UNetConnection* Connection, const TArray<
 	}
 }
 
+void UNetDriver::CountMessage(UNetConnection* Connection, const AActor* Actor, const FNetTrafficStats& Message)
+{
+	FNetTrafficStats Counted = Message;
+	Counted.Messages = 1;
+	if (Connection)
+	{
+		Connection->Stats.Add(Counted);
+	}
+	if (Actor)
+	{
+		ClassStats.FindOrAdd(Actor->GetClass()).Add(Counted);
+	}
+}
+
+FNetTrafficStats UNetDriver::GetClassStats(const UClass* Class) const
+{
+	const FNetTrafficStats* Found = ClassStats.Find(Class);
+	return Found ? *Found : FNetTrafficStats();
+}
+
 void UNetDriver::Deliver(UNetConnection* Connection, TArray<uint8>& Packet)
 {
 	Connection->BytesSent += Packet.Num();
 	++Connection->PacketsSent;
-	if (Connection->Peer)
+	if (Connection->bRecordSentPackets)
+	{
+		Connection->SentPacketLog.Add(Packet);
+	}
+	if (Connection->GetLatencyFrames() > 0 || Connection->InFlight.Num() > 0)
+	{
+		Connection->InFlight.Add(TPair<int32, TArray<uint8>>(Connection->GetLatencyFrames(), MoveTemp(Packet)));
+		ReleaseArrived(Connection);
+	}
+	else if (Connection->Peer)
 	{
 		Connection->Peer->IncomingPackets.Add(MoveTemp(Packet));
 	}
+}
+
+void UNetDriver::AdvanceInFlight(UNetConnection* Connection)
+{
+	for (TPair<int32, TArray<uint8>>& Entry : Connection->InFlight)
+	{
+		--Entry.Key;
+	}
+	ReleaseArrived(Connection);
+}
+
+void UNetDriver::ReleaseArrived(UNetConnection* Connection)
+{
+	// Only from the front: a packet never overtakes one sent before it.
+	int32 Arrived = 0;
+	while (Arrived < Connection->InFlight.Num() && Connection->InFlight[Arrived].Key <= 0)
+	{
+		if (Connection->Peer)
+		{
+			Connection->Peer->IncomingPackets.Add(MoveTemp(Connection->InFlight[Arrived].Value));
+		}
+		++Arrived;
+	}
+	Connection->InFlight.RemoveAt(0, Arrived);
 }
 
 // ---- receiving
@@ -509,6 +630,12 @@ void UNetDriver::TickDispatch()
 
 void UNetDriver::ReceivePacket(UNetConnection* From, const TArray<uint8>& Packet)
 {
+	// A packet is applied whole or not at all: what a damaged tail would leave half-applied is worse than losing it.
+	if (!ValidatePacket(Packet))
+	{
+		++RejectedPackets;
+		return;
+	}
 	FMemoryReader Reader(Packet);
 	while (!Reader.AtEnd() && !Reader.IsError())
 	{
@@ -517,27 +644,15 @@ void UNetDriver::ReceivePacket(UNetConnection* From, const TArray<uint8>& Packet
 		switch ((ENetMessage)Type)
 		{
 		case ENetMessage::Open:
-			if (bIsServer)
-			{
-				return;
-			}
 			ReceiveOpenings(Reader, (int32)TavrinNet::ReadVarUInt(Reader));
 			break;
 		case ENetMessage::Call:
 			ReceiveCall(From, Reader);
 			break;
 		case ENetMessage::Update:
-			if (bIsServer)
-			{
-				return;
-			}
 			ReceiveUpdate(Reader);
 			break;
 		case ENetMessage::Close:
-			if (bIsServer)
-			{
-				return;
-			}
 			ReceiveClose(Reader);
 			break;
 		default:
@@ -570,6 +685,153 @@ namespace
 		}
 		return !Ar.IsError();
 	}
+}
+
+namespace
+{
+	/** Reads an actor's block as ReceiveActorState would, applying nothing. Object is the actor, or its class default for one not spawned yet. */
+	bool ValidateActorState(FArchive& Ar, AActor* Actor, UNetDriver& Driver)
+	{
+		if (!FRepLayout::Get(Actor->GetClass()).ValidateBlock(Ar, Actor, Driver))
+		{
+			return false;
+		}
+		const uint32 NumComponents = TavrinNet::ReadVarUInt(Ar);
+		for (uint32 Index = 0; Index < NumComponents && !Ar.IsError(); ++Index)
+		{
+			FString Name;
+			Ar << Name;
+			UActorComponent* Component = Ar.IsError() ? nullptr : Cast<UActorComponent>(StaticFindObjectFast(nullptr, Actor, FName(*Name)));
+			if (!Component)
+			{
+				Ar.SetError();
+				return false;
+			}
+			if (!FRepLayout::Get(Component->GetClass()).ValidateBlock(Ar, Component, Driver))
+			{
+				return false;
+			}
+		}
+		return !Ar.IsError() && Ar.AtEnd();
+	}
+}
+
+bool UNetDriver::ValidatePacket(const TArray<uint8>& Packet)
+{
+	FMemoryReader Reader(Packet);
+	while (!Reader.AtEnd())
+	{
+		uint8 Type = 0;
+		Reader << Type;
+		const ENetMessage Message = (ENetMessage)Type;
+		// A client sends the server remote calls only.
+		if (Reader.IsError() || (bIsServer && Message != ENetMessage::Call))
+		{
+			return false;
+		}
+		switch (Message)
+		{
+		case ENetMessage::Open:
+			if (!ValidateOpenings(Reader))
+			{
+				return false;
+			}
+			break;
+		case ENetMessage::Call:
+			if (!ValidateCall(Reader))
+			{
+				return false;
+			}
+			break;
+		case ENetMessage::Update:
+		{
+			const uint32 NetId = TavrinNet::ReadVarUInt(Reader);
+			TArray<uint8> Block;
+			if (!ReadBytes(Reader, Block))
+			{
+				return false;
+			}
+			AActor* Actor = FindActorByNetId(NetId);
+			FMemoryReader BlockReader(Block);
+			if (!IsGone(Actor) && !ValidateActorState(BlockReader, Actor, *this))
+			{
+				return false;
+			}
+			break;
+		}
+		case ENetMessage::Close:
+			TavrinNet::ReadVarUInt(Reader);
+			break;
+		default:
+			return false;
+		}
+		if (Reader.IsError())
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
+bool UNetDriver::ValidateOpenings(FArchive& Ar)
+{
+	const uint32 Count = TavrinNet::ReadVarUInt(Ar);
+	for (uint32 Index = 0; Index < Count && !Ar.IsError(); ++Index)
+	{
+		const uint32 NetId = TavrinNet::ReadVarUInt(Ar);
+		FString ClassPath;
+		Ar << ClassPath;
+		FTransform Transform;
+		SerializeTransform(Ar, Transform);
+		TavrinNet::ReadVarUInt(Ar);
+		uint8 Role = 0;
+		Ar << Role;
+		TArray<uint8> Block;
+		if (!ReadBytes(Ar, Block) || NetId == 0 || (Role != ROLE_SimulatedProxy && Role != ROLE_AutonomousProxy))
+		{
+			return false;
+		}
+		UClass* Class = FindObject<UClass>(nullptr, *ClassPath);
+		if (!Class || !Class->IsChildOf(AActor::StaticClass()))
+		{
+			return false;
+		}
+		// Components made at spawn are not on the class default; only the actor's own block can be read ahead.
+		FMemoryReader BlockReader(Block);
+		if (!FRepLayout::Get(Class).ValidateBlock(BlockReader, Class->GetDefaultObject(), *this))
+		{
+			return false;
+		}
+		TavrinNet::ReadVarUInt(BlockReader);
+		if (BlockReader.IsError())
+		{
+			return false;
+		}
+	}
+	return !Ar.IsError();
+}
+
+bool UNetDriver::ValidateCall(FArchive& Ar)
+{
+	const uint32 NetId = TavrinNet::ReadVarUInt(Ar);
+	FString FunctionName;
+	Ar << FunctionName;
+	TArray<uint8> Parameters;
+	if (!ReadBytes(Ar, Parameters))
+	{
+		return false;
+	}
+	AActor* Actor = FindActorByNetId(NetId);
+	UFunction* Function = Actor ? Actor->FindFunction(FName(*FunctionName)) : nullptr;
+	if (!Function || !Function->HasAnyFunctionFlags(FUNC_Net) || IsGone(Actor))
+	{
+		// A call to an actor that is gone is dropped when applied, not a fault of the packet.
+		return true;
+	}
+	FNetParmsBuffer Parms(Function);
+	FMemoryReader ParmsReader(Parameters);
+	TavrinNet::SerializeParms(ParmsReader, Function, Parms.Get(), *this);
+	return !ParmsReader.IsError() && ParmsReader.AtEnd();
 }
 
 void UNetDriver::ReceiveOpenings(FArchive& Ar, int32 Count)

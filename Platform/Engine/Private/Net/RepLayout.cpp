@@ -171,7 +171,7 @@ void FRepLayout::CaptureState(UObject* Object, UNetDriver& Driver, TArray<TArray
 	}
 }
 
-int32 FRepLayout::WriteChanged(FArchive& Ar, UObject* Object, UNetDriver& Driver, TArray<TArray<uint8>>& Shadow, const FReplicationFlags& Flags) const
+int32 FRepLayout::WriteChanged(FArchive& Ar, UObject* Object, UNetDriver& Driver, TArray<TArray<uint8>>& Shadow, const FReplicationFlags& Flags, int32* OutItems) const
 {
 	TArray<TArray<uint8>> Current;
 	CaptureState(Object, Driver, Current);
@@ -200,6 +200,10 @@ int32 FRepLayout::WriteChanged(FArchive& Ar, UObject* Object, UNetDriver& Driver
 			if (bWritten)
 			{
 				Changed.Add(Index);
+				if (OutItems)
+				{
+					*OutItems += Parms.ItemsWritten;
+				}
 			}
 			continue;
 		}
@@ -219,6 +223,50 @@ int32 FRepLayout::WriteChanged(FArchive& Ar, UObject* Object, UNetDriver& Driver
 		}
 	}
 	return Changed.Num();
+}
+
+bool FRepLayout::ValidateBlock(FArchive& Ar, UObject* Object, UNetDriver& Driver) const
+{
+	const uint32 Count = TavrinNet::ReadVarUInt(Ar);
+	if (Ar.IsError() || Count > (uint32)Entries.Num())
+	{
+		Ar.SetError();
+		return false;
+	}
+	for (uint32 Item = 0; Item < Count; ++Item)
+	{
+		const uint32 Index = TavrinNet::ReadVarUInt(Ar);
+		if (Ar.IsError() || Index >= (uint32)Entries.Num())
+		{
+			Ar.SetError();
+			return false;
+		}
+		const FRepLayoutEntry& Entry = Entries[Index];
+		FProperty* Property = Entry.Property;
+		void* Dest = Property->ContainerPtrToValuePtr<void>(Object);
+		if (Entry.DeltaStruct)
+		{
+			FNetDeltaSerializeInfo Parms;
+			Parms.Reader = &Ar;
+			Parms.Driver = &Driver;
+			Parms.Object = Object;
+			Parms.bValidateOnly = true;
+			if (!Entry.DeltaStruct->GetCppStructOps()->NetDeltaSerialize(Parms, Dest) || Ar.IsError())
+			{
+				Ar.SetError();
+				return false;
+			}
+			continue;
+		}
+		FNetValueBuffer Received(Property);
+		Property->CopyCompleteValue(Received.Get(), Dest);
+		TavrinNet::SerializeValue(Ar, Property, Received.Get(), Driver);
+		if (Ar.IsError())
+		{
+			return false;
+		}
+	}
+	return true;
 }
 
 bool FRepLayout::ReceiveBlock(FArchive& Ar, UObject* Object, UNetDriver& Driver, TArray<FPendingRepNotify>& OutNotifies) const

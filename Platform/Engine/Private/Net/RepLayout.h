@@ -63,11 +63,14 @@ public:
 	void CaptureState(UObject* Object, UNetDriver& Driver, TArray<TArray<uint8>>& OutState) const;
 	/**
 	 * Writes the entries whose value differs from Shadow and whose condition admits them, and moves
-	 * Shadow to the values written. Returns how many were written.
+	 * Shadow to the values written. Returns how many were written; OutItems, if given, grows by the
+	 * fast-array items among them.
 	 */
-	int32 WriteChanged(FArchive& Ar, UObject* Object, UNetDriver& Driver, TArray<TArray<uint8>>& Shadow, const FReplicationFlags& Flags) const;
+	int32 WriteChanged(FArchive& Ar, UObject* Object, UNetDriver& Driver, TArray<TArray<uint8>>& Shadow, const FReplicationFlags& Flags, int32* OutItems = nullptr) const;
 	/** Applies a block written by WriteChanged; the notifications it calls for go to OutNotifies. */
 	bool ReceiveBlock(FArchive& Ar, UObject* Object, UNetDriver& Driver, TArray<FPendingRepNotify>& OutNotifies) const;
+	/** Reads a block as ReceiveBlock would, into scratch values: whether it reads whole. Object is left as it was. */
+	bool ValidateBlock(FArchive& Ar, UObject* Object, UNetDriver& Driver) const;
 };
 
 namespace TavrinNet

@@ -21,6 +21,26 @@ struct FActorChannelState
 	TMap<FName, TArray<TArray<uint8>>> ComponentShadows;
 };
 
+/** Traffic sent, over one connection or for the actors of one class: the project's bandwidth figures. */
+struct FNetTrafficStats
+{
+	int64 Bytes = 0;
+	/** Actor openings, remote calls, property updates and closings, each one message. */
+	int32 Messages = 0;
+	/** Property values sent; a fast array sent counts as one, its items below. */
+	int32 Properties = 0;
+	/** Fast-array items sent as added, changed or removed. */
+	int32 FastArrayItems = 0;
+
+	void Add(const FNetTrafficStats& Other)
+	{
+		Bytes += Other.Bytes;
+		Messages += Other.Messages;
+		Properties += Other.Properties;
+		FastArrayItems += Other.FastArrayItems;
+	}
+};
+
 UCLASS(Transient)
 class ENGINE_API UNetConnection : public UObject
 {
@@ -40,7 +60,48 @@ public:
 	/** Server side: the actors open on this connection, by net id. */
 	TMap<uint32, FActorChannelState> OpenChannels;
 
+	/** When set, a copy of every packet this end sends is kept in SentPacketLog, for tests to replay or damage. */
+	bool bRecordSentPackets = false;
+	TArray<TArray<uint8>> SentPacketLog;
+
+	// ---- faults, for tests: each affects only what this end sends
+
+	/** Every packet this end sends is read N host steps later than it would be; order is kept. */
+	void SetLatencyFrames(int32 Frames) { LatencyFrames = Frames > 0 ? Frames : 0; }
+	int32 GetLatencyFrames() const { return LatencyFrames; }
+	/**
+	 * Unreliable remote calls are lost at Rate (0..1), the same ones for the same Seed and traffic.
+	 * Reliable calls are never lost and keep their order.
+	 */
+	void SetUnreliableDropRate(float Rate, uint32 Seed);
+	/** Unreliable calls lost so far. */
+	int32 GetDroppedUnreliableCount() const { return DroppedUnreliable; }
+	/** While held, no property update is sent; on release the latest values go in the next exchange. */
+	void HoldPropertyUpdates(bool bHold) { bPropertyUpdatesHeld = bHold; }
+	bool ArePropertyUpdatesHeld() const { return bPropertyUpdatesHeld; }
+	/** The actor does not open on this connection (nor its updates and calls go) until released. */
+	void HoldActor(const AActor* Actor) { HeldActors.Add(Actor); }
+	void ReleaseActor(const AActor* Actor) { HeldActors.Remove(Actor); }
+	bool IsActorHeld(const AActor* Actor) const { return HeldActors.Contains(Actor); }
+
+	/** Whether the next unreliable call is lost; advances the drop sequence. */
+	bool ShouldDropUnreliable();
+	/** Packets sent and not yet arrived, each with the host steps it still waits. */
+	TArray<TPair<int32, TArray<uint8>>> InFlight;
+
+	/** What this end has sent so far. */
+	const FNetTrafficStats& GetStats() const { return Stats; }
+	FNetTrafficStats Stats;
+
 	/** Bytes and packets this end has sent so far. */
 	int64 BytesSent = 0;
 	int32 PacketsSent = 0;
+
+private:
+	int32 LatencyFrames = 0;
+	float DropRate = 0.f;
+	uint32 DropState = 0;
+	int32 DroppedUnreliable = 0;
+	bool bPropertyUpdatesHeld = false;
+	TSet<const AActor*> HeldActors;
 };

@@ -5,6 +5,7 @@
 #include "CoreMinimal.h"
 #include "UObject/Object.h"
 #include "UObject/WeakObjectPtrTemplates.h"
+#include "Engine/NetConnection.h"
 #include "NetDriver.generated.h"
 
 class AActor;
@@ -51,14 +52,25 @@ public:
 
 	/** Remote calls the server refused because the caller did not own the actor. */
 	int32 GetRejectedCallCount() const { return RejectedCalls; }
+	/** What this driver has sent about actors of exactly Class, over all its connections; calls count when made. */
+	FNetTrafficStats GetClassStats(const UClass* Class) const;
+
+	/** Packets received damaged or truncated and dropped whole, before any of them was applied. */
+	int32 GetRejectedPacketCount() const { return RejectedPackets; }
 
 private:
 	uint32 GetOrAssignNetId(AActor* Actor);
 	void RegisterNetId(AActor* Actor, uint32 NetId);
 	bool IsRelevantFor(const AActor* Actor, const UNetConnection* Connection) const;
+	void CountMessage(UNetConnection* Connection, const AActor* Actor, const FNetTrafficStats& Message);
 	void FlushServerConnection(UNetConnection* Connection, const TArray<AActor*>& Candidates);
 	void Deliver(UNetConnection* Connection, TArray<uint8>& Packet);
+	void AdvanceInFlight(UNetConnection* Connection);
+	void ReleaseArrived(UNetConnection* Connection);
 	void ReceivePacket(UNetConnection* From, const TArray<uint8>& Packet);
+	bool ValidatePacket(const TArray<uint8>& Packet);
+	bool ValidateOpenings(FArchive& Ar);
+	bool ValidateCall(FArchive& Ar);
 	void ReceiveOpenings(FArchive& Ar, int32 Count);
 	void ReceiveCall(UNetConnection* From, FArchive& Ar);
 	void ReceiveUpdate(FArchive& Ar);
@@ -72,4 +84,6 @@ private:
 	TMap<const AActor*, uint32> NetIdsByActor;
 	uint32 NextNetId = 1;
 	int32 RejectedCalls = 0;
+	int32 RejectedPackets = 0;
+	TMap<const UClass*, FNetTrafficStats> ClassStats;
 };

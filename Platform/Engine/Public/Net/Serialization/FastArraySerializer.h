@@ -25,6 +25,10 @@ struct ENGINE_API FNetDeltaSerializeInfo
 	UNetDriver* Driver = nullptr;
 	/** The object that holds the struct. */
 	UObject* Object = nullptr;
+	/** Writing: receives how many items were written as removed, added or changed. */
+	int32 ItemsWritten = 0;
+	/** Reading: check that the block reads whole, and change nothing. */
+	bool bValidateOnly = false;
 };
 
 USTRUCT()
@@ -200,6 +204,7 @@ bool FFastArraySerializer::FastArrayDeltaSerialize(TArray<ItemType>& Items, FNet
 		{
 			return false;
 		}
+		Parms.ItemsWritten = Removed.Num() + Dirty.Num();
 		WriteCount(Ar, (uint32)Removed.Num());
 		for (int32 ID : Removed)
 		{
@@ -258,6 +263,10 @@ bool FFastArraySerializer::FastArrayDeltaSerialize(TArray<ItemType>& Items, FNet
 			return false;
 		}
 		ReceivedIDs.Add(ID);
+	}
+	if (Parms.bValidateOnly)
+	{
+		return true;
 	}
 
 	for (int32 Index : RemovedIndices)

@@ -98,8 +98,14 @@ void ANetTestActor::OnRep_Pulse()
 
 void ANetTestActor::ServerAdd_Implementation(int32 Amount)
 {
-	Health += Amount;
+	// A request's amount is whatever a client sent; it wraps rather than overflows.
+	Health = (int32)((uint32)Health + (uint32)Amount);
 	FNetTestJournal::Add(this, FString::Printf(TEXT("ServerAdd %d"), Amount));
+}
+
+void ANetTestActor::ServerPing_Implementation(int32 Value)
+{
+	FNetTestJournal::Add(this, FString::Printf(TEXT("ServerPing %d"), Value));
 }
 
 void ANetTestActor::ClientShow_Implementation(int32 Value)

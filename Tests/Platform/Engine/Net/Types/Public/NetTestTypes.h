@@ -102,6 +102,9 @@ public:
 	void ClientShow(int32 Value);
 	UFUNCTION(NetMulticast, Reliable)
 	void MulticastShow(int32 Value);
+	/** May be lost on the way, as a frequent status report would be. */
+	UFUNCTION(Server, Unreliable)
+	void ServerPing(int32 Value);
 
 	int32 HealthAtBeginPlay = -1;
 

@@ -1,0 +1,184 @@
+// A connection's fault switches: latency, lost unreliable calls, held property updates, a held actor.
+#include "NetTestHost.h"
+#include "Engine/NetConnection.h"
+#include "Engine/NetDriver.h"
+#include "GameFramework/PlayerController.h"
+#include <gtest/gtest.h>
+
+namespace
+{
+	UNetConnection* ToClient(FNetTestHost& Host, int32 Client)
+	{
+		return Host.GetServerWorld()->GetNetDriver()->GetClientConnections()[Client];
+	}
+
+	UNetConnection* ToServer(FNetTestHost& Host, int32 Client)
+	{
+		return Host.GetClientWorld(Client)->GetNetDriver()->GetServerConnection();
+	}
+
+	/** The pings a client's requests got through under Rate and Seed, with reliable requests in between. */
+	std::string SurvivingTraffic(float Rate, uint32 Seed, int32& OutDropped)
+	{
+		FNetTestHost Host(NM_DedicatedServer, 1);
+		ANetTestActor* Actor = Host.SpawnOnServer(Host.GetServerControllerOf(0));
+		Host.Step();
+		ANetTestActor* Replica = Host.FindReplica(0, Actor);
+		ToServer(Host, 0)->SetUnreliableDropRate(Rate, Seed);
+		FNetTestJournal::Reset();
+		for (int32 Index = 1; Index <= 20; ++Index)
+		{
+			Replica->ServerPing(Index);
+			Replica->ServerAdd(Index);
+			if (Index % 5 == 0)
+			{
+				Host.Step();
+			}
+		}
+		Host.Step(2);
+		OutDropped = ToServer(Host, 0)->GetDroppedUnreliableCount();
+		return Joined(FNetTestJournal::Of(TEXT("ServerWorld")));
+	}
+}
+
+TEST(NetFaults, ReliableCallsArriveOnceInOrderWhileUnreliableOnesAreLost)
+{
+	int32 Dropped = 0;
+	const std::string Traffic = SurvivingTraffic(0.5f, 7u, Dropped);
+	std::string Reliable;
+	int32 Pings = 0;
+	int32 LastPing = 0;
+	bool bPingsInOrder = true;
+	FString Remaining(Traffic.c_str());
+	TArray<FString> Entries;
+	Remaining.ParseIntoArray(Entries, TEXT("|"));
+	for (const FString& Entry : Entries)
+	{
+		if (Entry.StartsWith(TEXT("ServerAdd ")))
+		{
+			Reliable += (Reliable.empty() ? "" : ",") + std::string(*Entry.RightChop(10));
+		}
+		else if (Entry.StartsWith(TEXT("ServerPing ")))
+		{
+			const int32 Value = FCString::Atoi(*Entry.RightChop(11));
+			bPingsInOrder &= Value > LastPing;
+			LastPing = Value;
+			++Pings;
+		}
+	}
+	EXPECT_EQ(Reliable, "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20");
+	EXPECT_TRUE(bPingsInOrder);
+	EXPECT_EQ(Pings + Dropped, 20);
+	EXPECT_GT(Dropped, 3);
+	EXPECT_GT(Pings, 3);
+
+	// The same seed loses the same calls; another seed others; no rate loses none.
+	int32 Again = 0;
+	EXPECT_EQ(SurvivingTraffic(0.5f, 7u, Again), Traffic);
+	EXPECT_EQ(Again, Dropped);
+	int32 Other = 0;
+	EXPECT_NE(SurvivingTraffic(0.5f, 8u, Other), Traffic);
+	int32 None = 0;
+	SurvivingTraffic(0.f, 7u, None);
+	EXPECT_EQ(None, 0);
+	int32 All = 0;
+	const std::string Nothing = SurvivingTraffic(1.f, 7u, All);
+	EXPECT_EQ(All, 20);
+	EXPECT_EQ(Nothing.find("ServerPing"), std::string::npos);
+}
+
+TEST(NetFaults, LatencyDelaysDeliveryByThatManyStepsBothWays)
+{
+	for (const int32 Latency : {0, 1, 3})
+	{
+		SCOPED_TRACE(Latency);
+		FNetTestHost Host(NM_DedicatedServer, 2);
+		ANetTestActor* Actor = Host.SpawnOnServer(Host.GetServerControllerOf(0));
+		Host.Step();
+		ANetTestActor* Replica = Host.FindReplica(0, Actor);
+		ASSERT_NE(Replica, nullptr);
+		ToClient(Host, 0)->SetLatencyFrames(Latency);
+		ToServer(Host, 0)->SetLatencyFrames(Latency);
+
+		// Server to client: the change is on client 0 Latency steps after it is on client 1.
+		Actor->Health = 40;
+		Actor->Label = TEXT("first");
+		Host.Step();
+		Actor->Label = TEXT("second");
+		for (int32 Waited = 0; Waited < Latency; ++Waited)
+		{
+			EXPECT_EQ(Replica->Health, 100) << "after " << Waited + 1 << " steps";
+			Host.Step();
+		}
+		EXPECT_EQ(Replica->Health, 40);
+		EXPECT_EQ(Replica->Label, FString(TEXT("first"))) << "each exchange arrives on its own, in order";
+		Host.Step();
+		EXPECT_EQ(Replica->Label, FString(TEXT("second")));
+		EXPECT_EQ(Host.FindReplica(1, Actor)->Label, FString(TEXT("second")));
+
+		// Client to server: a request made between steps runs in the second step without latency.
+		Replica->ServerAdd(1);
+		Host.Step(1 + Latency);
+		EXPECT_EQ(Actor->Health, 40);
+		Host.Step();
+		EXPECT_EQ(Actor->Health, 41);
+	}
+}
+
+TEST(NetFaults, HeldPropertyUpdatesLetAReplyArriveBeforeTheStateItRefersTo)
+{
+	FNetTestHost Host(NM_DedicatedServer, 1);
+	ANetTestActor* Actor = Host.SpawnOnServer(Host.GetServerControllerOf(0));
+	Host.Step();
+	ANetTestActor* Replica = Host.FindReplica(0, Actor);
+	ASSERT_NE(Replica, nullptr);
+	FNetTestJournal::Reset();
+
+	ToClient(Host, 0)->HoldPropertyUpdates(true);
+	Actor->Health = 55;
+	Actor->ClientShow(55);
+	Host.Step(3);
+	EXPECT_EQ(Replica->Health, 100);
+	EXPECT_EQ(Joined(FNetTestJournal::Of(FNetTestHost::ClientName(0))), "ClientShow 55");
+
+	Actor->Health = 60;
+	ToClient(Host, 0)->HoldPropertyUpdates(false);
+	Host.Step();
+	EXPECT_EQ(Replica->Health, 60);
+	// Only the latest value is sent, notified once.
+	EXPECT_EQ(Joined(FNetTestJournal::Of(FNetTestHost::ClientName(0))), "ClientShow 55|OnRep_Health 100->60");
+}
+
+TEST(NetFaults, HeldActorArrivesOnlyWhenReleasedAndReferencesToItResolveThen)
+{
+	FNetTestHost Host(NM_DedicatedServer, 2);
+	ANetTestActor* Building = Host.SpawnOnServer();
+	ANetTestActor* Piece = Host.SpawnOnServer();
+	Piece->Target = Building;
+	ToClient(Host, 0)->HoldActor(Building);
+	Host.Step(2);
+
+	EXPECT_EQ(Host.FindReplica(0, Building), nullptr);
+	ASSERT_NE(Host.FindReplica(0, Piece), nullptr);
+	EXPECT_EQ(Host.FindReplica(0, Piece)->Target, nullptr);
+	EXPECT_EQ(Host.FindReplica(1, Piece)->Target, Host.FindReplica(1, Building)) << "only the held connection is affected";
+
+	Building->MulticastShow(3);
+	Building->Health = 9;
+	Host.Step();
+	EXPECT_EQ(Host.FindReplica(0, Building), nullptr);
+
+	ToClient(Host, 0)->ReleaseActor(Building);
+	Host.Step();
+	ANetTestActor* Arrived = Host.FindReplica(0, Building);
+	ASSERT_NE(Arrived, nullptr);
+	EXPECT_EQ(Arrived->Health, 9);
+	// The piece's reference was sent while the building was held; a change of it resolves now.
+	Piece->Target = nullptr;
+	Host.Step();
+	Piece->Target = Building;
+	Host.Step();
+	EXPECT_EQ(Host.FindReplica(0, Piece)->Target, Arrived);
+	EXPECT_EQ(FNetTestJournal::Of(FNetTestHost::ClientName(0)).Contains(TEXT("MulticastShow 3")), false)
+		<< "a call to an actor the client does not have is not kept for it";
+}

@@ -1,0 +1,130 @@
+// What the server's traffic counters report, per connection and per actor class.
+#include "NetTestHost.h"
+#include "Engine/NetConnection.h"
+#include "Engine/NetDriver.h"
+#include <gtest/gtest.h>
+#include <functional>
+
+namespace
+{
+	FNetTrafficStats Minus(const FNetTrafficStats& After, const FNetTrafficStats& Before)
+	{
+		FNetTrafficStats Delta;
+		Delta.Bytes = After.Bytes - Before.Bytes;
+		Delta.Messages = After.Messages - Before.Messages;
+		Delta.Properties = After.Properties - Before.Properties;
+		Delta.FastArrayItems = After.FastArrayItems - Before.FastArrayItems;
+		return Delta;
+	}
+
+	void ExpectStats(const FNetTrafficStats& Actual, int64 Bytes, int32 Messages, int32 Properties, int32 Items)
+	{
+		EXPECT_EQ(Actual.Bytes, Bytes);
+		EXPECT_EQ(Actual.Messages, Messages);
+		EXPECT_EQ(Actual.Properties, Properties);
+		EXPECT_EQ(Actual.FastArrayItems, Items);
+	}
+}
+
+TEST(NetTrafficStats, UnchangedActorsCostNothingAndEachChangeCostsItsMessage)
+{
+	FNetTestHost Host(NM_DedicatedServer, 2);
+	UNetDriver* Server = Host.GetServerWorld()->GetNetDriver();
+	ANetTestActor* Actor = Host.SpawnOnServer();
+	Actor->Label = FString::ChrN(200, 'x');
+	ANetTestInventory* Inventory = Host.GetServerWorld()->SpawnActor<ANetTestInventory>(FVector::ZeroVector, FRotator::ZeroRotator);
+	Inventory->AddStack(TEXT("wood"), 3);
+	Inventory->AddStack(TEXT("stone"), 9);
+	Host.Step();
+
+	const FNetTrafficStats Opened = Server->GetClassStats(ANetTestInventory::StaticClass());
+	// One opening per client, each carrying the array with both items.
+	EXPECT_EQ(Opened.Messages, 2);
+	EXPECT_EQ(Opened.FastArrayItems, 4);
+
+	struct FCase
+	{
+		const char* Name;
+		std::function<void()> Change;
+		UClass* Class;
+		/** Per client connection. */
+		int64 Bytes;
+		int32 Messages;
+		int32 Properties;
+		int32 Items;
+	};
+	const FCase Cases[] = {
+		{"nothing changed", [] {}, ANetTestActor::StaticClass(), 0, 0, 0, 0},
+		// Message kind, net id, block length; in the block: count, property index, the int, no components.
+		{"one int changed", [&] { Actor->Health = 7; }, ANetTestActor::StaticClass(), 1 + 1 + 1 + (1 + 1 + 4 + 1), 1, 1, 0},
+		{"int set to its current value", [&] { Actor->Health = 7; }, ANetTestActor::StaticClass(), 0, 0, 0, 0},
+		{"one stack changed", [&]
+			{
+				Inventory->Stacks.Items[1].Amount = 10;
+				Inventory->Stacks.MarkItemDirty(Inventory->Stacks.Items[1]);
+			},
+			ANetTestInventory::StaticClass(), -1, 1, 1, 1},
+		{"one stack removed, one added", [&]
+			{
+				Inventory->Stacks.Items.RemoveAt(0);
+				Inventory->Stacks.MarkArrayDirty();
+				Inventory->AddStack(TEXT("clay"), 1);
+			},
+			ANetTestInventory::StaticClass(), -1, 1, 1, 2},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		UClass* OtherClass = Case.Class == ANetTestActor::StaticClass() ? ANetTestInventory::StaticClass() : ANetTestActor::StaticClass();
+		const FNetTrafficStats ClassBefore = Server->GetClassStats(Case.Class);
+		const FNetTrafficStats OtherBefore = Server->GetClassStats(OtherClass);
+		TArray<FNetTrafficStats> ConnectionsBefore;
+		for (UNetConnection* Connection : Server->GetClientConnections())
+		{
+			ConnectionsBefore.Add(Connection->GetStats());
+		}
+
+		Case.Change();
+		Host.Step(2);
+
+		int64 FirstBytes = -1;
+		for (int32 Index = 0; Index < ConnectionsBefore.Num(); ++Index)
+		{
+			SCOPED_TRACE(Index);
+			const FNetTrafficStats Delta = Minus(Server->GetClientConnections()[Index]->GetStats(), ConnectionsBefore[Index]);
+			// A fast array's size depends on its items' bytes; it must still be within a few bytes per item.
+			const int64 Bytes = Case.Bytes >= 0 ? Case.Bytes : Delta.Bytes;
+			EXPECT_LT(Bytes, 40);
+			ExpectStats(Delta, Bytes, Case.Messages, Case.Properties, Case.Items);
+			FirstBytes = Delta.Bytes;
+		}
+		// The class is charged for every connection it was sent to; other classes for nothing.
+		ExpectStats(Minus(Server->GetClassStats(Case.Class), ClassBefore), FirstBytes * 2, Case.Messages * 2, Case.Properties * 2, Case.Items * 2);
+		ExpectStats(Minus(Server->GetClassStats(OtherClass), OtherBefore), 0, 0, 0, 0);
+	}
+	EXPECT_EQ(Host.FindReplica(1, Inventory)->Stacks.Items.Num(), 2);
+}
+
+TEST(NetTrafficStats, CallsCountOnTheSendingConnectionAndTheirActorsClass)
+{
+	FNetTestHost Host(NM_DedicatedServer, 1);
+	ANetTestActor* Actor = Host.SpawnOnServer(Host.GetServerControllerOf(0)->GetPawn());
+	Host.Step();
+	UNetDriver* Client = Host.GetClientWorld(0)->GetNetDriver();
+	const FNetTrafficStats Before = Client->GetServerConnection()->GetStats();
+	EXPECT_EQ(Client->GetClassStats(ANetTestActor::StaticClass()).Messages, 0);
+
+	Host.FindReplica(0, Actor)->ServerAdd(3);
+	Host.FindReplica(0, Actor)->ServerAdd(4);
+	Host.Step(2);
+
+	const FNetTrafficStats Delta = Minus(Client->GetServerConnection()->GetStats(), Before);
+	EXPECT_EQ(Delta.Messages, 2);
+	EXPECT_EQ(Delta.Properties, 0);
+	// Packets carry nothing but their messages.
+	EXPECT_EQ(Client->GetServerConnection()->GetStats().Bytes, Client->GetServerConnection()->BytesSent);
+	// Kind, net id, function name (length and text), parameter block (length and int).
+	EXPECT_EQ(Delta.Bytes, 2 * (1 + 1 + (4 + 10) + (1 + 4)));
+	ExpectStats(Client->GetClassStats(ANetTestActor::StaticClass()), Delta.Bytes, 2, 0, 0);
+	EXPECT_EQ(Actor->Health, 107);
+}
