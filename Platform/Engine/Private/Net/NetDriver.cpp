@@ -9,6 +9,7 @@
 #include "Serialization/MemoryWriter.h"
 #include "UObject/Class.h"
 #include "UObject/UObjectGlobals.h"
+#include "UObject/ObjectReferenceProperties.h"
 #include "RepLayout.h"
 
 namespace
@@ -211,13 +212,15 @@ void UNetDriver::SerializeObjectReference(FArchive& Ar, UObject*& Object, const 
 	uint8 KindByte = 0;
 	Ar << KindByte;
 	Object = nullptr;
+	LastUnresolved = FUnresolvedReference();
 	const EObjectRef Kind = (EObjectRef)KindByte;
 	if (Kind == EObjectRef::Actor || Kind == EObjectRef::Subobject)
 	{
-		AActor* Actor = FindActorByNetId(TavrinNet::ReadVarUInt(Ar));
+		const uint32 NetId = TavrinNet::ReadVarUInt(Ar);
+		AActor* Actor = FindActorByNetId(NetId);
+		FString Name;
 		if (Kind == EObjectRef::Subobject)
 		{
-			FString Name;
 			Ar << Name;
 			Object = Actor ? StaticFindObjectFast(nullptr, Actor, FName(*Name)) : nullptr;
 		}
@@ -225,12 +228,22 @@ void UNetDriver::SerializeObjectReference(FArchive& Ar, UObject*& Object, const 
 		{
 			Object = Actor;
 		}
+		if (!Actor && NetId != 0 && !bIsServer && !Ar.IsError())
+		{
+			// The actor has not opened here yet: the caller may keep the reference and try it again later.
+			LastUnresolved.NetId = NetId;
+			LastUnresolved.SubobjectName = Name;
+		}
 	}
 	else if (Kind == EObjectRef::Asset)
 	{
 		FString Path;
 		Ar << Path;
-		if (!Ar.IsError())
+		if (!Ar.IsError() && UnavailableAssetPaths.Contains(Path))
+		{
+			LastUnresolved.AssetPath = Path;
+		}
+		else if (!Ar.IsError())
 		{
 			Object = StaticFindObject(UObject::StaticClass(), nullptr, *Path);
 			// The server never loads an asset because a client named it.
@@ -626,6 +639,10 @@ void UNetDriver::TickDispatch()
 			ReceivePacket(Connection, Packet);
 		}
 	}
+	if (!bIsServer && PendingReferences.Num() > 0)
+	{
+		ResolvePendingReferences();
+	}
 }
 
 void UNetDriver::ReceivePacket(UNetConnection* From, const TArray<uint8>& Packet)
@@ -954,6 +971,83 @@ void UNetDriver::ReceiveUpdate(FArchive& Ar)
 	FMemoryReader BlockReader(Block);
 	TArray<FPendingRepNotify> Notifies;
 	ReceiveActorState(BlockReader, Actor, *this, Notifies);
+	TavrinNet::RunRepNotifies(Notifies);
+}
+
+UObject* UNetDriver::ResolveReference(const FUnresolvedReference& Reference) const
+{
+	if (!Reference.AssetPath.IsEmpty())
+	{
+		if (UnavailableAssetPaths.Contains(Reference.AssetPath))
+		{
+			return nullptr;
+		}
+		UObject* Asset = StaticFindObject(UObject::StaticClass(), nullptr, *Reference.AssetPath);
+		return Asset ? Asset : StaticLoadObject(UObject::StaticClass(), nullptr, *Reference.AssetPath);
+	}
+	AActor* Actor = FindActorByNetId(Reference.NetId);
+	if (!Actor || Reference.SubobjectName.IsEmpty())
+	{
+		return Actor;
+	}
+	return StaticFindObjectFast(nullptr, Actor, FName(*Reference.SubobjectName));
+}
+
+void UNetDriver::AddPendingReference(UObject* Object, const FObjectPropertyBase* Property)
+{
+	FPendingReference& Pending = PendingReferences.AddDefaulted_GetRef();
+	Pending.Object = Object;
+	Pending.Property = Property;
+	Pending.Reference = LastUnresolved;
+}
+
+void UNetDriver::ClearPendingReference(const UObject* Object, const FObjectPropertyBase* Property)
+{
+	PendingReferences.RemoveAll([Object, Property](const FPendingReference& Pending)
+	{
+		return Pending.Property == Property && Pending.Object.Get() == Object;
+	});
+}
+
+void UNetDriver::ResolvePendingReferences()
+{
+	TArray<FPendingRepNotify> Notifies;
+	for (int32 Index = 0; Index < PendingReferences.Num(); ++Index)
+	{
+		FPendingReference& Pending = PendingReferences[Index];
+		UObject* Owner = Pending.Object.Get();
+		if (!Owner)
+		{
+			PendingReferences.RemoveAt(Index--);
+			continue;
+		}
+		UObject* Resolved = ResolveReference(Pending.Reference);
+		if (!Resolved)
+		{
+			continue;
+		}
+		const FObjectPropertyBase* Property = Pending.Property;
+		if (!Resolved->IsA(Property->PropertyClass))
+		{
+			Resolved = nullptr;
+		}
+		void* Dest = Property->ContainerPtrToValuePtr<void>(Owner);
+		if (Property->GetObjectPropertyValue(Dest) != Resolved)
+		{
+			UFunction* Notify = Property->RepNotifyFunc.IsNone() ? nullptr : Owner->FindFunction(Property->RepNotifyFunc);
+			if (Notify)
+			{
+				FPendingRepNotify& Owed = Notifies.AddDefaulted_GetRef();
+				Owed.Object = Owner;
+				Owed.Function = Notify;
+				Owed.Property = Property;
+				Owed.OldValue = MakeShared<FNetValueBuffer>(Property);
+				Property->CopyCompleteValue(Owed.OldValue->Get(), Dest);
+			}
+			Property->SetObjectPropertyValue(Dest, Resolved);
+		}
+		PendingReferences.RemoveAt(Index--);
+	}
 	TavrinNet::RunRepNotifies(Notifies);
 }
 

@@ -325,6 +325,14 @@ bool FRepLayout::ReceiveBlock(FArchive& Ar, UObject* Object, UNetDriver& Driver,
 		{
 			return false;
 		}
+		if (const FObjectPropertyBase* ObjectProperty = Property->ArrayDim == 1 ? CastField<FObjectPropertyBase>(Property) : nullptr)
+		{
+			Driver.ClearPendingReference(Object, ObjectProperty);
+			if (Driver.GetLastUnresolvedReference().IsSet())
+			{
+				Driver.AddPendingReference(Object, ObjectProperty);
+			}
+		}
 		const bool bChanged = !IsValueIdentical(Property, Received.Get(), Dest);
 		if (Notify && (bChanged || Entry.RepNotifyCondition == REPNOTIFY_Always))
 		{

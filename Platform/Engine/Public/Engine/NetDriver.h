@@ -14,6 +14,7 @@ class UNetConnection;
 class UWorld;
 class UFunction;
 class FArchive;
+class FObjectPropertyBase;
 
 UCLASS(Transient)
 class ENGINE_API UNetDriver : public UObject
@@ -50,6 +51,26 @@ public:
 	/** Object references on the wire: actors and their components by net id, assets by path. */
 	void SerializeObjectReference(FArchive& Ar, UObject*& Object, const UClass* RequiredClass);
 
+	/** A reference read on a client whose actor has not opened there yet, or whose asset is unavailable there. */
+	struct FUnresolvedReference
+	{
+		uint32 NetId = 0;
+		FString SubobjectName;
+		FString AssetPath;
+		bool IsSet() const { return NetId != 0 || !AssetPath.IsEmpty(); }
+	};
+	/** What the last reference read could not resolve; unset if it resolved (or was none). */
+	const FUnresolvedReference& GetLastUnresolvedReference() const { return LastUnresolved; }
+	/** Client: Property of Object keeps the last unresolved reference and is set, and notified, once it resolves. */
+	void AddPendingReference(UObject* Object, const FObjectPropertyBase* Property);
+	/** A newer value of Property supersedes a reference still pending for it. */
+	void ClearPendingReference(const UObject* Object, const FObjectPropertyBase* Property);
+	int32 GetPendingReferenceCount() const { return PendingReferences.Num(); }
+
+	/** Client: references to the asset at Path arrive as none, and stay pending, until it is released (one not loaded here yet). */
+	void MakeAssetPathUnavailable(const FString& Path) { UnavailableAssetPaths.Add(Path); }
+	void ReleaseAssetPath(const FString& Path) { UnavailableAssetPaths.Remove(Path); }
+
 	/** Remote calls the server refused because the caller did not own the actor. */
 	int32 GetRejectedCallCount() const { return RejectedCalls; }
 	/** What this driver has sent about actors of exactly Class, over all its connections; calls count when made. */
@@ -76,8 +97,20 @@ private:
 	void ReceiveUpdate(FArchive& Ar);
 	void ReceiveClose(FArchive& Ar);
 
+	struct FPendingReference
+	{
+		TWeakObjectPtr<UObject> Object;
+		const FObjectPropertyBase* Property = nullptr;
+		FUnresolvedReference Reference;
+	};
+	UObject* ResolveReference(const FUnresolvedReference& Reference) const;
+	void ResolvePendingReferences();
+
 	UWorld* World = nullptr;
 	bool bIsServer = false;
+	FUnresolvedReference LastUnresolved;
+	TArray<FPendingReference> PendingReferences;
+	TSet<FString> UnavailableAssetPaths;
 	TArray<UNetConnection*> ClientConnections;
 	UNetConnection* ServerConnection = nullptr;
 	TMap<uint32, TWeakObjectPtr<AActor>> ActorsByNetId;

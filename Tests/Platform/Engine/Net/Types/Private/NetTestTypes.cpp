@@ -63,6 +63,8 @@ void ANetTestActor::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLif
 	DOREPLIFETIME_CONDITION_NOTIFY(ANetTestActor, Pulse, COND_None, REPNOTIFY_Always);
 	DOREPLIFETIME(ANetTestActor, Payload);
 	DOREPLIFETIME(ANetTestActor, Target);
+	DOREPLIFETIME(ANetTestActor, Watched);
+	DOREPLIFETIME(ANetTestActor, Definition);
 }
 
 void ANetTestActor::BeginPlay()
@@ -89,6 +91,16 @@ void ANetTestActor::OnRep_Health(int32 OldHealth)
 void ANetTestActor::OnRep_OwnerSecret()
 {
 	FNetTestJournal::Add(this, FString::Printf(TEXT("OnRep_OwnerSecret %d"), OwnerSecret));
+}
+
+void ANetTestActor::OnRep_Watched(ANetTestActor* OldWatched)
+{
+	FNetTestJournal::Add(this, FString::Printf(TEXT("OnRep_Watched %s->%s"), OldWatched ? TEXT("set") : TEXT("none"), Watched ? TEXT("set") : TEXT("none")));
+}
+
+void ANetTestActor::OnRep_Definition()
+{
+	FNetTestJournal::Add(this, FString::Printf(TEXT("OnRep_Definition %s"), Definition ? *Definition->GetName() : TEXT("none")));
 }
 
 void ANetTestActor::OnRep_Pulse()

@@ -89,12 +89,24 @@ public:
 	UPROPERTY()
 	UNetTestGauge* Gauge = nullptr;
 
+	/** A reference that notifies, for references that resolve late. */
+	UPROPERTY(ReplicatedUsing=OnRep_Watched)
+	ANetTestActor* Watched = nullptr;
+
+	/** An asset reference that notifies, for assets a client has not loaded yet. */
+	UPROPERTY(ReplicatedUsing=OnRep_Definition)
+	UObject* Definition = nullptr;
+
 	UFUNCTION()
 	void OnRep_Health(int32 OldHealth);
 	UFUNCTION()
 	void OnRep_OwnerSecret();
 	UFUNCTION()
 	void OnRep_Pulse();
+	UFUNCTION()
+	void OnRep_Watched(ANetTestActor* OldWatched);
+	UFUNCTION()
+	void OnRep_Definition();
 
 	UFUNCTION(Server, Reliable)
 	void ServerAdd(int32 Amount);
