@@ -17,6 +17,19 @@ namespace
 {
 	constexpr std::size_t ValueAlignment = 16;
 
+	// Reads a block's entry count or entry index; a value of Limit or more marks the archive bad, so a
+	// damaged block never indexes past the layout.
+	bool ReadBelow(FArchive& Ar, uint32 Limit, uint32& OutValue)
+	{
+		OutValue = TavrinNet::ReadVarUInt(Ar);
+		if (Ar.IsError() || OutValue >= Limit)
+		{
+			Ar.SetError();
+			return false;
+		}
+		return true;
+	}
+
 	void* AllocateValue(int32 Size)
 	{
 		void* Data = ::operator new((std::size_t)FMath::Max(Size, 1), std::align_val_t(ValueAlignment));
@@ -227,18 +240,16 @@ int32 FRepLayout::WriteChanged(FArchive& Ar, UObject* Object, UNetDriver& Driver
 
 bool FRepLayout::ValidateBlock(FArchive& Ar, UObject* Object, UNetDriver& Driver) const
 {
-	const uint32 Count = TavrinNet::ReadVarUInt(Ar);
-	if (Ar.IsError() || Count > (uint32)Entries.Num())
+	uint32 Count = 0;
+	if (!ReadBelow(Ar, (uint32)Entries.Num() + 1, Count))
 	{
-		Ar.SetError();
 		return false;
 	}
 	for (uint32 Item = 0; Item < Count; ++Item)
 	{
-		const uint32 Index = TavrinNet::ReadVarUInt(Ar);
-		if (Ar.IsError() || Index >= (uint32)Entries.Num())
+		uint32 Index = 0;
+		if (!ReadBelow(Ar, (uint32)Entries.Num(), Index))
 		{
-			Ar.SetError();
 			return false;
 		}
 		const FRepLayoutEntry& Entry = Entries[Index];
@@ -271,18 +282,16 @@ bool FRepLayout::ValidateBlock(FArchive& Ar, UObject* Object, UNetDriver& Driver
 
 bool FRepLayout::ReceiveBlock(FArchive& Ar, UObject* Object, UNetDriver& Driver, TArray<FPendingRepNotify>& OutNotifies) const
 {
-	const uint32 Count = TavrinNet::ReadVarUInt(Ar);
-	if (Ar.IsError() || Count > (uint32)Entries.Num())
+	uint32 Count = 0;
+	if (!ReadBelow(Ar, (uint32)Entries.Num() + 1, Count))
 	{
-		Ar.SetError();
 		return false;
 	}
 	for (uint32 Item = 0; Item < Count; ++Item)
 	{
-		const uint32 Index = TavrinNet::ReadVarUInt(Ar);
-		if (Ar.IsError() || Index >= (uint32)Entries.Num())
+		uint32 Index = 0;
+		if (!ReadBelow(Ar, (uint32)Entries.Num(), Index))
 		{
-			Ar.SetError();
 			return false;
 		}
 		const FRepLayoutEntry& Entry = Entries[Index];
