@@ -4,6 +4,7 @@
 #include "Math/Matrix.h"
 #include "Math/RotationMatrix.h"
 #include "Misc/Crc.h"
+#include "Serialization/Archive.h"
 
 const FRotator FRotator::ZeroRotator(0.f, 0.f, 0.f);
 const FQuat FQuat::Identity(0.f, 0.f, 0.f, 1.f);
@@ -266,4 +267,41 @@ FQuat FQuat::FastLerp(const FQuat& A, const FQuat& B, float Alpha)
 uint32 GetTypeHash(const FQuat& Quat)
 {
 	return FCrc::MemCrc_DEPRECATED(&Quat, sizeof(Quat));
+}
+
+void FRotator::SerializeCompressedShort(FArchive& Ar)
+{
+	uint16 Shorts[3] = { CompressAxisToShort(Pitch), CompressAxisToShort(Yaw), CompressAxisToShort(Roll) };
+	// A level rotator, the common case, costs one byte.
+	uint8 NonZero = (Shorts[0] != 0 ? 1 : 0) | (Shorts[1] != 0 ? 2 : 0) | (Shorts[2] != 0 ? 4 : 0);
+	Ar << NonZero;
+	if (Ar.IsLoading() && (NonZero & ~7) != 0)
+	{
+		Ar.SetError();
+		return;
+	}
+	for (int32 Axis = 0; Axis < 3; ++Axis)
+	{
+		if (NonZero & (1 << Axis))
+		{
+			Ar << Shorts[Axis];
+		}
+		else
+		{
+			Shorts[Axis] = 0;
+		}
+	}
+	if (Ar.IsLoading() && !Ar.IsError())
+	{
+		Pitch = DecompressAxisFromShort(Shorts[0]);
+		Yaw = DecompressAxisFromShort(Shorts[1]);
+		Roll = DecompressAxisFromShort(Shorts[2]);
+	}
+}
+
+bool FRotator::NetSerialize(FArchive& Ar, UPackageMap* /*Map*/, bool& bOutSuccess)
+{
+	SerializeCompressedShort(Ar);
+	bOutSuccess = !Ar.IsError();
+	return true;
 }

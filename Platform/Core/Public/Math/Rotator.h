@@ -10,6 +10,8 @@
 #include "Math/Vector.h"
 
 class FString;
+class FArchive;
+class UPackageMap;
 struct FQuat;
 
 struct FRotator
@@ -113,6 +115,14 @@ struct FRotator
 	{
 		return (Angle * 360.f / 65536.f);
 	}
+
+	/**
+	 * The network form: a byte saying which axes are not zero, then each such axis as its 16-bit
+	 * compressed angle. A received rotator is the decompressed angles, in [0, 360), not normalised.
+	 * A reader given flags for axes that do not exist marks the archive bad.
+	 */
+	void SerializeCompressedShort(FArchive& Ar);
+	bool NetSerialize(FArchive& Ar, UPackageMap* Map, bool& bOutSuccess);
 
 	static FORCEINLINE uint8 CompressAxisToByte(float Angle)
 	{

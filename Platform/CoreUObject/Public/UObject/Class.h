@@ -172,6 +172,17 @@ struct TStructOpsTypeTraits<FSoftClassPath> : public TStructOpsTypeTraitsBase2<F
 	};
 };
 
+// Rotators travel as three 16-bit angles (FRotator::NetSerialize), not as three floats.
+template <>
+struct TStructOpsTypeTraits<FRotator> : public TStructOpsTypeTraitsBase2<FRotator>
+{
+	enum
+	{
+		WithNetSerializer = true,
+		WithNetSharedSerialization = true,
+	};
+};
+
 struct FNetDeltaSerializeInfo;
 
 /** A reflected struct with the native operations of its C++ type. */
@@ -209,6 +220,15 @@ public:
 			return false;
 		}
 		virtual bool HasNetSerializer() = 0;
+		/** The type's own compact wire form; false when it has none (the caller then sends it member by member). */
+		virtual bool NetSerialize(FArchive& Ar, class UPackageMap* Map, bool& bOutSuccess, void* Data)
+		{
+			(void)Ar;
+			(void)Map;
+			(void)Data;
+			bOutSuccess = false;
+			return false;
+		}
 		virtual bool HasSerializer() = 0;
 		virtual bool IsPlainOldData() = 0;
 		/** A native text form replaces the member-wise one when the type has one. */
@@ -268,6 +288,10 @@ public:
 			return NetDeltaSerializeImpl(DeltaParms, Data);
 		}
 		virtual bool HasNetSerializer() override { return TTraits::WithNetSerializer; }
+		virtual bool NetSerialize(FArchive& Ar, class UPackageMap* Map, bool& bOutSuccess, void* Data) override
+		{
+			return NetSerializeImpl(Ar, Map, bOutSuccess, Data);
+		}
 		virtual bool HasSerializer() override { return TTraits::WithSerializer; }
 		virtual bool IsPlainOldData() override { return std::is_trivially_copyable<CPPSTRUCT>::value; }
 		virtual bool HasExportTextItem() override { return TTraits::WithExportTextItem; }
@@ -319,6 +343,23 @@ public:
 			{
 				(void)DeltaParms;
 				(void)Data;
+				return false;
+			}
+		}
+
+		template <class T = CPPSTRUCT>
+		static bool NetSerializeImpl(FArchive& Ar, class UPackageMap* Map, bool& bOutSuccess, void* Data)
+		{
+			if constexpr (TStructOpsTypeTraits<T>::WithNetSerializer)
+			{
+				return static_cast<T*>(Data)->NetSerialize(Ar, Map, bOutSuccess);
+			}
+			else
+			{
+				(void)Ar;
+				(void)Map;
+				(void)Data;
+				bOutSuccess = false;
 				return false;
 			}
 		}

@@ -481,6 +481,11 @@ void AActor::SetOwner(AActor* NewOwner)
 	{
 		return;
 	}
+	// A loop would leave every walk up the chain (the owning connection, relevancy) running forever.
+	if (NewOwner && NewOwner->IsOwnedBy(this))
+	{
+		return;
+	}
 	if (Owner)
 	{
 		Owner->Children.Remove(this);
@@ -490,6 +495,18 @@ void AActor::SetOwner(AActor* NewOwner)
 	{
 		Owner->Children.Add(this);
 	}
+}
+
+bool AActor::IsOwnedBy(const AActor* TestOwner) const
+{
+	for (const AActor* Link = this; Link; Link = Link->Owner)
+	{
+		if (Link == TestOwner)
+		{
+			return true;
+		}
+	}
+	return false;
 }
 
 AController* AActor::GetInstigatorController() const
@@ -507,6 +524,20 @@ void AActor::SetReplicates(bool bInReplicates)
 	else if (!bReplicates && Role == ROLE_Authority)
 	{
 		RemoteRole = ROLE_None;
+	}
+}
+
+void AActor::SetAutonomousProxy(const bool bInAutonomousProxy, const bool bAllowForcePropertyCompare)
+{
+	if (!bReplicates)
+	{
+		return;
+	}
+	const ENetRole OldRemoteRole = RemoteRole;
+	RemoteRole = bInAutonomousProxy ? ROLE_AutonomousProxy : ROLE_SimulatedProxy;
+	if (bAllowForcePropertyCompare && RemoteRole != OldRemoteRole)
+	{
+		ForceNetUpdate();
 	}
 }
 

@@ -23,16 +23,31 @@ bool APawn::IsPlayerControlled() const
 
 void APawn::PossessedBy(AController* NewController)
 {
-	Controller = NewController;
 	SetOwner(NewController);
-	if (NewController)
+	Controller = NewController;
+	ForceNetUpdate();
+	if (NewController && NewController->PlayerState)
 	{
 		SetPlayerState(NewController->PlayerState);
+	}
+	if (NewController && NewController->IsPlayerController())
+	{
+		// A player's pawn is that player's autonomous proxy, and so it must replicate.
+		if (GetNetMode() != NM_Standalone)
+		{
+			SetReplicates(true);
+			SetAutonomousProxy(true);
+		}
+	}
+	else
+	{
+		SetAutonomousProxy(false);
 	}
 }
 
 void APawn::UnPossessed()
 {
+	ForceNetUpdate();
 	SetPlayerState(nullptr);
 	SetOwner(nullptr);
 	Controller = nullptr;

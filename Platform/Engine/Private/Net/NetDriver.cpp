@@ -20,6 +20,7 @@ namespace
 		Call = 2,
 		Update = 3,
 		Close = 4,
+		Owner = 5,
 	};
 
 	enum class EObjectRef : uint8
@@ -484,8 +485,10 @@ void UNetDriver::FlushServerConnection(UNetConnection* Connection, const TArray<
 			Writer << ClassPath;
 			FTransform Transform = Actor->GetActorTransform();
 			SerializeTransform(Writer, Transform);
-			TavrinNet::WriteVarUInt(Writer, GetOrAssignNetId(Actor->GetOwner()));
-			uint8 Role = (uint8)((Actor->GetRemoteRole() == ROLE_AutonomousProxy && bOwner) ? ROLE_AutonomousProxy : ROLE_SimulatedProxy);
+			Channel.SentOwnerNetId = GetOrAssignNetId(Actor->GetOwner());
+			TavrinNet::WriteVarUInt(Writer, Channel.SentOwnerNetId);
+			uint8 Role = GetRoleFor(Actor, Connection);
+			Channel.SentRole = Role;
 			Writer << Role;
 			TArray<uint8> Block;
 			FMemoryWriter BlockWriter(Block);
@@ -523,6 +526,8 @@ void UNetDriver::FlushServerConnection(UNetConnection* Connection, const TArray<
 			// The shadow stays where it was, so the release sends the latest values.
 			continue;
 		}
+		// The owner travels with the actor's state, just before it: what is owner-only in the block below follows it.
+		WriteOwnerChange(Writer, Connection, Channel);
 		TArray<uint8> Block;
 		FMemoryWriter BlockWriter(Block);
 		FNetTrafficStats Message;
@@ -556,6 +561,34 @@ void UNetDriver::FlushServerConnection(UNetConnection* Connection, const TArray<
 	{
 		Deliver(Connection, Packet);
 	}
+}
+
+uint8 UNetDriver::GetRoleFor(const AActor* Actor, const UNetConnection* Connection) const
+{
+	const bool bOwner = GetOwningConnection(Actor) == Connection;
+	return (uint8)((Actor->GetRemoteRole() == ROLE_AutonomousProxy && bOwner) ? ROLE_AutonomousProxy : ROLE_SimulatedProxy);
+}
+
+void UNetDriver::WriteOwnerChange(FArchive& Ar, UNetConnection* Connection, FActorChannelState& Channel)
+{
+	AActor* Actor = Channel.Actor.Get();
+	const uint32 OwnerNetId = GetOrAssignNetId(Actor->GetOwner());
+	uint8 Role = GetRoleFor(Actor, Connection);
+	if (OwnerNetId == Channel.SentOwnerNetId && Role == Channel.SentRole)
+	{
+		return;
+	}
+	Channel.SentOwnerNetId = OwnerNetId;
+	Channel.SentRole = Role;
+	const int64 MessageStart = Ar.Tell();
+	uint8 Type = (uint8)ENetMessage::Owner;
+	Ar << Type;
+	TavrinNet::WriteVarUInt(Ar, Channel.NetId);
+	TavrinNet::WriteVarUInt(Ar, OwnerNetId);
+	Ar << Role;
+	FNetTrafficStats Message;
+	Message.Bytes = Ar.Tell() - MessageStart;
+	CountMessage(Connection, Actor, Message);
 }
 
 void UNetDriver::CountMessage(UNetConnection* Connection, const AActor* Actor, const FNetTrafficStats& Message)
@@ -672,6 +705,9 @@ void UNetDriver::ReceivePacket(UNetConnection* From, const TArray<uint8>& Packet
 		case ENetMessage::Close:
 			ReceiveClose(Reader);
 			break;
+		case ENetMessage::Owner:
+			ReceiveOwnerChange(Reader);
+			break;
 		default:
 			return;
 		}
@@ -779,6 +815,18 @@ bool UNetDriver::ValidatePacket(const TArray<uint8>& Packet)
 		case ENetMessage::Close:
 			TavrinNet::ReadVarUInt(Reader);
 			break;
+		case ENetMessage::Owner:
+		{
+			TavrinNet::ReadVarUInt(Reader);
+			TavrinNet::ReadVarUInt(Reader);
+			uint8 Role = 0;
+			Reader << Role;
+			if (Role != ROLE_SimulatedProxy && Role != ROLE_AutonomousProxy)
+			{
+				return false;
+			}
+			break;
+		}
 		default:
 			return false;
 		}
@@ -1049,6 +1097,22 @@ void UNetDriver::ResolvePendingReferences()
 		PendingReferences.RemoveAt(Index--);
 	}
 	TavrinNet::RunRepNotifies(Notifies);
+}
+
+void UNetDriver::ReceiveOwnerChange(FArchive& Ar)
+{
+	const uint32 NetId = TavrinNet::ReadVarUInt(Ar);
+	const uint32 OwnerNetId = TavrinNet::ReadVarUInt(Ar);
+	uint8 Role = 0;
+	Ar << Role;
+	AActor* Actor = FindActorByNetId(NetId);
+	if (Ar.IsError() || IsGone(Actor))
+	{
+		return;
+	}
+	// An owner this client does not have (another player's controller) is none here, as at the opening.
+	Actor->SetOwner(FindActorByNetId(OwnerNetId));
+	Actor->SetRole((ENetRole)Role);
 }
 
 void UNetDriver::ReceiveClose(FArchive& Ar)

@@ -94,6 +94,18 @@ namespace
 		}
 		if (const FStructProperty* StructProperty = CastField<FStructProperty>(Property))
 		{
+			// A struct with its own wire form (quantised vectors, rotators) sends that instead of its members.
+			UScriptStruct::ICppStructOps* Ops = StructProperty->Struct->GetCppStructOps();
+			if (Ops && Ops->HasNetSerializer())
+			{
+				bool bSuccess = true;
+				Ops->NetSerialize(Ar, nullptr, bSuccess, Value);
+				if (Ar.IsLoading() && !bSuccess)
+				{
+					Ar.SetError();
+				}
+				return;
+			}
 			for (TFieldIterator<FProperty> It(StructProperty->Struct); It; ++It)
 			{
 				if (!It->HasAnyPropertyFlags(CPF_RepSkip))

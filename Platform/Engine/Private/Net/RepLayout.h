@@ -77,7 +77,10 @@ namespace TavrinNet
 {
 	void WriteVarUInt(FArchive& Ar, uint32 Value);
 	uint32 ReadVarUInt(FArchive& Ar);
-	/** One property's value (every element of a fixed array); NotReplicated struct members are skipped both ways. */
+	/**
+	 * One property's value (every element of a fixed array). A struct with the WithNetSerializer trait
+	 * goes in its own NetSerialize form; other structs member by member, NotReplicated members skipped both ways.
+	 */
 	void SerializeValue(FArchive& Ar, const FProperty* Property, void* Value, UNetDriver& Driver);
 	/** A function's parameter block, parameters in order, the return value left out. */
 	void SerializeParms(FArchive& Ar, UFunction* Function, void* Parms, UNetDriver& Driver);

@@ -6,8 +6,10 @@
 #include "GameFramework/Pawn.h"
 #include "GameFramework/Controller.h"
 #include "GameFramework/PlayerController.h"
+#include "GameFramework/PlayerState.h"
 #include "Components/ActorComponent.h"
 #include "UObject/Class.h"
+#include "Serialization/Archive.h"
 
 FProperty* GetReplicatedProperty(const UClass* ClassToSearch, FName PropName)
 {
@@ -32,7 +34,7 @@ void RegisterReplicatedLifetimeProperty(FProperty* Property, TArray<FLifetimePro
 
 void AActor::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& /*OutLifetimeProps*/) const
 {
-	// Owner, role and transform travel with the actor's opening.
+	// Owner, role and transform travel with the actor's opening; owner and role again whenever they change.
 }
 
 UNetConnection* AActor::GetNetConnection() const
@@ -58,4 +60,19 @@ void AController::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifet
 	Super::GetLifetimeReplicatedProps(OutLifetimeProps);
 	DOREPLIFETIME(AController, Pawn);
 	DOREPLIFETIME(AController, PlayerState);
+}
+
+void APlayerState::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const
+{
+	Super::GetLifetimeReplicatedProps(OutLifetimeProps);
+	DOREPLIFETIME(APlayerState, PlayerId);
+	DOREPLIFETIME(APlayerState, PlayerNamePrivate);
+	DOREPLIFETIME(APlayerState, UniqueId);
+}
+
+bool FUniqueNetIdRepl::NetSerialize(FArchive& Ar, UPackageMap* /*Map*/, bool& bOutSuccess)
+{
+	Ar << Id;
+	bOutSuccess = !Ar.IsError();
+	return true;
 }

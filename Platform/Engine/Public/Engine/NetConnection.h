@@ -19,13 +19,16 @@ struct FActorChannelState
 	TArray<TArray<uint8>> Shadow;
 	/** The same for each replicated component, by component name. */
 	TMap<FName, TArray<TArray<uint8>>> ComponentShadows;
+	/** The owner (as a net id) and the role this connection was last told, so that a change is sent once. */
+	uint32 SentOwnerNetId = 0;
+	uint8 SentRole = 0;
 };
 
 /** Traffic sent, over one connection or for the actors of one class: the project's bandwidth figures. */
 struct FNetTrafficStats
 {
 	int64 Bytes = 0;
-	/** Actor openings, remote calls, property updates and closings, each one message. */
+	/** Actor openings, remote calls, owner changes, property updates and closings, each one message. */
 	int32 Messages = 0;
 	/** Property values sent; a fast array sent counts as one, its items below. */
 	int32 Properties = 0;

@@ -37,7 +37,7 @@ public:
 
 	/** Reads every packet delivered since the last call. */
 	void TickDispatch();
-	/** Builds and delivers this exchange's packets: actor openings, remote calls in call order, property updates, closings. */
+	/** Builds and delivers this exchange's packets: actor openings, remote calls in call order, owner changes and property updates, closings. */
 	void TickFlush();
 
 	/** Where a remote function called on Actor runs, for a world with this driver. */
@@ -96,6 +96,11 @@ private:
 	void ReceiveCall(UNetConnection* From, FArchive& Ar);
 	void ReceiveUpdate(FArchive& Ar);
 	void ReceiveClose(FArchive& Ar);
+	/** The role Actor has on Connection's client: autonomous only for the owner of an actor that wants it. */
+	uint8 GetRoleFor(const AActor* Actor, const UNetConnection* Connection) const;
+	/** Tells Connection about a new owner, or the role that follows from it, of an actor already open there. */
+	void WriteOwnerChange(FArchive& Ar, UNetConnection* Connection, FActorChannelState& Channel);
+	void ReceiveOwnerChange(FArchive& Ar);
 
 	struct FPendingReference
 	{

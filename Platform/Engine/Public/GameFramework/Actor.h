@@ -136,8 +136,11 @@ public:
 
 	// ---- ownership and roles
 
+	/** Refused when NewOwner is this actor or is owned by it: an owner chain never loops. */
 	void SetOwner(AActor* NewOwner);
 	AActor* GetOwner() const { return Owner; }
+	/** Whether TestOwner is this actor or anywhere up its owner chain. */
+	bool IsOwnedBy(const AActor* TestOwner) const;
 	template <class T>
 	T* GetOwner() const
 	{
@@ -157,6 +160,8 @@ public:
 	ENetRole GetRemoteRole() const { return RemoteRole; }
 	void SetRole(ENetRole InRole) { Role = InRole; }
 	void SetRemoteRoleForBackwardsCompat(ENetRole InRemoteRole) { RemoteRole = InRemoteRole; }
+	/** Whether the owning client gets this replicated actor as its autonomous proxy (other clients always simulate it). */
+	void SetAutonomousProxy(const bool bInAutonomousProxy, const bool bAllowForcePropertyCompare = true);
 	void SetReplicates(bool bInReplicates);
 	bool GetIsReplicated() const { return bReplicates; }
 	void SetReplicateMovement(bool bInReplicateMovement) { bReplicateMovement = bInReplicateMovement; }

@@ -8,8 +8,11 @@
 class APawn;
 
 /** A player's unique id as the online layer reports it; here its text form only. */
+USTRUCT(BlueprintType)
 struct ENGINE_API FUniqueNetIdRepl
 {
+	GENERATED_BODY()
+
 	FUniqueNetIdRepl() = default;
 	explicit FUniqueNetIdRepl(const FString& InId) : Id(InId) {}
 
@@ -18,8 +21,21 @@ struct ENGINE_API FUniqueNetIdRepl
 	bool operator==(const FUniqueNetIdRepl& Other) const { return Id == Other.Id; }
 	bool operator!=(const FUniqueNetIdRepl& Other) const { return Id != Other.Id; }
 
+	/** On the wire: the id's text (empty for an invalid id). */
+	bool NetSerialize(FArchive& Ar, class UPackageMap* Map, bool& bOutSuccess);
+
 private:
 	FString Id;
+};
+
+template <>
+struct TStructOpsTypeTraits<FUniqueNetIdRepl> : public TStructOpsTypeTraitsBase2<FUniqueNetIdRepl>
+{
+	enum
+	{
+		WithNetSerializer = true,
+		WithIdenticalViaEquality = true,
+	};
 };
 
 UCLASS()
@@ -42,11 +58,26 @@ public:
 
 	virtual void PostInitializeComponents() override;
 	virtual void Destroyed() override;
+	/** Id, name and unique id go to every client, so that each can name the other players. */
+	virtual void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
+
+	UFUNCTION()
+	virtual void OnRep_PlayerId() {}
+	UFUNCTION()
+	virtual void OnRep_PlayerName() {}
+	UFUNCTION()
+	virtual void OnRep_UniqueId() {}
 
 private:
+	UPROPERTY(ReplicatedUsing=OnRep_PlayerId)
 	int32 PlayerId = 0;
+
+	UPROPERTY(ReplicatedUsing=OnRep_PlayerName)
 	FString PlayerNamePrivate;
+
+	UPROPERTY(ReplicatedUsing=OnRep_UniqueId)
 	FUniqueNetIdRepl UniqueId;
+
 	APawn* PawnPrivate = nullptr;
 	bool bIsABot = false;
 };
