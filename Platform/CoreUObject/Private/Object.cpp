@@ -281,6 +281,26 @@ FunctionCallspace::Type UObject::GetFunctionCallspaceForRole(const UFunction* Fu
 	return FunctionCallspace::Local;
 }
 
+bool UObject::IsNameStableForNetworking() const
+{
+	return HasAnyFlags((EObjectFlags)(RF_WasLoaded | RF_DefaultSubObject));
+}
+
+bool UObject::IsFullNameStableForNetworking() const
+{
+	const UObject* Outer = GetOuter();
+	if (Outer && !Outer->IsNameStableForNetworking())
+	{
+		return false;
+	}
+	return IsNameStableForNetworking();
+}
+
+bool UObject::IsSupportedForNetworking() const
+{
+	return IsFullNameStableForNetworking();
+}
+
 UObject* UObject::CreateDefaultSubobject(FName SubobjectName, UClass* ReturnType, UClass* ClassToCreateByDefault, bool bIsRequired, bool bIsTransient)
 {
 	(void)bIsRequired;

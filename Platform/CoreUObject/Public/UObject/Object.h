@@ -105,6 +105,12 @@ public:
 	virtual int32 GetFunctionCallspace(UFunction* Function, FFrame* Stack);
 	/** Hands a call to the network layer; without one nothing is sent. */
 	virtual bool CallRemoteFunction(UFunction* Function, void* Parms, FOutParmRec* OutParms, FFrame* Stack);
+	/** Whether every machine gives this object the same name under its outer (loaded, or a default subobject). */
+	virtual bool IsNameStableForNetworking() const;
+	/** The same for this object and its whole outer chain. */
+	virtual bool IsFullNameStableForNetworking() const;
+	/** Whether a reference to this object can travel over the network. */
+	virtual bool IsSupportedForNetworking() const;
 	/**
 	 * The role rule of remote and authority-only calls before a network layer exists: an
 	 * authority-only function is absorbed without authority; with authority every call runs

@@ -20,7 +20,9 @@ namespace
 		Call = 2,
 		Update = 3,
 		Close = 4,
-		Owner = 5,
+		/** The paths of asset ids this packet names for the first time on its connection; first in the packet. */
+		Exports = 5,
+		Owner = 6,
 	};
 
 	enum class EObjectRef : uint8
@@ -29,6 +31,8 @@ namespace
 		Actor = 1,
 		Subobject = 2,
 		Asset = 3,
+		/** An asset by the sender's short id, its path told once per connection. */
+		AssetId = 4,
 	};
 
 	void SerializeTransform(FArchive& Ar, FTransform& Transform)
@@ -67,6 +71,19 @@ namespace
 	bool IsGone(const AActor* Actor)
 	{
 		return !IsValid(Actor) || Actor->IsActorBeingDestroyed();
+	}
+
+	/** Whether every machine gives Object the same name under its actor, so that the name can stand for it. */
+	bool IsNetAddressable(const UObject* Object)
+	{
+		return Object && (Object->IsNameStableForNetworking() || Object->IsSupportedForNetworking());
+	}
+
+	/** The object of that name under Actor, if it is one a name may stand for. */
+	UObject* FindAddressableSubobject(AActor* Actor, const FString& Name)
+	{
+		UObject* Found = Actor ? StaticFindObjectFast(nullptr, Actor, FName(*Name)) : nullptr;
+		return IsNetAddressable(Found) ? Found : nullptr;
 	}
 }
 
@@ -188,7 +205,8 @@ void UNetDriver::SerializeObjectReference(FArchive& Ar, UObject*& Object, const 
 		}
 		else if (AActor* OuterActor = Object ? Cast<AActor>(Object->GetOuter()) : nullptr)
 		{
-			NetId = GetOrAssignNetId(OuterActor);
+			// Only a name every machine gives the same object can find it there; any other goes as none.
+			NetId = IsNetAddressable(Object) ? GetOrAssignNetId(OuterActor) : 0;
 			Text = Object->GetName();
 			Kind = NetId ? EObjectRef::Subobject : EObjectRef::None;
 		}
@@ -196,10 +214,16 @@ void UNetDriver::SerializeObjectReference(FArchive& Ar, UObject*& Object, const 
 		{
 			Text = Object->GetPathName();
 			Kind = EObjectRef::Asset;
+			if (AssetIdSink)
+			{
+				NetId = GetOrAssignAssetId(Text);
+				AssetIdSink->Add(NetId);
+				Kind = EObjectRef::AssetId;
+			}
 		}
 		uint8 KindByte = (uint8)Kind;
 		Ar << KindByte;
-		if (Kind == EObjectRef::Actor || Kind == EObjectRef::Subobject)
+		if (Kind == EObjectRef::Actor || Kind == EObjectRef::Subobject || Kind == EObjectRef::AssetId)
 		{
 			TavrinNet::WriteVarUInt(Ar, NetId);
 		}
@@ -223,7 +247,7 @@ void UNetDriver::SerializeObjectReference(FArchive& Ar, UObject*& Object, const 
 		if (Kind == EObjectRef::Subobject)
 		{
 			Ar << Name;
-			Object = Actor ? StaticFindObjectFast(nullptr, Actor, FName(*Name)) : nullptr;
+			Object = FindAddressableSubobject(Actor, Name);
 		}
 		else
 		{
@@ -236,10 +260,18 @@ void UNetDriver::SerializeObjectReference(FArchive& Ar, UObject*& Object, const 
 			LastUnresolved.SubobjectName = Name;
 		}
 	}
-	else if (Kind == EObjectRef::Asset)
+	else if (Kind == EObjectRef::Asset || Kind == EObjectRef::AssetId)
 	{
 		FString Path;
-		Ar << Path;
+		if (Kind == EObjectRef::Asset)
+		{
+			Ar << Path;
+		}
+		else if (!FindReceivedAssetPath(TavrinNet::ReadVarUInt(Ar), Path))
+		{
+			// An id nobody told this end about can only come from damaged data.
+			Ar.SetError();
+		}
 		if (!Ar.IsError() && UnavailableAssetPaths.Contains(Path))
 		{
 			LastUnresolved.AssetPath = Path;
@@ -261,6 +293,36 @@ void UNetDriver::SerializeObjectReference(FArchive& Ar, UObject*& Object, const 
 	if (Object && RequiredClass && !Object->IsA(RequiredClass))
 	{
 		Object = nullptr;
+	}
+	if (LastUnresolved.IsSet() && !Ar.IsError())
+	{
+		UnresolvedReads.Add(LastUnresolved);
+	}
+}
+
+void UNetDriver::WriteExports(FArchive& Ar, UNetConnection* Connection, const TArray<uint32>& Ids)
+{
+	TArray<uint32> New;
+	for (uint32 Id : Ids)
+	{
+		if (!Connection->ExportedAssetIds.Contains(Id))
+		{
+			Connection->ExportedAssetIds.Add(Id);
+			New.Add(Id);
+		}
+	}
+	if (New.Num() == 0)
+	{
+		return;
+	}
+	uint8 Type = (uint8)ENetMessage::Exports;
+	Ar << Type;
+	TavrinNet::WriteVarUInt(Ar, (uint32)New.Num());
+	for (uint32 Id : New)
+	{
+		TavrinNet::WriteVarUInt(Ar, Id);
+		FString Path = GetAssetPathForId(Id);
+		Ar << Path;
 	}
 }
 
@@ -302,10 +364,13 @@ void UNetDriver::ProcessRemoteFunction(AActor* Actor, UFunction* Function, void*
 		return;
 	}
 	TArray<uint8> Parameters;
+	TArray<uint32> AssetIds;
 	if (Parms)
 	{
 		FMemoryWriter ParmsWriter(Parameters);
+		TArray<uint32>* OuterSink = SetAssetIdSink(&AssetIds);
 		TavrinNet::SerializeParms(ParmsWriter, Function, Parms, *this);
+		SetAssetIdSink(OuterSink);
 	}
 	TArray<uint8> Message;
 	FMemoryWriter Writer(Message);
@@ -324,6 +389,7 @@ void UNetDriver::ProcessRemoteFunction(AActor* Actor, UFunction* Function, void*
 			return;
 		}
 		Connection->PendingCalls.Add(Message);
+		Connection->PendingCallAssetIds.Add(AssetIds);
 		CountMessage(nullptr, Actor, CallStats);
 	};
 
@@ -418,6 +484,18 @@ void UNetDriver::TickFlush()
 		{
 			TArray<uint8> Packet;
 			FMemoryWriter Writer(Packet);
+			TArray<uint32> AssetIds;
+			for (const TArray<uint32>& CallIds : ServerConnection->PendingCallAssetIds)
+			{
+				AssetIds.Append(CallIds);
+			}
+			WriteExports(Writer, ServerConnection, AssetIds);
+			if (Packet.Num() > 0)
+			{
+				FNetTrafficStats Exports;
+				Exports.Bytes = Packet.Num();
+				CountMessage(ServerConnection, nullptr, Exports);
+			}
 			for (TArray<uint8>& Call : ServerConnection->PendingCalls)
 			{
 				uint8 Type = (uint8)ENetMessage::Call;
@@ -428,6 +506,7 @@ void UNetDriver::TickFlush()
 				CountMessage(ServerConnection, nullptr, Message);
 			}
 			ServerConnection->PendingCalls.Reset();
+			ServerConnection->PendingCallAssetIds.Reset();
 			Deliver(ServerConnection, Packet);
 		}
 		return;
@@ -450,8 +529,11 @@ void UNetDriver::TickFlush()
 void UNetDriver::FlushServerConnection(UNetConnection* Connection, const TArray<AActor*>& Candidates)
 {
 	AdvanceInFlight(Connection);
+	// The messages are built first; the paths of the assets they name for the first time go ahead of them.
 	TArray<uint8> Packet;
 	FMemoryWriter Writer(Packet);
+	TArray<uint32> AssetIds;
+	TArray<uint32>* OuterSink = SetAssetIdSink(&AssetIds);
 
 	TArray<uint32> AlreadyOpen;
 	Connection->OpenChannels.GenerateKeyArray(AlreadyOpen);
@@ -509,7 +591,12 @@ void UNetDriver::FlushServerConnection(UNetConnection* Connection, const TArray<
 		Message.Bytes = 1 + Call.Num();
 		CountMessage(Connection, nullptr, Message);
 	}
+	for (const TArray<uint32>& CallIds : Connection->PendingCallAssetIds)
+	{
+		AssetIds.Append(CallIds);
+	}
 	Connection->PendingCalls.Reset();
+	Connection->PendingCallAssetIds.Reset();
 
 	TArray<uint32> Closings;
 	for (uint32 NetId : AlreadyOpen)
@@ -557,8 +644,20 @@ void UNetDriver::FlushServerConnection(UNetConnection* Connection, const TArray<
 		CountMessage(Connection, Actor, Message);
 	}
 
+	SetAssetIdSink(OuterSink);
 	if (Packet.Num() > 0)
 	{
+		TArray<uint8> Exports;
+		FMemoryWriter ExportsWriter(Exports);
+		WriteExports(ExportsWriter, Connection, AssetIds);
+		if (Exports.Num() > 0)
+		{
+			FNetTrafficStats Message;
+			Message.Bytes = Exports.Num();
+			CountMessage(Connection, nullptr, Message);
+			Exports.Append(Packet);
+			Packet = MoveTemp(Exports);
+		}
 		Deliver(Connection, Packet);
 	}
 }
@@ -681,8 +780,15 @@ void UNetDriver::TickDispatch()
 void UNetDriver::ReceivePacket(UNetConnection* From, const TArray<uint8>& Packet)
 {
 	// A packet is applied whole or not at all: what a damaged tail would leave half-applied is worse than losing it.
-	if (!ValidatePacket(Packet))
+	ReceivingFrom = From;
+	bValidating = true;
+	const bool bValid = ValidatePacket(Packet);
+	bValidating = false;
+	ValidatingAssetPaths.Reset();
+	UnresolvedReads.Reset();
+	if (!bValid)
 	{
+		ReceivingFrom = nullptr;
 		++RejectedPackets;
 		return;
 	}
@@ -691,8 +797,12 @@ void UNetDriver::ReceivePacket(UNetConnection* From, const TArray<uint8>& Packet
 	{
 		uint8 Type = 0;
 		Reader << Type;
+		UnresolvedReads.Reset();
 		switch ((ENetMessage)Type)
 		{
+		case ENetMessage::Exports:
+			ReceiveExports(Reader);
+			break;
 		case ENetMessage::Open:
 			ReceiveOpenings(Reader, (int32)TavrinNet::ReadVarUInt(Reader));
 			break;
@@ -709,9 +819,12 @@ void UNetDriver::ReceivePacket(UNetConnection* From, const TArray<uint8>& Packet
 			ReceiveOwnerChange(Reader);
 			break;
 		default:
-			return;
+			Reader.SetError();
+			break;
 		}
 	}
+	UnresolvedReads.Reset();
+	ReceivingFrom = nullptr;
 }
 
 namespace
@@ -777,13 +890,19 @@ bool UNetDriver::ValidatePacket(const TArray<uint8>& Packet)
 		uint8 Type = 0;
 		Reader << Type;
 		const ENetMessage Message = (ENetMessage)Type;
-		// A client sends the server remote calls only.
-		if (Reader.IsError() || (bIsServer && Message != ENetMessage::Call))
+		// A client sends the server remote calls only, with the paths of the assets they name.
+		if (Reader.IsError() || (bIsServer && Message != ENetMessage::Call && Message != ENetMessage::Exports))
 		{
 			return false;
 		}
 		switch (Message)
 		{
+		case ENetMessage::Exports:
+			if (!ValidateExports(Reader))
+			{
+				return false;
+			}
+			break;
 		case ENetMessage::Open:
 			if (!ValidateOpenings(Reader))
 			{
@@ -1038,65 +1157,65 @@ UObject* UNetDriver::ResolveReference(const FUnresolvedReference& Reference) con
 	{
 		return Actor;
 	}
-	return StaticFindObjectFast(nullptr, Actor, FName(*Reference.SubobjectName));
+	return FindAddressableSubobject(Actor, Reference.SubobjectName);
 }
 
-void UNetDriver::AddPendingReference(UObject* Object, const FObjectPropertyBase* Property)
+bool UNetDriver::KeepPending(int32 From, int32 To, UObject* Object, const void* Key, int32 SubKey, TFunction<void()> Reapply)
 {
+	ClearPending(Object, Key, SubKey);
+	From = FMath::Clamp(From, 0, UnresolvedReads.Num());
+	To = FMath::Clamp(To, From, UnresolvedReads.Num());
+	if (bIsServer || !Object || From == To)
+	{
+		return false;
+	}
 	FPendingReference& Pending = PendingReferences.AddDefaulted_GetRef();
 	Pending.Object = Object;
-	Pending.Property = Property;
-	Pending.Reference = LastUnresolved;
+	Pending.Key = Key;
+	Pending.SubKey = SubKey;
+	Pending.References.Append(UnresolvedReads.GetData() + From, To - From);
+	Pending.Reapply = MoveTemp(Reapply);
+	return true;
 }
 
-void UNetDriver::ClearPendingReference(const UObject* Object, const FObjectPropertyBase* Property)
+void UNetDriver::ClearPending(const UObject* Object, const void* Key, int32 SubKey)
 {
-	PendingReferences.RemoveAll([Object, Property](const FPendingReference& Pending)
+	PendingReferences.RemoveAll([Object, Key, SubKey](const FPendingReference& Pending)
 	{
-		return Pending.Property == Property && Pending.Object.Get() == Object;
+		return Pending.Key == Key && Pending.SubKey == SubKey && Pending.Object.Get() == Object;
 	});
 }
 
 void UNetDriver::ResolvePendingReferences()
 {
-	TArray<FPendingRepNotify> Notifies;
+	// A value is read again as soon as any of its references resolves; what still does not stays pending.
+	TArray<TFunction<void()>> Ready;
 	for (int32 Index = 0; Index < PendingReferences.Num(); ++Index)
 	{
 		FPendingReference& Pending = PendingReferences[Index];
-		UObject* Owner = Pending.Object.Get();
-		if (!Owner)
+		if (!Pending.Object.Get())
 		{
 			PendingReferences.RemoveAt(Index--);
 			continue;
 		}
-		UObject* Resolved = ResolveReference(Pending.Reference);
-		if (!Resolved)
+		const bool bAnyResolved = Pending.References.ContainsByPredicate([this](const FUnresolvedReference& Reference)
 		{
-			continue;
-		}
-		const FObjectPropertyBase* Property = Pending.Property;
-		if (!Resolved->IsA(Property->PropertyClass))
+			return ResolveReference(Reference) != nullptr;
+		});
+		if (bAnyResolved)
 		{
-			Resolved = nullptr;
+			Ready.Add(MoveTemp(Pending.Reapply));
+			PendingReferences.RemoveAt(Index--);
 		}
-		void* Dest = Property->ContainerPtrToValuePtr<void>(Owner);
-		if (Property->GetObjectPropertyValue(Dest) != Resolved)
-		{
-			UFunction* Notify = Property->RepNotifyFunc.IsNone() ? nullptr : Owner->FindFunction(Property->RepNotifyFunc);
-			if (Notify)
-			{
-				FPendingRepNotify& Owed = Notifies.AddDefaulted_GetRef();
-				Owed.Object = Owner;
-				Owed.Function = Notify;
-				Owed.Property = Property;
-				Owed.OldValue = MakeShared<FNetValueBuffer>(Property);
-				Property->CopyCompleteValue(Owed.OldValue->Get(), Dest);
-			}
-			Property->SetObjectPropertyValue(Dest, Resolved);
-		}
-		PendingReferences.RemoveAt(Index--);
 	}
-	TavrinNet::RunRepNotifies(Notifies);
+	ReceivingFrom = ServerConnection;
+	for (TFunction<void()>& Reapply : Ready)
+	{
+		UnresolvedReads.Reset();
+		Reapply();
+	}
+	UnresolvedReads.Reset();
+	ReceivingFrom = nullptr;
 }
 
 void UNetDriver::ReceiveOwnerChange(FArchive& Ar)

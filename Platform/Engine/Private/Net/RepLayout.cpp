@@ -4,6 +4,7 @@
 #include "GameFramework/Actor.h"
 #include "Components/ActorComponent.h"
 #include "Serialization/Archive.h"
+#include "Serialization/MemoryReader.h"
 #include "Serialization/MemoryWriter.h"
 #include "UObject/Class.h"
 #include "UObject/ContainerProperties.h"
@@ -28,6 +29,17 @@ namespace
 			return false;
 		}
 		return true;
+	}
+
+	/** The bytes Ar has read since Start, read again. */
+	TArray<uint8> BytesSince(FArchive& Ar, int64 Start)
+	{
+		const int64 End = Ar.Tell();
+		TArray<uint8> Bytes;
+		Bytes.SetNumUninitialized((int32)(End - Start));
+		Ar.Seek(Start);
+		Ar.Serialize(Bytes.GetData(), Bytes.Num());
+		return Bytes;
 	}
 
 	void* AllocateValue(int32 Size)
@@ -92,6 +104,33 @@ namespace
 			}
 			return;
 		}
+		if (const FArrayProperty* ArrayProperty = CastField<FArrayProperty>(Property))
+		{
+			// Element by element, so that references inside travel as they do anywhere else.
+			FScriptArrayHelper Helper(ArrayProperty, Value);
+			uint32 Count = (uint32)Helper.Num();
+			if (Ar.IsSaving())
+			{
+				TavrinNet::WriteVarUInt(Ar, Count);
+			}
+			else
+			{
+				Count = TavrinNet::ReadVarUInt(Ar);
+				// Every element takes at least one byte, so a larger count can only come from damaged data.
+				if (Ar.IsError() || (int64)Count > Ar.TotalSize() - Ar.Tell())
+				{
+					Ar.SetError();
+					return;
+				}
+				// Existing elements stay, keeping the members that are not replicated.
+				Helper.Resize((int32)Count);
+			}
+			for (int32 Index = 0; Index < (int32)Count && !Ar.IsError(); ++Index)
+			{
+				TavrinNet::SerializeValue(Ar, ArrayProperty->Inner, Helper.GetRawPtr(Index), Driver);
+			}
+			return;
+		}
 		if (const FStructProperty* StructProperty = CastField<FStructProperty>(Property))
 		{
 			// A struct with its own wire form (quantised vectors, rotators) sends that instead of its members.
@@ -116,6 +155,63 @@ namespace
 			return;
 		}
 		Property->SerializeItem(Ar, Value, nullptr);
+	}
+}
+
+namespace
+{
+	/**
+	 * Reads one property's value over the local one (which keeps the members that are not
+	 * replicated) and owes its notification if it changed. A value naming objects that are not here
+	 * yet is kept and read again, and notified again, once one of them is.
+	 */
+	bool ReceiveValue(FArchive& Ar, UObject* Object, const FProperty* Property, ELifetimeRepNotifyCondition NotifyCondition, UNetDriver& Driver, TArray<FPendingRepNotify>& OutNotifies)
+	{
+		void* Dest = Property->ContainerPtrToValuePtr<void>(Object);
+		const int64 Start = Ar.Tell();
+		const int32 Mark = Driver.GetUnresolvedReadCount();
+		FNetValueBuffer Received(Property);
+		Property->CopyCompleteValue(Received.Get(), Dest);
+		TavrinNet::SerializeValue(Ar, Property, Received.Get(), Driver);
+		if (Ar.IsError())
+		{
+			return false;
+		}
+		const int32 End = Driver.GetUnresolvedReadCount();
+		if (End > Mark)
+		{
+			TWeakObjectPtr<UObject> WeakObject(Object);
+			UNetDriver* DriverPtr = &Driver;
+			Driver.KeepPending(Mark, End, Object, Property, 0, [WeakObject, Property, DriverPtr, Bytes = BytesSince(Ar, Start)]()
+			{
+				UObject* Owner = WeakObject.Get();
+				if (!Owner)
+				{
+					return;
+				}
+				FMemoryReader Reader(Bytes);
+				TArray<FPendingRepNotify> Notifies;
+				ReceiveValue(Reader, Owner, Property, REPNOTIFY_OnChanged, *DriverPtr, Notifies);
+				TavrinNet::RunRepNotifies(Notifies);
+			});
+		}
+		else
+		{
+			Driver.ClearPending(Object, Property, 0);
+		}
+		UFunction* Notify = Property->RepNotifyFunc.IsNone() ? nullptr : Object->FindFunction(Property->RepNotifyFunc);
+		const bool bChanged = !IsValueIdentical(Property, Received.Get(), Dest);
+		if (Notify && (bChanged || NotifyCondition == REPNOTIFY_Always))
+		{
+			FPendingRepNotify& Pending = OutNotifies.AddDefaulted_GetRef();
+			Pending.Object = Object;
+			Pending.Function = Notify;
+			Pending.Property = Property;
+			Pending.OldValue = MakeShared<FNetValueBuffer>(Property);
+			Property->CopyCompleteValue(Pending.OldValue->Get(), Dest);
+		}
+		Property->CopyCompleteValue(Dest, Received.Get());
+		return true;
 	}
 }
 
@@ -180,26 +276,38 @@ const FRepLayout& FRepLayout::Get(UClass* Class)
 	return *Layout;
 }
 
-void FRepLayout::CaptureState(UObject* Object, UNetDriver& Driver, TArray<TArray<uint8>>& OutState) const
+void FRepLayout::CaptureState(UObject* Object, UNetDriver& Driver, TArray<TArray<uint8>>& OutState, TArray<TArray<uint32>>* OutAssetIds) const
 {
 	OutState.Reset();
+	if (OutAssetIds)
+	{
+		OutAssetIds->Reset();
+	}
 	for (const FRepLayoutEntry& Entry : Entries)
 	{
 		TArray<uint8>& Bytes = OutState.AddDefaulted_GetRef();
-		if (Entry.DeltaStruct)
+		// Always captured with a sink, so that a value has one byte form whoever asks for it.
+		TArray<uint32> AssetIds;
+		if (!Entry.DeltaStruct)
 		{
 			// A connection starts out holding nothing of a delta-serialised struct.
-			continue;
+			FMemoryWriter Writer(Bytes);
+			TArray<uint32>* OuterSink = Driver.SetAssetIdSink(&AssetIds);
+			TavrinNet::SerializeValue(Writer, Entry.Property, Entry.Property->ContainerPtrToValuePtr<void>(Object), Driver);
+			Driver.SetAssetIdSink(OuterSink);
 		}
-		FMemoryWriter Writer(Bytes);
-		TavrinNet::SerializeValue(Writer, Entry.Property, Entry.Property->ContainerPtrToValuePtr<void>(Object), Driver);
+		if (OutAssetIds)
+		{
+			OutAssetIds->Add(MoveTemp(AssetIds));
+		}
 	}
 }
 
 int32 FRepLayout::WriteChanged(FArchive& Ar, UObject* Object, UNetDriver& Driver, TArray<TArray<uint8>>& Shadow, const FReplicationFlags& Flags, int32* OutItems) const
 {
 	TArray<TArray<uint8>> Current;
-	CaptureState(Object, Driver, Current);
+	TArray<TArray<uint32>> AssetIds;
+	CaptureState(Object, Driver, Current, &AssetIds);
 	TArray<int32> Changed;
 	for (int32 Index = 0; Index < Entries.Num(); ++Index)
 	{
@@ -217,7 +325,9 @@ int32 FRepLayout::WriteChanged(FArchive& Ar, UObject* Object, UNetDriver& Driver
 			Parms.NewState = &NewState;
 			Parms.Driver = &Driver;
 			Parms.Object = Object;
+			TArray<uint32>* OuterSink = Driver.SetAssetIdSink(&AssetIds[Index]);
 			const bool bWritten = DeltaStruct->GetCppStructOps()->NetDeltaSerialize(Parms, Entries[Index].Property->ContainerPtrToValuePtr<void>(Object));
+			Driver.SetAssetIdSink(OuterSink);
 			if (Shadow.IsValidIndex(Index))
 			{
 				Shadow[Index] = MoveTemp(NewState);
@@ -242,6 +352,10 @@ int32 FRepLayout::WriteChanged(FArchive& Ar, UObject* Object, UNetDriver& Driver
 	{
 		TavrinNet::WriteVarUInt(Ar, (uint32)Index);
 		Ar.Serialize(Current[Index].GetData(), Current[Index].Num());
+		if (TArray<uint32>* Sink = Driver.GetAssetIdSink())
+		{
+			Sink->Append(AssetIds[Index]);
+		}
 		if (Shadow.IsValidIndex(Index) && !Entries[Index].DeltaStruct)
 		{
 			Shadow[Index] = Current[Index];
@@ -338,33 +452,10 @@ bool FRepLayout::ReceiveBlock(FArchive& Ar, UObject* Object, UNetDriver& Driver,
 			}
 			continue;
 		}
-		// Starting from the local value keeps the members that are not replicated.
-		FNetValueBuffer Received(Property);
-		Property->CopyCompleteValue(Received.Get(), Dest);
-		TavrinNet::SerializeValue(Ar, Property, Received.Get(), Driver);
-		if (Ar.IsError())
+		if (!ReceiveValue(Ar, Object, Property, Entry.RepNotifyCondition, Driver, OutNotifies))
 		{
 			return false;
 		}
-		if (const FObjectPropertyBase* ObjectProperty = Property->ArrayDim == 1 ? CastField<FObjectPropertyBase>(Property) : nullptr)
-		{
-			Driver.ClearPendingReference(Object, ObjectProperty);
-			if (Driver.GetLastUnresolvedReference().IsSet())
-			{
-				Driver.AddPendingReference(Object, ObjectProperty);
-			}
-		}
-		const bool bChanged = !IsValueIdentical(Property, Received.Get(), Dest);
-		if (Notify && (bChanged || Entry.RepNotifyCondition == REPNOTIFY_Always))
-		{
-			FPendingRepNotify& Pending = OutNotifies.AddDefaulted_GetRef();
-			Pending.Object = Object;
-			Pending.Function = Notify;
-			Pending.Property = Property;
-			Pending.OldValue = MakeShared<FNetValueBuffer>(Property);
-			Property->CopyCompleteValue(Pending.OldValue->Get(), Dest);
-		}
-		Property->CopyCompleteValue(Dest, Received.Get());
 	}
 	return true;
 }

@@ -59,12 +59,12 @@ public:
 
 	TArray<FRepLayoutEntry> Entries;
 
-	/** The current value of every entry as bytes. */
-	void CaptureState(UObject* Object, UNetDriver& Driver, TArray<TArray<uint8>>& OutState) const;
+	/** The current value of every entry as bytes; OutAssetIds, if given, gets the asset ids each entry names. */
+	void CaptureState(UObject* Object, UNetDriver& Driver, TArray<TArray<uint8>>& OutState, TArray<TArray<uint32>>* OutAssetIds = nullptr) const;
 	/**
 	 * Writes the entries whose value differs from Shadow and whose condition admits them, and moves
 	 * Shadow to the values written. Returns how many were written; OutItems, if given, grows by the
-	 * fast-array items among them.
+	 * fast-array items among them. The asset ids the written values name go to the driver's sink.
 	 */
 	int32 WriteChanged(FArchive& Ar, UObject* Object, UNetDriver& Driver, TArray<TArray<uint8>>& Shadow, const FReplicationFlags& Flags, int32* OutItems = nullptr) const;
 	/** Applies a block written by WriteChanged; the notifications it calls for go to OutNotifies. */

@@ -58,6 +58,11 @@ public:
 	void SetIsReplicated(bool bShouldReplicate) { bReplicates = bShouldReplicate; }
 	void SetIsReplicatedByDefault(bool bNewReplicates) { bReplicates = bNewReplicates; }
 	bool GetIsReplicated() const { return bReplicates; }
+	/** Lets a component made at run time be referenced over the network by its name under its actor; every machine must give it that name. */
+	void SetNetAddressable() { bNetAddressable = true; }
+	/** Default subobjects, loaded components and net-addressable ones keep one name on every machine. */
+	virtual bool IsNameStableForNetworking() const override { return bNetAddressable || Super::IsNameStableForNetworking(); }
+	virtual bool IsSupportedForNetworking() const override { return IsNameStableForNetworking() || GetIsReplicated(); }
 	/** The properties that replicate with the owner (Net/UnrealNetwork.h); overrides call Super first. */
 	virtual void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const;
 
@@ -95,4 +100,5 @@ private:
 	bool bIsBeingDestroyed = false;
 	bool bIsActive = false;
 	bool bReplicates = false;
+	bool bNetAddressable = false;
 };

@@ -60,6 +60,12 @@ public:
 	TArray<TArray<uint8>> IncomingPackets;
 	/** Remote calls made since the last exchange, each already serialised, in call order. */
 	TArray<TArray<uint8>> PendingCalls;
+	/** The asset ids each pending call names, in the same order. */
+	TArray<TArray<uint32>> PendingCallAssetIds;
+	/** Sending: the asset ids whose path this end has told the other. */
+	TSet<uint32> ExportedAssetIds;
+	/** Receiving: what the other end's asset ids stand for, as it told this end. */
+	TMap<uint32, FString> ReceivedAssetPaths;
 	/** Server side: the actors open on this connection, by net id. */
 	TMap<uint32, FActorChannelState> OpenChannels;
 

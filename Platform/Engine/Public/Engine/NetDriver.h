@@ -48,7 +48,11 @@ public:
 	uint32 GetNetIdForActor(const AActor* Actor) const;
 	AActor* FindActorByNetId(uint32 NetId) const;
 
-	/** Object references on the wire: actors and their components by net id, assets by path. */
+	/**
+	 * Object references on the wire: actors by net id; their default subobjects and net-addressable
+	 * components by their actor's net id and their name (any other subobject goes as none); assets by
+	 * path, or by short id while an asset id sink is set.
+	 */
 	void SerializeObjectReference(FArchive& Ar, UObject*& Object, const UClass* RequiredClass);
 
 	/** A reference read on a client whose actor has not opened there yet, or whose asset is unavailable there. */
@@ -61,11 +65,27 @@ public:
 	};
 	/** What the last reference read could not resolve; unset if it resolved (or was none). */
 	const FUnresolvedReference& GetLastUnresolvedReference() const { return LastUnresolved; }
-	/** Client: Property of Object keeps the last unresolved reference and is set, and notified, once it resolves. */
-	void AddPendingReference(UObject* Object, const FObjectPropertyBase* Property);
-	/** A newer value of Property supersedes a reference still pending for it. */
-	void ClearPendingReference(const UObject* Object, const FObjectPropertyBase* Property);
+	/** Receiving: how many references read in the current message could not resolve yet; a mark for KeepPending. */
+	int32 GetUnresolvedReadCount() const { return UnresolvedReads.Num(); }
+	/**
+	 * Client: the unresolved references read between the marks From and To belong to a value of Object
+	 * that is kept under (Key, SubKey), replacing what was kept there; once any of them resolves,
+	 * Reapply runs (it reads the value again). Returns whether anything was kept.
+	 */
+	bool KeepPending(int32 From, int32 To, UObject* Object, const void* Key, int32 SubKey, TFunction<void()> Reapply);
+	/** A newer value supersedes references still pending for it. */
+	void ClearPending(const UObject* Object, const void* Key, int32 SubKey);
 	int32 GetPendingReferenceCount() const { return PendingReferences.Num(); }
+
+	/**
+	 * Writing: while set, assets are written as this driver's short ids and each id written is added
+	 * to Sink, so that the packet carrying it can tell a connection the path the first time. Without a
+	 * sink an asset goes by path. Returns the sink it replaces.
+	 */
+	TArray<uint32>* SetAssetIdSink(TArray<uint32>* Sink);
+	TArray<uint32>* GetAssetIdSink() const { return AssetIdSink; }
+	/** The path an asset id stands for, as this driver assigned it; empty if unknown. */
+	FString GetAssetPathForId(uint32 Id) const;
 
 	/** Client: references to the asset at Path arrive as none, and stay pending, until it is released (one not loaded here yet). */
 	void MakeAssetPathUnavailable(const FString& Path) { UnavailableAssetPaths.Add(Path); }
@@ -105,16 +125,33 @@ private:
 	struct FPendingReference
 	{
 		TWeakObjectPtr<UObject> Object;
-		const FObjectPropertyBase* Property = nullptr;
-		FUnresolvedReference Reference;
+		const void* Key = nullptr;
+		int32 SubKey = 0;
+		TArray<FUnresolvedReference> References;
+		TFunction<void()> Reapply;
 	};
 	UObject* ResolveReference(const FUnresolvedReference& Reference) const;
 	void ResolvePendingReferences();
+	uint32 GetOrAssignAssetId(const FString& Path);
+	bool ValidateExports(FArchive& Ar);
+	void ReceiveExports(FArchive& Ar);
+	/** The assets named by ids in Ids that Connection has not been told the path of yet, as one message. */
+	void WriteExports(FArchive& Ar, UNetConnection* Connection, const TArray<uint32>& Ids);
+	/** Receiving: the path of an asset id from the connection being read, or from the packet being validated. */
+	bool FindReceivedAssetPath(uint32 Id, FString& OutPath) const;
 
 	UWorld* World = nullptr;
 	bool bIsServer = false;
 	FUnresolvedReference LastUnresolved;
 	TArray<FPendingReference> PendingReferences;
+	TArray<FUnresolvedReference> UnresolvedReads;
+	TArray<uint32>* AssetIdSink = nullptr;
+	TMap<FString, uint32> AssetIdsByPath;
+	TArray<FString> AssetPathsById;
+	/** Receiving: the connection whose packet is read, and the ids a packet being validated defines. */
+	UNetConnection* ReceivingFrom = nullptr;
+	TMap<uint32, FString> ValidatingAssetPaths;
+	bool bValidating = false;
 	TSet<FString> UnavailableAssetPaths;
 	TArray<UNetConnection*> ClientConnections;
 	UNetConnection* ServerConnection = nullptr;

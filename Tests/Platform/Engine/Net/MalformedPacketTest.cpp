@@ -1,5 +1,6 @@
 // Damaged, truncated and random packets reaching a receiver: dropped whole, the world left as it was.
 #include "NetTestHost.h"
+#include "NetReferenceTestTypes.h"
 #include "Engine/Level.h"
 #include "Engine/NetConnection.h"
 #include "Engine/NetDriver.h"
@@ -13,6 +14,20 @@ namespace
 	std::string ReplicatedStateOf(UWorld* World)
 	{
 		std::string State = Joined(FNetTestJournal::Of(World->GetName()));
+		// What the other end's asset ids stand for is replicated state too.
+		UNetDriver* Driver = World->GetNetDriver();
+		TArray<UNetConnection*> Connections = Driver->GetClientConnections();
+		if (Driver->GetServerConnection())
+		{
+			Connections.Add(Driver->GetServerConnection());
+		}
+		for (const UNetConnection* Connection : Connections)
+		{
+			for (const TPair<uint32, FString>& Entry : Connection->ReceivedAssetPaths)
+			{
+				State += " asset" + std::to_string(Entry.Key) + "=" + std::string(*Entry.Value);
+			}
+		}
 		for (AActor* Actor : World->PersistentLevel->Actors)
 		{
 			if (!IsValid(Actor))
@@ -27,7 +42,8 @@ namespace
 				State += " health=" + std::to_string(Test->Health) + " label=" + std::string(*Test->Label)
 					+ " secret=" + std::to_string(Test->OwnerSecret) + " pulse=" + std::to_string(Test->Pulse)
 					+ " charge=" + std::to_string(Test->Gauge ? Test->Gauge->Charge : -1)
-					+ " target=" + (Test->Target ? std::string(*Test->Target->GetName()) : std::string("none"));
+					+ " target=" + (Test->Target ? std::string(*Test->Target->GetName()) : std::string("none"))
+					+ " definition=" + std::string(*NetTestNameOf(Test->Definition));
 			}
 			if (const ANetTestInventory* Inventory = Cast<ANetTestInventory>(Actor))
 			{
@@ -58,6 +74,10 @@ namespace
 
 			Owned = Host.SpawnOnServer(Host.GetServerControllerOf(0)->GetPawn());
 			Owned->Label = TEXT("crate");
+			Owned->Definition = UNetTestGauge::StaticClass();
+			FActorSpawnParameters LinkerParams;
+			LinkerParams.Owner = Owned->GetOwner();
+			ANetTestLinker* Linker = Host.GetServerWorld()->SpawnActor<ANetTestLinker>(FVector::ZeroVector, FRotator::ZeroRotator, LinkerParams);
 			ANetTestActor* Other = Host.SpawnOnServer();
 			Other->Target = Owned;
 			ANetTestInventory* Inventory = Host.GetServerWorld()->SpawnActor<ANetTestInventory>(FVector::ZeroVector, FRotator::ZeroRotator);
@@ -69,6 +89,8 @@ namespace
 			Inventory->Stacks.Items[0].Amount = 5;
 			Inventory->Stacks.MarkItemDirty(Inventory->Stacks.Items[0]);
 			Host.FindReplica(0, Owned)->ServerAdd(2);
+			// A request naming an asset: the client's packets carry asset paths too.
+			Host.FindReplica(0, Linker)->ServerRefer(UNetTestPart::StaticClass());
 			Host.Step();
 			Other->Destroy();
 			Host.FindReplica(0, Owned)->ServerAdd(-1);
@@ -170,6 +192,9 @@ TEST(NetMalformedPackets, PacketWithADamagedTailAppliesNoneOfItsMessages)
 		{"call cut before its parameters", {2, 1, 0, 0, 0, 0}},
 		{"close cut before its net id", {4}},
 		{"close with a net id that never ends", {4, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}},
+		{"asset paths cut inside a path", {5, 1, 9, 5, 0, 0, 0, 'A'}},
+		{"asset paths counting more than the packet holds", {5, 40, 1}},
+		{"asset path for id zero", {5, 1, 0, 2, 0, 0, 0, 'A', 0}},
 	};
 	for (const FCase& Case : Cases)
 	{

@@ -1,5 +1,6 @@
 #include "Net/Serialization/FastArraySerializer.h"
 #include "../RepLayout.h"
+#include "Engine/NetDriver.h"
 #include "Serialization/Archive.h"
 #include "Serialization/MemoryReader.h"
 #include "Serialization/MemoryWriter.h"
@@ -77,4 +78,35 @@ void FFastArraySerializer::SerializeItem(FArchive& Ar, UScriptStruct* ItemStruct
 			TavrinNet::SerializeValue(Ar, *It, It->ContainerPtrToValuePtr<void>(Item), *Driver);
 		}
 	}
+}
+
+int32 FFastArraySerializer::GetUnresolvedMark(UNetDriver* Driver)
+{
+	return Driver ? Driver->GetUnresolvedReadCount() : 0;
+}
+
+void FFastArraySerializer::KeepPendingItem(UNetDriver* Driver, int32 From, int32 To, UObject* Object, const void* Array, int32 ReplicationID, TFunction<void()> Redeliver)
+{
+	if (Driver)
+	{
+		Driver->KeepPending(From, To, Object, Array, ReplicationID, MoveTemp(Redeliver));
+	}
+}
+
+void FFastArraySerializer::ClearPendingItem(UNetDriver* Driver, UObject* Object, const void* Array, int32 ReplicationID)
+{
+	if (Driver)
+	{
+		Driver->ClearPending(Object, Array, ReplicationID);
+	}
+}
+
+TArray<uint8> FFastArraySerializer::BytesSince(FArchive& Ar, int64 Start)
+{
+	const int64 End = Ar.Tell();
+	TArray<uint8> Bytes;
+	Bytes.SetNumUninitialized((int32)(End - Start));
+	Ar.Seek(Start);
+	Ar.Serialize(Bytes.GetData(), Bytes.Num());
+	return Bytes;
 }

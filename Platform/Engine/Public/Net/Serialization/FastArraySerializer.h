@@ -5,6 +5,8 @@
 #include "CoreMinimal.h"
 #include "UObject/Class.h"
 #include "Serialization/Archive.h"
+#include "Serialization/MemoryReader.h"
+#include "UObject/WeakObjectPtrTemplates.h"
 #include "FastArraySerializer.generated.h"
 
 class UNetDriver;
@@ -127,7 +129,8 @@ struct ENGINE_API FFastArraySerializer
 	 * The whole of a fast array's NetDeltaSerialize. Writing sends removals by id, then each added
 	 * or changed item by id with its replicated properties. Reading applies them: PreReplicatedRemove
 	 * on each removed item, its removal by swap, the adds appended, then PostReplicatedAdd and
-	 * PostReplicatedChange, each given ArraySerializer.
+	 * PostReplicatedChange, each given ArraySerializer. An item naming an object the receiver does not
+	 * have yet arrives with none there and is delivered again, as a change, once the object is there.
 	 */
 	template <typename ItemType, typename SerializerType>
 	static bool FastArrayDeltaSerialize(TArray<ItemType>& Items, FNetDeltaSerializeInfo& Parms, SerializerType& ArraySerializer);
@@ -139,6 +142,33 @@ protected:
 	static bool ReadBoundedCount(FArchive& Ar, uint32& OutCount);
 	/** An item's replicated properties; NotReplicated members are neither written nor overwritten. */
 	static void SerializeItem(FArchive& Ar, UScriptStruct* ItemStruct, void* Item, UNetDriver* Driver);
+
+	/** Receiving: how many references read so far could not resolve yet. */
+	static int32 GetUnresolvedMark(UNetDriver* Driver);
+	/** Receiving: the unresolved references read between the marks belong to one item, which Redeliver delivers again. */
+	static void KeepPendingItem(UNetDriver* Driver, int32 From, int32 To, UObject* Object, const void* Array, int32 ReplicationID, TFunction<void()> Redeliver);
+	static void ClearPendingItem(UNetDriver* Driver, UObject* Object, const void* Array, int32 ReplicationID);
+	/** The bytes Ar has read since Start. */
+	static TArray<uint8> BytesSince(FArchive& Ar, int64 Start);
+
+	/** Reads an item again from the bytes it arrived in, now that one of its references resolves, and reports the change. */
+	template <typename ItemType, typename SerializerType>
+	static void RedeliverItem(TArray<ItemType>& Items, SerializerType& ArraySerializer, int32 ReplicationID, const TArray<uint8>& Bytes, UNetDriver* Driver, UObject* Object);
+	template <typename ItemType, typename SerializerType>
+	static void KeepPendingItem(TArray<ItemType>& Items, SerializerType& ArraySerializer, int32 ReplicationID, int32 From, int32 To, TArray<uint8> Bytes, UNetDriver* Driver, UObject* Object)
+	{
+		TArray<ItemType>* ItemsPtr = &Items;
+		SerializerType* SerializerPtr = &ArraySerializer;
+		TWeakObjectPtr<UObject> WeakObject(Object);
+		KeepPendingItem(Driver, From, To, Object, &Items, ReplicationID, [ItemsPtr, SerializerPtr, ReplicationID, Bytes = MoveTemp(Bytes), Driver, WeakObject]()
+		{
+			// The array lives inside its object, so it is where it was for as long as the object is.
+			if (UObject* Owner = WeakObject.Get())
+			{
+				RedeliverItem(*ItemsPtr, *SerializerPtr, ReplicationID, Bytes, Driver, Owner);
+			}
+		});
+	}
 
 	template <typename ItemType>
 	static int32 FindItemIndex(const TArray<ItemType>& Items, int32 ReplicationID)
@@ -247,6 +277,9 @@ bool FFastArraySerializer::FastArrayDeltaSerialize(TArray<ItemType>& Items, FNet
 	// Everything is read before anything is applied, so a damaged block leaves the array untouched.
 	TArray<int32> ReceivedIDs;
 	TArray<ItemType> Received;
+	// Per received item: the marks around its unresolved references, and its bytes when there are any.
+	TArray<TPair<int32, int32>> UnresolvedMarks;
+	TArray<TArray<uint8>> UnresolvedBytes;
 	for (uint32 Entry = 0; Entry < NumReceived; ++Entry)
 	{
 		const int32 ID = (int32)ReadCount(Ar);
@@ -257,11 +290,16 @@ bool FFastArraySerializer::FastArrayDeltaSerialize(TArray<ItemType>& Items, FNet
 		}
 		const int32 Index = FindItemIndex(Items, ID);
 		ItemType& Value = Index != INDEX_NONE ? Received.Add_GetRef(Items[Index]) : Received.AddDefaulted_GetRef();
+		const int64 Start = Ar.Tell();
+		const int32 Mark = GetUnresolvedMark(Parms.Driver);
 		SerializeItem(Ar, ItemStruct, &Value, Parms.Driver);
 		if (Ar.IsError())
 		{
 			return false;
 		}
+		const int32 End = GetUnresolvedMark(Parms.Driver);
+		UnresolvedMarks.Add(TPair<int32, int32>(Mark, End));
+		UnresolvedBytes.Add(End > Mark && !Parms.bValidateOnly ? BytesSince(Ar, Start) : TArray<uint8>());
 		ReceivedIDs.Add(ID);
 	}
 	if (Parms.bValidateOnly)
@@ -271,6 +309,7 @@ bool FFastArraySerializer::FastArrayDeltaSerialize(TArray<ItemType>& Items, FNet
 
 	for (int32 Index : RemovedIndices)
 	{
+		ClearPendingItem(Parms.Driver, Parms.Object, &Items, Items[Index].ReplicationID);
 		Items[Index].PreReplicatedRemove(ArraySerializer);
 	}
 	RemovedIndices.Sort([](int32 A, int32 B) { return A > B; });
@@ -296,6 +335,8 @@ bool FFastArraySerializer::FastArrayDeltaSerialize(TArray<ItemType>& Items, FNet
 		// The assignments above reset the header, as any copy does.
 		Items[Index].ReplicationID = ReceivedIDs[Entry];
 		Items[Index].MostRecentArrayReplicationKey = ArraySerializer.ArrayReplicationKey;
+		// A newer value of the item supersedes what was pending for it.
+		KeepPendingItem(Items, ArraySerializer, ReceivedIDs[Entry], UnresolvedMarks[Entry].Key, UnresolvedMarks[Entry].Value, MoveTemp(UnresolvedBytes[Entry]), Parms.Driver, Parms.Object);
 	}
 	for (int32 Index : Added)
 	{
@@ -306,4 +347,30 @@ bool FFastArraySerializer::FastArrayDeltaSerialize(TArray<ItemType>& Items, FNet
 		Items[Index].PostReplicatedChange(ArraySerializer);
 	}
 	return true;
+}
+
+template <typename ItemType, typename SerializerType>
+void FFastArraySerializer::RedeliverItem(TArray<ItemType>& Items, SerializerType& ArraySerializer, int32 ReplicationID, const TArray<uint8>& Bytes, UNetDriver* Driver, UObject* Object)
+{
+	const int32 Index = FindItemIndex(Items, ReplicationID);
+	if (Index == INDEX_NONE)
+	{
+		return;
+	}
+	ItemType Value = Items[Index];
+	FMemoryReader Reader(Bytes);
+	const int32 Mark = GetUnresolvedMark(Driver);
+	SerializeItem(Reader, ItemType::StaticStruct(), &Value, Driver);
+	if (Reader.IsError())
+	{
+		return;
+	}
+	const int32 End = GetUnresolvedMark(Driver);
+	const int32 MostRecentKey = Items[Index].MostRecentArrayReplicationKey;
+	Items[Index] = Value;
+	Items[Index].ReplicationID = ReplicationID;
+	Items[Index].MostRecentArrayReplicationKey = MostRecentKey;
+	// What still does not resolve stays pending for the next try.
+	KeepPendingItem(Items, ArraySerializer, ReplicationID, Mark, End, Bytes, Driver, Object);
+	Items[Index].PostReplicatedChange(ArraySerializer);
 }

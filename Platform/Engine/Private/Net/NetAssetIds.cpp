@@ -1,0 +1,83 @@
+// The asset ids of the network layer: each driver numbers the assets it sends, and each connection
+// keeps what the other end's numbers stand for, as it was told them.
+#include "Engine/NetDriver.h"
+#include "Engine/NetConnection.h"
+#include "Serialization/Archive.h"
+#include "RepLayout.h"
+
+uint32 UNetDriver::GetOrAssignAssetId(const FString& Path)
+{
+	if (const uint32* Found = AssetIdsByPath.Find(Path))
+	{
+		return *Found;
+	}
+	AssetPathsById.Add(Path);
+	const uint32 Id = (uint32)AssetPathsById.Num();
+	AssetIdsByPath.Add(Path, Id);
+	return Id;
+}
+
+FString UNetDriver::GetAssetPathForId(uint32 Id) const
+{
+	return Id >= 1 && Id <= (uint32)AssetPathsById.Num() ? AssetPathsById[(int32)Id - 1] : FString();
+}
+
+TArray<uint32>* UNetDriver::SetAssetIdSink(TArray<uint32>* Sink)
+{
+	TArray<uint32>* Previous = AssetIdSink;
+	AssetIdSink = Sink;
+	return Previous;
+}
+
+bool UNetDriver::FindReceivedAssetPath(uint32 Id, FString& OutPath) const
+{
+	if (const FString* Validating = bValidating ? ValidatingAssetPaths.Find(Id) : nullptr)
+	{
+		OutPath = *Validating;
+		return true;
+	}
+	const FString* Known = ReceivingFrom ? ReceivingFrom->ReceivedAssetPaths.Find(Id) : nullptr;
+	if (Known)
+	{
+		OutPath = *Known;
+	}
+	return Known != nullptr;
+}
+
+bool UNetDriver::ValidateExports(FArchive& Ar)
+{
+	const uint32 Count = TavrinNet::ReadVarUInt(Ar);
+	if (Ar.IsError() || (int64)Count > Ar.TotalSize() - Ar.Tell())
+	{
+		return false;
+	}
+	for (uint32 Index = 0; Index < Count; ++Index)
+	{
+		const uint32 Id = TavrinNet::ReadVarUInt(Ar);
+		FString Path;
+		Ar << Path;
+		FString Known;
+		// An id means one path for the whole connection; a second meaning can only be damage.
+		if (Ar.IsError() || Id == 0 || Path.IsEmpty() || (FindReceivedAssetPath(Id, Known) && Known != Path))
+		{
+			return false;
+		}
+		ValidatingAssetPaths.Add(Id, Path);
+	}
+	return true;
+}
+
+void UNetDriver::ReceiveExports(FArchive& Ar)
+{
+	const uint32 Count = TavrinNet::ReadVarUInt(Ar);
+	for (uint32 Index = 0; Index < Count && !Ar.IsError(); ++Index)
+	{
+		const uint32 Id = TavrinNet::ReadVarUInt(Ar);
+		FString Path;
+		Ar << Path;
+		if (!Ar.IsError() && ReceivingFrom)
+		{
+			ReceivingFrom->ReceivedAssetPaths.Add(Id, Path);
+		}
+	}
+}
