@@ -20,6 +20,14 @@ def FlagsExpression(Cast, Flags):
 	return '(%s)(%s)' % (Cast, ' | '.join(Flags))
 
 
+def InstancedFlags(Struct):
+	"""A struct that holds an instanced object reference says so, as the engine's tool marks it, so
+	that copies and duplication know to instance the subobject."""
+	if any('CPF_InstancedReference' in Property.Flags for Property in Struct.Properties):
+		return ['STRUCT_HasInstancedReference']
+	return []
+
+
 def PackageSymbol(Package):
 	return 'Z_Construct_UPackage_' + re.sub(r'[^A-Za-z0-9_]', '_', Package)
 
@@ -239,7 +247,7 @@ class FModuleWriter:
 		Statics.AddValue('const %sFStructParams' % NS, 'ReturnStructParams',
 			'{ &Z_Outer_Package, %s, &%s::NewStructOps, %s, sizeof(%s), alignof(%s), %s, %s, %s, %s }' % (
 				Super, Statics.Name, CString(StripPrefix(Struct.Name)), Struct.Name, Struct.Name, Properties, OBJECT_FLAGS,
-				FlagsExpression('uint32', ['STRUCT_Native'] + Struct.Flags), MetaRef))
+				FlagsExpression('uint32', ['STRUCT_Native'] + Struct.Flags + InstancedFlags(Struct)), MetaRef))
 		self.Emit(Statics.Text())
 		self.Emit('UScriptStruct* %s()\n{\n\tstatic UScriptStruct* ReturnStruct = nullptr;\n\tif (!ReturnStruct)\n\t{\n'
 			'\t\t%sConstructUScriptStruct(ReturnStruct, %s::ReturnStructParams);\n\t}\n\treturn ReturnStruct;\n}\n' % (Singleton, NS, Statics.Name))

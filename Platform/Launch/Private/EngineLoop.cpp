@@ -1,5 +1,6 @@
 #include "Launch/EngineLoop.h"
 
+#include "Engine/Engine.h"
 #include "Interfaces/IPluginManager.h"
 #include "Interfaces/IProjectManager.h"
 #include "Misc/App.h"
@@ -7,6 +8,7 @@
 #include "Misc/PackageName.h"
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
+#include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
 
 #include <cstdio>
@@ -144,6 +146,12 @@ bool FEngineLoop::LoadStartupModules()
 	bool bAllLoaded = true;
 	for (const ELoadingPhase::Type Phase : StartupPhases)
 	{
+		// The engine object exists from engine initialisation on, as in the game: world look-ups
+		// from any object go through it, also for worlds made without a world context.
+		if (Phase == ELoadingPhase::PostEngineInit && !GEngine)
+		{
+			GEngine = NewObject<UEngine>(GetTransientPackage(), FName(TEXT("GameEngine")));
+		}
 		bAllLoaded &= IPluginManager::Get().LoadModulesForEnabledPlugins(Phase);
 		bAllLoaded &= IProjectManager::Get().LoadModulesForProject(Phase);
 	}
@@ -214,6 +222,7 @@ void FEngineLoop::Exit()
 	FModuleManager::Get().UnloadModulesAtShutdown();
 	FModuleManager::Get().SetProcessLoadedObjectsCallback(FModuleManager::FProcessLoadedObjectsFunction());
 	UObjectSystemShutdown();
+	GEngine = nullptr;
 	FConfigCacheIni::ShutdownConfigSystem();
 	IProjectManager::Get().Reset();
 	bPreInitialized = false;

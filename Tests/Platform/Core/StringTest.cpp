@@ -510,28 +510,30 @@ TEST(StringNumbers, ToStringConversions)
 
 TEST(StringHash, LegacyCaseInsensitiveCrcOverUtf16Units)
 {
-	// Golden values from an independent script, run once:
-	//   python3 -c "T=[(lambda c:[c:=(0xEDB88320^(c>>1)) if c&1 else c>>1 for _ in range(8)][-1])(i) for i in range(256)]
+	// Golden values from an independent script, run once: the legacy table (polynomial
+	// 0x04C11DB7, most significant bit first), each UTF-16 unit's low byte then its high byte.
+	//   python3 -c "T=[(lambda c:[c:=((c<<1)^0x04C11DB7)&0xFFFFFFFF if c&0x80000000 else (c<<1)&0xFFFFFFFF for _ in range(8)][-1])(i<<24) for i in range(256)]
 	//   def h(s):
-	//    H=0
-	//    for C in [int.from_bytes(s.encode('utf-16-le')[i:i+2],'little') for i in range(0,len(s.encode('utf-16-le')),2)]:
-	//     C=C-32 if 97<=C<=122 else C; H=((H>>8)&0xFFFFFF)^T[(H^C)&0xFF]
+	//    H=0;b=s.encode('utf-16-le')
+	//    for C in [b[i]|(b[i+1]<<8) for i in range(0,len(b),2)]:
+	//     C=C-32 if 97<=C<=122 else C
+	//     for x in (C&0xFF,C>>8): H=((H>>8)&0xFFFFFF)^T[(H^x)&0xFF]
 	//    return H
-	//   print([hex(h(s)) for s in ['Instances_Wall','Größe','東']])"
+	//   print([hex(h(s)) for s in ['Instances_Wall','A','Größe','東']])"
 	struct FCase
 	{
 		const TCHAR* Text;
 		uint32 Expected;
 	};
 	const FCase Cases[] = {
-		{ TEXT("Instances_Wall"), 0xc9726736u },
-		{ TEXT("INSTANCES_WALL"), 0xc9726736u },
-		{ TEXT("instances_wall"), 0xc9726736u },
-		{ TEXT("A"), 0x01db7106u },
+		{ TEXT("Instances_Wall"), 0x8cd13673u },
+		{ TEXT("INSTANCES_WALL"), 0x8cd13673u },
+		{ TEXT("instances_wall"), 0x8cd13673u },
+		{ TEXT("A"), 0x5dbad7f4u },
 		{ TEXT(""), 0u },
 		// Non-ASCII: hashing the UTF-8 bytes instead of the UTF-16 units gives other values.
-		{ TEXT("Größe"), 0x3a8820ddu },
-		{ TEXT("東"), 0x270241aau },
+		{ TEXT("Größe"), 0x5701ab8fu },
+		{ TEXT("東"), 0xca914895u },
 	};
 	for (const FCase& Case : Cases)
 	{

@@ -9,7 +9,8 @@
 
 namespace
 {
-	// The CRC-32 table of the reflected polynomial 0xEDB88320, built once at compile time.
+	// The engine's legacy CRC table (polynomial 0x04C11DB7, most significant bit first), built
+	// once at compile time; the string hash is defined over it.
 	struct FCrcTable
 	{
 		uint32 Entries[256];
@@ -19,10 +20,10 @@ namespace
 		{
 			for (uint32 Index = 0; Index < 256; ++Index)
 			{
-				uint32 Value = Index;
+				uint32 Value = Index << 24;
 				for (int32 Bit = 0; Bit < 8; ++Bit)
 				{
-					Value = (Value & 1u) ? (0xEDB88320u ^ (Value >> 1)) : (Value >> 1);
+					Value = (Value & 0x80000000u) ? ((Value << 1) ^ 0x04C11DB7u) : (Value << 1);
 				}
 				Entries[Index] = Value;
 			}
@@ -904,6 +905,9 @@ uint32 GetTypeHash(const FString& Str)
 	{
 		uint32 Char = Unit;
 		Char = (Char >= 'a' && Char <= 'z') ? Char - ('a' - 'A') : Char;
+		// Each UTF-16 unit feeds its low byte, then its high byte.
+		Hash = ((Hash >> 8) & 0x00FFFFFFu) ^ CrcTable.Entries[(Hash ^ Char) & 0x000000FFu];
+		Char >>= 8;
 		Hash = ((Hash >> 8) & 0x00FFFFFFu) ^ CrcTable.Entries[(Hash ^ Char) & 0x000000FFu];
 	});
 	return Hash;

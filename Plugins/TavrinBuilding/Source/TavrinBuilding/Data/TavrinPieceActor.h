@@ -5,11 +5,16 @@
 
 #include "CoreMinimal.h"
 #include "UObject/ObjectMacros.h"
+#include "UObject/WeakObjectPtr.h"
 #include "GameFramework/Actor.h"
+#include "GameFramework/Pawn.h"
 #include "Components/StaticMeshComponent.h"
 #include "TavrinPieceActor.generated.h"
 
+class ATavrinBuilding;
+class ATavrinCodeLock;
 class UTavrinPieceDefinition;
+struct FTavrinPlacementContext;
 
 UCLASS(Abstract, Blueprintable)
 class TAVRINBUILDING_API ATavrinPieceActor : public AActor
@@ -23,6 +28,47 @@ public:
 	UPROPERTY(VisibleAnywhere, BlueprintReadOnly, Category = "Piece")
 	UStaticMeshComponent* Mesh = nullptr;
 
+protected:
+	// The building that holds the piece.
+	UPROPERTY(BlueprintReadOnly, ReplicatedUsing = OnRep_Piece, Category = "Piece")
+	ATavrinBuilding* Building = nullptr;
+
+	// The piece's id in its building; 0 until the building assigns it.
+	UPROPERTY(BlueprintReadOnly, ReplicatedUsing = OnRep_Piece, Category = "Piece")
+	int32 PieceId = 0;
+
+	UPROPERTY(BlueprintReadOnly, ReplicatedUsing = OnRep_Piece, Category = "Piece")
+	UTavrinPieceDefinition* Definition = nullptr;
+
+	// Index into the definition's tiers.
+	UPROPERTY(BlueprintReadOnly, ReplicatedUsing = OnRep_Piece, Category = "Piece")
+	int32 Tier = 0;
+
+	// The code lock fitted to this piece; every machine learns it from the lock itself.
+	TWeakObjectPtr<ATavrinCodeLock> FittedLock;
+
+public:
+	// ---- Script-visible ----
+
+	UFUNCTION(BlueprintNativeEvent, BlueprintPure, Category = "Piece")
+	bool CanUse(APawn* Interactor, FText& Prompt) const;
+
+	UFUNCTION(BlueprintNativeEvent, BlueprintCallable, BlueprintAuthorityOnly, Category = "Piece")
+	void Use(APawn* Interactor);
+
+	UFUNCTION(BlueprintNativeEvent, Category = "Piece")
+	void ReadSaveState(const TMap<FName, FString>& State);
+
+	UFUNCTION(BlueprintNativeEvent, Category = "Piece")
+	void WriteSaveState(TMap<FName, FString>& State) const;
+
+	// Raised after the piece, its tier or its building changed.
+	UFUNCTION(BlueprintImplementableEvent, Category = "Piece")
+	void OnPieceChanged();
+
+	UFUNCTION(BlueprintPure, Category = "Piece")
+	ATavrinBuilding* GetBuilding() const { return Building; }
+
 	UFUNCTION(BlueprintPure, Category = "Piece")
 	UTavrinPieceDefinition* GetDefinition() const { return Definition; }
 
@@ -32,15 +78,46 @@ public:
 	UFUNCTION(BlueprintPure, Category = "Piece")
 	int32 GetTier() const { return Tier; }
 
+	UFUNCTION(BlueprintPure, Category = "Piece")
+	ATavrinCodeLock* GetFittedLock() const;
+
+	// ---- Native ----
+
+	// Ties the actor to its piece; the building calls it while construction is deferred.
+	virtual void InitPiece(ATavrinBuilding* InBuilding, int32 InPieceId, UTavrinPieceDefinition* InDefinition, int32 InTier);
+
+	virtual void SetTier(int32 NewTier);
+
+	// Learns who placed the piece; the base needs nothing.
+	virtual void NotifyPlacedBy(const FTavrinPlacementContext& Context);
+
+	// The piece that damage aimed at this actor goes to; 0 means this actor's own piece.
+	virtual int32 GetDamagePieceId() const;
+
+	// Where the ghost of a piece of this class is drawn; asked of the class default object.
+	virtual FTransform GetPreviewTransform(const UTavrinPieceDefinition* InDefinition, const FTransform& PlacementTransform) const;
+
+	virtual void SetFittedLock(ATavrinCodeLock* Lock);
+
+	// Shows the current tier's mesh; keeps the old one when the tier has none.
+	virtual void ApplyTier();
+
 protected:
-	// The piece's id in its building; 0 until the building assigns it.
-	UPROPERTY(BlueprintReadOnly, Category = "Piece")
-	int32 PieceId = 0;
+	UFUNCTION()
+	virtual void OnRep_Piece();
 
-	UPROPERTY(BlueprintReadOnly, Category = "Piece")
-	UTavrinPieceDefinition* Definition = nullptr;
+	// Carries a fitted lock with this actor.
+	virtual void AttachLock(AActor* LockActor);
 
-	// Index into the definition's tiers.
-	UPROPERTY(BlueprintReadOnly, Category = "Piece")
-	int32 Tier = 0;
+public:
+	// May this pawn use the piece: a locked lock decides alone, otherwise the building's rule.
+	bool HasUseAccess(APawn* Interactor) const;
+
+	// Engine overrides.
+	virtual void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
+	virtual float TakeDamage(float DamageAmount, const FDamageEvent& DamageEvent, AController* EventInstigator, AActor* DamageCauser) override;
+
+protected:
+	virtual void BeginPlay() override;
+	virtual void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
 };

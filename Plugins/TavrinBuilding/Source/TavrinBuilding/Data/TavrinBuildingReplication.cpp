@@ -1,0 +1,285 @@
+// The bookkeeping every machine runs when a piece record appears, changes or goes: known pieces,
+// spatial cells, the contact graph, pending render instances, cached bounds and piece actors. The
+// server runs it from AddPiece and RemovePiece, clients from the fast array's item callbacks, so
+// all machines derive the same structures from the same records.
+#include "Data/TavrinBuilding.h"
+
+#include "Engine/World.h"
+#include "Data/TavrinPieceActor.h"
+#include "Data/TavrinPieceDefinition.h"
+#include "World/TavrinHull.h"
+
+namespace
+{
+	// Gaps below twice this count as contact between two pieces.
+	constexpr float ContactMargin = 3.0f;
+	// Added to a piece's own radius when looking for the pieces it may touch.
+	constexpr float NeighborSearchMargin = 450.0f;
+}
+
+void ATavrinBuilding::AddToCell(const FTavrinPiece& Piece)
+{
+	TArray<int32>& Ids = SpatialCells.FindOrAdd(CellOf(FVector(Piece.Location)));
+	Ids.AddUnique(Piece.Id);
+}
+
+void ATavrinBuilding::RemoveFromCell(const FTavrinPiece& Piece)
+{
+	const FIntVector Key = CellOf(FVector(Piece.Location));
+	if (TArray<int32>* Ids = SpatialCells.Find(Key))
+	{
+		Ids->Remove(Piece.Id);
+		if (Ids->Num() == 0)
+		{
+			SpatialCells.Remove(Key);
+		}
+	}
+}
+
+ATavrinBuilding::FDerivedPiece ATavrinBuilding::ComputeDerived(const FTavrinPiece& Piece) const
+{
+	FDerivedPiece Derived;
+	if (!Piece.Piece)
+	{
+		return Derived;
+	}
+	const FTransform World = GetPieceWorldTransform(Piece);
+	TArray<FTavrinHull> Hulls;
+	FTavrinHull::MakeForPiece(Piece.Piece, World, 0.0f, Hulls);
+	Derived.Bounds = FTavrinHull::GetBounds(Hulls);
+	TArray<FTavrinBox> Boxes;
+	Piece.Piece->GetBoxes(Boxes);
+	Derived.CenterZ = World.TransformPosition(Boxes.Num() > 0 ? Boxes[0].Center : FVector(0.0f, 0.0f, 0.0f)).Z;
+	return Derived;
+}
+
+void ATavrinBuilding::RefreshDerivedPieces()
+{
+	const FTransform Root = GetRootWorldTransform();
+	const FQuat A = Root.GetRotation();
+	const FQuat B = DerivedRoot.GetRotation();
+	if (Root.GetTranslation() == DerivedRoot.GetTranslation() && A.X == B.X && A.Y == B.Y && A.Z == B.Z && A.W == B.W && Root.GetScale3D() == DerivedRoot.GetScale3D())
+	{
+		return;
+	}
+	DerivedRoot = Root;
+	DerivedPieces.Reset();
+	for (const FTavrinPiece& Piece : Pieces.Items)
+	{
+		if (Piece.Piece && KnownPieces.Contains(Piece.Id))
+		{
+			DerivedPieces.Add(Piece.Id, ComputeDerived(Piece));
+		}
+	}
+}
+
+void ATavrinBuilding::GrowCachedBounds(const FTavrinPiece& Piece)
+{
+	RefreshDerivedPieces();
+	const FDerivedPiece Derived = ComputeDerived(Piece);
+	DerivedPieces.Add(Piece.Id, Derived);
+	const FBox& Box = Derived.Bounds;
+	if (Box.IsValid)
+	{
+		CachedBounds = CachedBounds.IsValid ? CachedBounds + Box : Box;
+	}
+}
+
+void ATavrinBuilding::HandlePieceAdded(const FTavrinPiece& Piece)
+{
+	if (!Piece.Piece || KnownPieces.Contains(Piece.Id))
+	{
+		return;
+	}
+	KnownPieces.Add(Piece.Id, Piece.Tier);
+	MaxPieceRadius = FMath::Max(MaxPieceRadius, Piece.Piece->GetBoundingRadius());
+	SyncPieceActorTransform(Piece.Id);
+	AddToCell(Piece);
+	LinkNeighbors(Piece);
+	if (!Piece.IsActorBacked())
+	{
+		PendingInstanceIds.Add(Piece.Id);
+		EnsureTickEnabled();
+	}
+	GrowCachedBounds(Piece);
+	bStabilityDirty = true;
+	LastChangeLocation = GetPieceWorldTransform(Piece).GetTranslation();
+	EnsureTickEnabled();
+}
+
+void ATavrinBuilding::LinkNeighbors(const FTavrinPiece& Piece)
+{
+	const FTransform World = GetPieceWorldTransform(Piece);
+	TArray<FTavrinHull> Own;
+	FTavrinHull::MakeForPiece(Piece.Piece, World, ContactMargin, Own);
+
+	TArray<int32> Candidates;
+	QueryPiecesInRadius(World.GetTranslation(), Piece.Piece->GetBoundingRadius() + NeighborSearchMargin, Candidates);
+
+	Neighbors.FindOrAdd(Piece.Id);
+	TArray<FTavrinHull> Other;
+	for (const int32 CandidateId : Candidates)
+	{
+		if (CandidateId == Piece.Id || !KnownPieces.Contains(CandidateId))
+		{
+			continue;
+		}
+		const FTavrinPiece* Candidate = FindPiece(CandidateId);
+		if (!Candidate || !Candidate->Piece)
+		{
+			continue;
+		}
+		FTavrinHull::MakeForPiece(Candidate->Piece, GetPieceWorldTransform(*Candidate), ContactMargin, Other);
+		if (FTavrinHull::AnyIntersect(Own, Other))
+		{
+			// Looked up again each time: adding a list may move the map's storage.
+			Neighbors.FindOrAdd(Piece.Id).AddUnique(CandidateId);
+			Neighbors.FindOrAdd(CandidateId).AddUnique(Piece.Id);
+		}
+	}
+}
+
+void ATavrinBuilding::UnlinkNeighbors(int32 PieceId)
+{
+	TArray<int32> Named;
+	Neighbors.RemoveAndCopyValue(PieceId, Named);
+	for (const int32 Other : Named)
+	{
+		if (TArray<int32>* List = Neighbors.Find(Other))
+		{
+			List->Remove(PieceId);
+		}
+	}
+}
+
+void ATavrinBuilding::HandlePieceChanged(const FTavrinPiece& Piece)
+{
+	bIdMapDirty = true;
+	if (!Piece.Piece)
+	{
+		return;
+	}
+	if (uint8* Known = KnownPieces.Find(Piece.Id))
+	{
+		if (*Known != Piece.Tier)
+		{
+			// Actor-backed pieces have no instances; their actor draws the new tier.
+			if (!Piece.IsActorBacked())
+			{
+				MarkPieceBatchesDirty(Piece);
+			}
+			KnownPieces.FindOrAdd(Piece.Id) = Piece.Tier;
+			if (!Piece.IsActorBacked())
+			{
+				MarkPieceBatchesDirty(Piece);
+			}
+			bStabilityDirty = true;
+		}
+		OnPieceChanged.Broadcast(this, Piece.Id);
+		EnsureTickEnabled();
+		return;
+	}
+	const int32 AddedId = Piece.Id;
+	HandlePieceAdded(Piece);
+	OnPieceAdded.Broadcast(this, AddedId);
+}
+
+void ATavrinBuilding::HandlePieceRemoved(const FTavrinPiece& Piece)
+{
+	if (!KnownPieces.Contains(Piece.Id))
+	{
+		return;
+	}
+	if (!Piece.IsActorBacked())
+	{
+		MarkPieceBatchesDirty(Piece);
+	}
+	KnownPieces.Remove(Piece.Id);
+	DerivedPieces.Remove(Piece.Id);
+	RemoveFromCell(Piece);
+	UnlinkNeighbors(Piece.Id);
+	PendingInstanceIds.Remove(Piece.Id);
+
+	TWeakObjectPtr<ATavrinPieceActor> Entry;
+	if (PieceActors.RemoveAndCopyValue(Piece.Id, Entry))
+	{
+		ATavrinPieceActor* Actor = Entry.Get();
+		if (Actor && HasAuthority())
+		{
+			Actor->Destroy();
+		}
+	}
+	bStabilityDirty = true;
+	bBoundsDirty = true;
+	LastChangeLocation = GetPieceWorldTransform(Piece).GetTranslation();
+	EnsureTickEnabled();
+}
+
+void ATavrinBuilding::SyncPieceActorTransform(int32 PieceId)
+{
+	if (HasAuthority())
+	{
+		return;
+	}
+	ATavrinPieceActor* Actor = GetPieceActor(PieceId);
+	const FTavrinPiece* Found = FindPiece(PieceId);
+	if (!Actor || !Found)
+	{
+		return;
+	}
+	// A lock fitted to a door leaf keeps its attachment and swings with the leaf.
+	const AActor* Parent = Actor->GetAttachParentActor();
+	if (Parent && Parent != this)
+	{
+		return;
+	}
+	Actor->SetActorTransform(GetPieceWorldTransform(*Found));
+}
+
+void ATavrinBuilding::OnRep_Origin()
+{
+	if (FVector(OriginLocation).IsZero() && OriginYaw == 0)
+	{
+		return;
+	}
+	SetActorLocationAndRotation(FVector(OriginLocation), FRotator(0.0f, FTavrinPiece::DecompressAngle(OriginYaw), 0.0f));
+	TArray<int32> Ids;
+	PieceActors.GetKeys(Ids);
+	for (const int32 Id : Ids)
+	{
+		SyncPieceActorTransform(Id);
+	}
+	bBoundsDirty = true;
+	EnsureTickEnabled();
+}
+
+void ATavrinBuilding::RegisterPieceActor(int32 PieceId, ATavrinPieceActor* Actor)
+{
+	if (PieceId <= 0)
+	{
+		return;
+	}
+	PieceActors.Add(PieceId, Actor);
+}
+
+ATavrinPieceActor* ATavrinBuilding::SpawnPieceActor(const FTavrinPiece& Piece)
+{
+	UWorld* World = GetWorld();
+	UTavrinPieceDefinition* Definition = Piece.Piece;
+	if (!World || !Definition || !Definition->ActorClass || !Definition->ActorClass->IsChildOf(ATavrinPieceActor::StaticClass()))
+	{
+		return nullptr;
+	}
+	const int32 PieceId = Piece.Id;
+	const int32 Tier = Piece.Tier;
+	const FTransform Transform = GetPieceWorldTransform(Piece);
+	ATavrinPieceActor* Actor = World->SpawnActorDeferred<ATavrinPieceActor>(Definition->ActorClass, Transform, this, nullptr, ESpawnActorCollisionHandlingMethod::AlwaysSpawn);
+	if (!Actor)
+	{
+		return nullptr;
+	}
+	Actor->InitPiece(this, PieceId, Definition, Tier);
+	Actor->FinishSpawning(Transform);
+	PieceActors.Add(PieceId, Actor);
+	return Actor;
+}

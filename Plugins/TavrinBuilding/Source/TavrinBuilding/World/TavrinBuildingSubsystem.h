@@ -1,0 +1,178 @@
+// The one object per world that knows every building and tool cupboard of that world and hosts
+// the world-wide building rules. It holds only weak references to actors: the lists are filtered
+// whenever they are read, so a destroyed building never leaks out of a look-up.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "UObject/ObjectMacros.h"
+#include "UObject/WeakObjectPtr.h"
+#include "Subsystems/WorldSubsystem.h"
+#include "Engine/TimerHandle.h"
+#include "GameFramework/Controller.h"
+#include "Data/TavrinTypes.h"
+#include "TavrinBuildingSubsystem.generated.h"
+
+class ATavrinBuilding;
+class ATavrinWard;
+class ATavrinEffects;
+class UPrimitiveComponent;
+class UTavrinDamageTable;
+class UTavrinPieceDefinition;
+class UTavrinPieceSet;
+struct FHitResult;
+struct FTavrinPieceEvent;
+struct FTavrinPlacement;
+struct FTavrinPlacementContext;
+
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_ThreeParams(FTavrinPiecePlacedSignature, ATavrinBuilding*, Building, int32, PieceId, AController*, Instigator);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_FourParams(FTavrinPieceRemovedSignature, ATavrinBuilding*, Building, int32, PieceId, UTavrinPieceDefinition*, Piece, ETavrinPieceEventType, Reason);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_FourParams(FTavrinPieceDamagedSignature, ATavrinBuilding*, Building, int32, PieceId, float, Damage, AController*, Instigator);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_ThreeParams(FTavrinPieceActionSignature, ATavrinBuilding*, Building, int32, PieceId, AController*, Instigator);
+
+// A placement this client already played while predicting it; the server's echo of it is skipped
+// once.
+struct TAVRINBUILDING_API FTavrinRecentLocalEvent
+{
+	FVector Location = FVector(0.0f, 0.0f, 0.0f);
+
+	// The world's real time when the prediction played.
+	float RealTime = 0.0f;
+};
+
+UCLASS()
+class TAVRINBUILDING_API UTavrinBuildingSubsystem : public UWorldSubsystem
+{
+	GENERATED_BODY()
+
+public:
+	// The subsystem of the object's world; null without a world or subsystem.
+	static UTavrinBuildingSubsystem* Get(const UObject* WorldContextObject);
+
+	UPROPERTY(BlueprintAssignable, Category = "Tavrin")
+	FTavrinPiecePlacedSignature OnPiecePlaced;
+
+	UPROPERTY(BlueprintAssignable, Category = "Tavrin")
+	FTavrinPieceRemovedSignature OnPieceRemoved;
+
+	UPROPERTY(BlueprintAssignable, Category = "Tavrin")
+	FTavrinPieceDamagedSignature OnPieceDamaged;
+
+	UPROPERTY(BlueprintAssignable, Category = "Tavrin")
+	FTavrinPieceActionSignature OnPieceUpgraded;
+
+	UPROPERTY(BlueprintAssignable, Category = "Tavrin")
+	FTavrinPieceActionSignature OnPieceRepaired;
+
+	// Damage is the health lost; there is no instigator.
+	UPROPERTY(BlueprintAssignable, Category = "Tavrin")
+	FTavrinPieceDamagedSignature OnPieceDecayed;
+
+private:
+	// Upkeep-clock time of the last upkeep pass; 0 means unset.
+	double LastUpkeepTime = 0.0;
+
+	// Seconds added to the upkeep clock.
+	double UpkeepClockOffset = 0.0;
+
+public:
+	// The tool cupboards' upkeep figures must be recomputed.
+	bool bUpkeepInfoDirty = true;
+
+private:
+	FTimerHandle UpkeepTimerHandle;
+
+public:
+	// Every building that has begun play here and not yet ended play; may hold stale entries.
+	TArray<TWeakObjectPtr<ATavrinBuilding>> Buildings;
+
+	// Every tool cupboard that has begun play here and not yet ended play.
+	TArray<TWeakObjectPtr<ATavrinWard>> Wards;
+
+private:
+	UPROPERTY(Transient)
+	TArray<UTavrinPieceSet*> PieceSets;
+
+	UPROPERTY(Transient)
+	UTavrinDamageTable* DamageTableOverride = nullptr;
+
+	bool bPieceSetsLoaded = false;
+
+	// Real times of the piece-event sounds played recently.
+	TArray<float> RecentSoundTimes;
+
+	TArray<FTavrinRecentLocalEvent> RecentLocalEvents;
+
+	UPROPERTY(Transient)
+	ATavrinEffects* Effects = nullptr;
+
+public:
+	// ---- Script-callable ----
+
+	// The live buildings, in registration order.
+	UFUNCTION(BlueprintPure, Category = "Tavrin")
+	TArray<ATavrinBuilding*> GetAllBuildings() const;
+
+	UFUNCTION(BlueprintPure, Category = "Tavrin")
+	UTavrinPieceDefinition* FindPieceById(FName PieceId) const;
+
+	// The building and piece under a hit; the outputs are written even when false is returned.
+	UFUNCTION(BlueprintPure, Category = "Tavrin")
+	bool GetPieceFromHit(const FHitResult& Hit, ATavrinBuilding*& OutBuilding, int32& OutPieceId) const;
+
+	UFUNCTION(BlueprintPure, Category = "Tavrin")
+	int32 GetTotalPieceCount() const;
+
+	// Destroys every building of the world; does nothing on a network client.
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Tavrin")
+	void ClearAllBuildings();
+
+	// Removes a piece as demolished, without refund.
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Tavrin")
+	bool RemovePiece(ATavrinBuilding* Building, int32 PieceId);
+
+	// ---- Native ----
+
+	// The world's game time in seconds; 0 without a world.
+	float GetTime() const;
+
+	// Loads the configured piece sets once; a set that fails to load is not retried.
+	void EnsurePieceSets();
+
+	// Registration, called from the actors' own begin-play and end-play.
+	void RegisterBuilding(ATavrinBuilding* Building);
+	void UnregisterBuilding(ATavrinBuilding* Building);
+	void RegisterWard(ATavrinWard* Ward);
+	void UnregisterWard(ATavrinWard* Ward);
+
+	// True when the placement's piece would overlap an existing or predicted piece or blocking
+	// world geometry.
+	bool CheckOverlap(const FTavrinPlacement& Placement, const FTavrinPlacementContext& Context, const TArray<UPrimitiveComponent*>& IgnoreComponents) const;
+
+	// Seconds of the upkeep clock: UTC or game time, plus the offset.
+	double GetUpkeepClock() const;
+
+	// Takes the upkeep clock as the last upkeep time when none is set; server game worlds only.
+	void StartUpkeepTimer();
+
+	// Plays one cosmetic piece event on this machine; nothing on a dedicated server.
+	void PlayPieceEvent(const FTavrinPieceEvent& Event);
+
+	// Native access for the rules that keep these members.
+	bool IsUpkeepInfoDirty() const { return bUpkeepInfoDirty; }
+	void SetUpkeepInfoDirty(bool bDirty) { bUpkeepInfoDirty = bDirty; }
+	double GetUpkeepClockOffset() const { return UpkeepClockOffset; }
+	void SetUpkeepClockOffset(double Offset) { UpkeepClockOffset = Offset; }
+	double GetLastUpkeepTime() const { return LastUpkeepTime; }
+	void SetLastUpkeepTime(double Time) { LastUpkeepTime = Time; }
+	const FTimerHandle& GetUpkeepTimerHandle() const { return UpkeepTimerHandle; }
+	ATavrinEffects* GetEffects() const { return Effects; }
+	void SetEffects(ATavrinEffects* InEffects) { Effects = InEffects; }
+	const TArray<UTavrinPieceSet*>& GetPieceSets() const { return PieceSets; }
+	bool ArePieceSetsLoaded() const { return bPieceSetsLoaded; }
+	const TArray<FTavrinRecentLocalEvent>& GetRecentLocalEvents() const { return RecentLocalEvents; }
+	void AddRecentLocalEvent(const FVector& Location, float RealTime);
+	const TArray<float>& GetRecentSoundTimes() const { return RecentSoundTimes; }
+
+	// Engine overrides.
+	virtual void Deinitialize() override;
+};

@@ -1,0 +1,173 @@
+// The overlap test of a placement: the plug-in's own hulls decide against pieces (placed or
+// predicted by this client), and one engine overlap query per box decides against the world.
+#include "World/TavrinBuildingSubsystem.h"
+
+#include "CollisionQueryParams.h"
+#include "CollisionShape.h"
+#include "WorldCollision.h"
+#include "Engine/World.h"
+#include "Engine/OverlapResult.h"
+#include "Components/PrimitiveComponent.h"
+#include "Data/TavrinBuilding.h"
+#include "Data/TavrinPieceActor.h"
+#include "Data/TavrinPieceDefinition.h"
+#include "Data/TavrinSettings.h"
+#include "Player/TavrinPredictedPiece.h"
+#include "World/TavrinHull.h"
+#include "World/TavrinPlacementRecords.h"
+#include "World/TavrinWard.h"
+
+namespace
+{
+	// Existing pieces are only looked for this far beyond the new piece's own radius.
+	constexpr float PieceSearchSlack = 450.0f;
+
+	// A building's cached bounds are compared with the new piece's bounds grown by this.
+	constexpr float BuildingBoundsSlack = 20.0f;
+
+	// A shrinking margin never takes a box below this share of its size.
+	constexpr float MaxShrinkShare = 0.45f;
+
+	bool OverlapsPieces(const UTavrinBuildingSubsystem& Subsystem, const FTavrinPlacement& Placement, const TArray<FTavrinHull>& NewHulls, float Tolerance)
+	{
+		const FBox NewBounds = FTavrinHull::GetBounds(NewHulls).ExpandBy(BuildingBoundsSlack);
+		const float SearchRadius = Placement.Piece->GetBoundingRadius() + PieceSearchSlack;
+		const FVector Center = Placement.Transform.GetTranslation();
+		TArray<int32> Ids;
+		TArray<FTavrinHull> Hulls;
+		for (const ATavrinBuilding* Building : Subsystem.GetAllBuildings())
+		{
+			const FBox& Bounds = Building->GetCachedBounds();
+			if (!Bounds.IsValid || !Bounds.Intersect(NewBounds))
+			{
+				continue;
+			}
+			Ids.Reset();
+			Building->QueryPiecesInRadius(Center, SearchRadius, Ids);
+			for (const int32 Id : Ids)
+			{
+				const FTavrinPiece* Piece = Building->FindPiece(Id);
+				if (!Piece || !Piece->Piece)
+				{
+					continue;
+				}
+				FTavrinHull::MakeForPiece(Piece->Piece, Building->GetPieceWorldTransform(*Piece), -Tolerance, Hulls);
+				if (FTavrinHull::AnyIntersect(NewHulls, Hulls))
+				{
+					return true;
+				}
+			}
+		}
+		return false;
+	}
+
+	bool OverlapsPredicted(const FTavrinPlacementContext& Context, const TArray<FTavrinHull>& NewHulls, float Tolerance)
+	{
+		TArray<FTavrinHull> Hulls;
+		for (const FTavrinPredictedPiece& Predicted : Context.Predicted)
+		{
+			if (!Predicted.Piece)
+			{
+				continue;
+			}
+			FTavrinHull::MakeForPiece(Predicted.Piece, Predicted.Transform, -Tolerance, Hulls);
+			if (FTavrinHull::AnyIntersect(NewHulls, Hulls))
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+
+	bool IsBlockingWorldComponent(const UPrimitiveComponent* Component, const TArray<UPrimitiveComponent*>& IgnoreComponents)
+	{
+		if (!Component || IgnoreComponents.Contains(Component))
+		{
+			return false;
+		}
+		const AActor* Owner = Component->GetOwner();
+		if (Cast<ATavrinBuilding>(Owner) || Cast<ATavrinPieceActor>(Owner))
+		{
+			return false;
+		}
+		return Component->GetCollisionResponseToChannel(ECC_Pawn) == ECR_Block && Component->IsCollisionEnabled();
+	}
+
+	bool OverlapsWorld(const UTavrinBuildingSubsystem& Subsystem, const FTavrinPlacement& Placement, const TArray<UPrimitiveComponent*>& IgnoreComponents, float Tolerance)
+	{
+		const UWorld* World = Subsystem.GetWorld();
+		if (!World)
+		{
+			return false;
+		}
+		FCollisionQueryParams Params(FName(TEXT("TavrinOverlap")), false);
+		for (const ATavrinBuilding* Building : Subsystem.GetAllBuildings())
+		{
+			Params.AddIgnoredActor(Building);
+		}
+		for (const TWeakObjectPtr<ATavrinWard>& Ward : Subsystem.Wards)
+		{
+			if (Ward.IsValid())
+			{
+				Params.AddIgnoredActor(Ward.Get());
+			}
+		}
+		Params.AddIgnoredComponents(IgnoreComponents);
+
+		FCollisionObjectQueryParams ObjectTypes;
+		for (const ECollisionChannel Channel : { ECC_WorldStatic, ECC_WorldDynamic, ECC_Pawn, ECC_PhysicsBody, ECC_Vehicle, ECC_Destructible })
+		{
+			ObjectTypes.AddObjectTypesToQuery(Channel);
+		}
+
+		TArray<FTavrinBox> Boxes;
+		Placement.Piece->GetBoxes(Boxes);
+		TArray<FOverlapResult> Overlaps;
+		for (const FTavrinBox& Box : Boxes)
+		{
+			const FTransform BoxWorld = FTransform(Box.Rotation.Quaternion(), Box.Center, FVector::OneVector) * Placement.Transform;
+			FVector HalfExtent;
+			for (int32 Axis = 0; Axis < 3; ++Axis)
+			{
+				const float Extent = Box.Extent[Axis];
+				HalfExtent[Axis] = Extent - FMath::Min(MaxShrinkShare * Extent, Tolerance);
+			}
+			if (Box.Sides == 3)
+			{
+				// The query box stays inside the triangle's footprint.
+				HalfExtent.X *= 0.55f;
+				HalfExtent.Y *= 0.45f;
+			}
+			Overlaps.Reset();
+			World->OverlapMultiByObjectType(Overlaps, BoxWorld.GetTranslation(), BoxWorld.GetRotation(), ObjectTypes, FCollisionShape::MakeBox(HalfExtent), Params);
+			for (const FOverlapResult& Overlap : Overlaps)
+			{
+				if (IsBlockingWorldComponent(Overlap.GetComponent(), IgnoreComponents))
+				{
+					return true;
+				}
+			}
+		}
+		return false;
+	}
+}
+
+bool UTavrinBuildingSubsystem::CheckOverlap(const FTavrinPlacement& Placement, const FTavrinPlacementContext& Context, const TArray<UPrimitiveComponent*>& IgnoreComponents) const
+{
+	if (!Placement.Piece)
+	{
+		return false;
+	}
+	const UTavrinSettings* Settings = UTavrinSettings::Get();
+	const float Tolerance = Settings ? Settings->OverlapTolerance : 0.0f;
+
+	// Shrunk by the tolerance, so that a piece only touching another one passes.
+	TArray<FTavrinHull> NewHulls;
+	FTavrinHull::MakeForPiece(Placement.Piece, Placement.Transform, -Tolerance, NewHulls);
+
+	if (OverlapsPieces(*this, Placement, NewHulls, Tolerance) || OverlapsPredicted(Context, NewHulls, Tolerance))
+	{
+		return true;
+	}
+	return Settings && Settings->bCheckWorldOverlap && OverlapsWorld(*this, Placement, IgnoreComponents, Tolerance);
+}

@@ -1,0 +1,49 @@
+// The replicated state of a code lock that other actors read to decide who gets through: whether
+// an owner code is set, whether the lock is locked, and the players the codes admitted. The codes
+// themselves and every change of this state belong to the lock's own rules.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "UObject/ObjectMacros.h"
+#include "Components/ActorComponent.h"
+#include "Data/TavrinAccessRecords.h"
+#include "TavrinCodeLockComponent.generated.h"
+
+UCLASS(ClassGroup = (Tavrin), meta = (BlueprintSpawnableComponent))
+class TAVRINBUILDING_API UTavrinCodeLockComponent : public UActorComponent
+{
+	GENERATED_BODY()
+
+public:
+	UTavrinCodeLockComponent();
+
+	UFUNCTION(BlueprintPure, Category = "Lock")
+	bool HasCode() const { return bHasCode; }
+
+	UFUNCTION(BlueprintPure, Category = "Lock")
+	bool IsLocked() const { return bLocked; }
+
+	// Admins, players who entered the owner code and guests.
+	UFUNCTION(BlueprintPure, Category = "Lock")
+	bool IsAuthorized(const FTavrinBuilderId& Who) const;
+
+	const TArray<FString>& GetAuthorizedIds() const { return AuthorizedIds; }
+	const TArray<FString>& GetGuestIds() const { return GuestIds; }
+
+	virtual void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
+
+protected:
+	UPROPERTY(BlueprintReadOnly, Replicated, Category = "Lock")
+	bool bHasCode = false;
+
+	UPROPERTY(BlueprintReadOnly, Replicated, Category = "Lock")
+	bool bLocked = false;
+
+	// Players who entered the owner code; compared ignoring case.
+	UPROPERTY(BlueprintReadOnly, Replicated, Category = "Lock")
+	TArray<FString> AuthorizedIds;
+
+	// Players who entered the guest code; compared ignoring case.
+	UPROPERTY(BlueprintReadOnly, Replicated, Category = "Lock")
+	TArray<FString> GuestIds;
+};

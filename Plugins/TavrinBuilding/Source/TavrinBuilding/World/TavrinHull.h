@@ -1,0 +1,55 @@
+// The plug-in's own collision geometry: each box of a piece definition becomes a small convex hull
+// in world space, and two pieces touch or overlap when a separating-axis test finds no axis that
+// keeps some hull of one apart from some hull of the other. Engine physics plays no part in it.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Containers/Array.h"
+#include "Containers/ContainerAllocationPolicies.h"
+#include "Math/Box.h"
+#include "Math/Transform.h"
+#include "Math/Vector.h"
+
+struct FTavrinBox;
+class UTavrinPieceDefinition;
+
+// Built and used on the stack. The inline room fits a rectangular box (8 corners, 3 normals,
+// 3 edges) and a triangular prism (6 corners, 4 normals, 4 edges), so building a hull allocates
+// nothing; the placement search builds many of them every frame.
+struct TAVRINBUILDING_API FTavrinHull
+{
+	// The bottom face first, then the top face, each in the order of the box's base polygon.
+	TArray<FVector, TInlineAllocator<8>> Corners;
+
+	// Candidate separating axes of the faces, not normalized: the box's up axis, then one normal
+	// per side edge used.
+	TArray<FVector, TInlineAllocator<5>> Normals;
+
+	// Edge directions, not normalized: the box's up axis, then the side edges used.
+	TArray<FVector, TInlineAllocator<4>> Edges;
+
+	// World bounds of the corners; valid once a corner has been added.
+	FBox Bounds = FBox(ForceInit);
+
+	// World position of the box centre.
+	FVector Center = FVector(0.0f, 0.0f, 0.0f);
+
+	// The hull of Box placed by Transform. A positive Margin inflates every half extent by it; a
+	// negative one shrinks them, but never below 55 % of their size.
+	static FTavrinHull FromBox(const FTavrinBox& Box, const FTransform& Transform, float Margin);
+
+	// Empties OutHulls and appends one hull per box of the definition (its default box when it has
+	// none); a null definition leaves the list empty.
+	static void MakeForPiece(const UTavrinPieceDefinition* Definition, const FTransform& Transform, float Margin, TArray<FTavrinHull>& OutHulls);
+
+	// The union of the valid bounds of Hulls; invalid when no hull has a corner.
+	static FBox GetBounds(const TArray<FTavrinHull>& Hulls);
+
+	// True when some hull of A intersects some hull of B; false when either list is empty.
+	static bool AnyIntersect(const TArray<FTavrinHull>& A, const TArray<FTavrinHull>& B);
+
+	// True when Axis keeps the two hulls apart. Overlaps of 0.01 unit or less count as apart, so
+	// pieces that merely touch never block each other; an axis too short to normalize never
+	// separates.
+	static bool SeparatedOnAxis(const FTavrinHull& HullA, const FTavrinHull& HullB, const FVector& Axis);
+};

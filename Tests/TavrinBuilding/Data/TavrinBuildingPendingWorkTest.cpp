@@ -1,0 +1,249 @@
+// The building's late work: stability over the three modes, the collapse waves a removal starts,
+// event batches, and instanced drawing per mesh.
+#include "CoreMinimal.h"
+#include "Components/HierarchicalInstancedStaticMeshComponent.h"
+#include "Data/TavrinBuilding.h"
+#include "Data/TavrinPieceDefinition.h"
+#include "Data/TavrinSettings.h"
+#include "TavrinBuildingTestUtils.h"
+
+#include <gtest/gtest.h>
+
+using namespace TavrinBuildingTest;
+
+namespace
+{
+	FTavrinStabilityNode Node(float Z, bool bGrounded, TArray<int32> Neighbors, bool bUsesStability = true)
+	{
+		FTavrinStabilityNode Made;
+		Made.Z = Z;
+		Made.bGrounded = bGrounded;
+		Made.bUsesStability = bUsesStability;
+		Made.Neighbors = MoveTemp(Neighbors);
+		return Made;
+	}
+}
+
+TEST(TavrinStability, SolvesTheThreeModes)
+{
+	// 0 grounded; 1 rests on 0; 2 hangs beside 1; 3 lies below 2 and touches only it.
+	const TArray<FTavrinStabilityNode> Nodes = {
+		Node(0.0f, true, { 1 }),
+		Node(100.0f, false, { 0, 2 }),
+		Node(110.0f, false, { 1, 3 }),
+		Node(0.0f, false, { 2 }),
+	};
+	const struct
+	{
+		ETavrinStabilityMode Mode;
+		TArray<float> Expected;
+	} Cases[] = {
+		{ ETavrinStabilityMode::Off, { 1.0f, 1.0f, 1.0f, 1.0f } },
+		{ ETavrinStabilityMode::Connected, { 1.0f, 1.0f, 1.0f, 0.0f } },
+		{ ETavrinStabilityMode::Weight, { 1.0f, 0.9f, 0.585f, 0.0f } },
+	};
+	for (const auto& Case : Cases)
+	{
+		TArray<float> Values;
+		ATavrinBuilding::SolveStability(Nodes, Case.Mode, Values);
+		ASSERT_EQ(Values.Num(), Case.Expected.Num());
+		for (int32 Index = 0; Index < Values.Num(); ++Index)
+		{
+			EXPECT_NEAR(Values[Index], Case.Expected[Index], 1e-5f) << "mode " << (int)Case.Mode << " node " << Index;
+		}
+	}
+}
+
+TEST(TavrinStability, PiecesWithoutStabilityTakeTheirBestNeighbourButPassNothingOn)
+{
+	const TArray<FTavrinStabilityNode> Nodes = {
+		Node(0.0f, true, { 1, 3 }),
+		Node(100.0f, false, { 0, 2 }, false),
+		Node(100.0f, false, { 1 }, false),
+		Node(100.0f, false, { 0, 4 }),
+		Node(200.0f, false, { 3 }, false),
+		Node(0.0f, false, { 99, -1 }),
+	};
+	TArray<float> Values;
+	ATavrinBuilding::SolveStability(Nodes, ETavrinStabilityMode::Weight, Values);
+	EXPECT_FLOAT_EQ(Values[1], 1.0f);
+	EXPECT_FLOAT_EQ(Values[2], 0.0f) << "a chain of such pieces ends after the first";
+	EXPECT_FLOAT_EQ(Values[3], 0.9f);
+	EXPECT_FLOAT_EQ(Values[4], 0.9f) << "the full value of its supported neighbour";
+	EXPECT_FLOAT_EQ(Values[5], 0.0f) << "neighbour indices outside the list are skipped";
+}
+
+TEST(TavrinEventBatches, SplitIntoSendsOfFortyEightInQueueOrder)
+{
+	TArray<FTavrinPieceEvent> Events;
+	for (int32 Index = 0; Index < 100; ++Index)
+	{
+		FTavrinPieceEvent& Event = Events.AddDefaulted_GetRef();
+		Event.Tier = (uint8)Index;
+	}
+	const TArray<TArray<FTavrinPieceEvent>> Batches = ATavrinBuilding::MakeEventBatches(Events);
+	ASSERT_EQ(Batches.Num(), 3);
+	EXPECT_EQ(Batches[0].Num(), 48);
+	EXPECT_EQ(Batches[1].Num(), 48);
+	EXPECT_EQ(Batches[2].Num(), 4);
+	int32 Expected = 0;
+	for (const TArray<FTavrinPieceEvent>& Batch : Batches)
+	{
+		for (const FTavrinPieceEvent& Event : Batch)
+		{
+			EXPECT_EQ(Event.Tier, Expected++);
+		}
+	}
+	EXPECT_EQ(ATavrinBuilding::MakeEventBatches(TArray<FTavrinPieceEvent>()).Num(), 0);
+}
+
+namespace
+{
+	class TavrinBuildingWork : public ::testing::Test
+	{
+	protected:
+		FWorld World;
+		ATavrinBuilding* Building = nullptr;
+
+		void SetUp() override
+		{
+			Building = World.SpawnBuilding();
+			ASSERT_NE(Building, nullptr);
+		}
+
+		const FTavrinRenderBatch* BatchOf(const UStaticMesh* Mesh) const
+		{
+			for (const FTavrinRenderBatch& Batch : Building->GetRenderBatches())
+			{
+				if (Batch.Mesh == Mesh)
+				{
+					return &Batch;
+				}
+			}
+			return nullptr;
+		}
+	};
+}
+
+TEST_F(TavrinBuildingWork, RemovingAFoundationCollapsesThePiecesAboveInRings)
+{
+	ASSERT_EQ(UTavrinSettings::Get()->StabilityMode, ETavrinStabilityMode::Weight);
+	// Narrower than the floors, so that only the floor right above it touches it.
+	FTierSpec Tier;
+	Tier.Mesh = Mesh(TEXT("SM_Block"));
+	UTavrinPieceDefinition* Foundation = Definition(TEXT("PD_Ground"), { Tier }, FVector(100.0f, 100.0f, 50.0f));
+	Foundation->bIsFoundation = true;
+	UTavrinPieceDefinition* Floor = SimpleDefinition(TEXT("PD_Floor"));
+	const int32 Base = Add(Building, Foundation, FVector(0, 0, 0));
+	// A row of floors on top, side by side: 100, ~316 and ~608 units from the foundation.
+	const int32 Near = Add(Building, Floor, FVector(0, 0, 100));
+	const int32 Middle = Add(Building, Floor, FVector(300, 0, 100));
+	const int32 Far = Add(Building, Floor, FVector(600, 0, 100));
+	Building->FlushPendingWork();
+	EXPECT_NEAR(Building->GetPieceStability(Near), 0.9f, 1e-5f);
+	EXPECT_NEAR(Building->GetPieceStability(Middle), 0.585f, 1e-5f);
+	EXPECT_NEAR(Building->GetPieceStability(Far), 0.38025f, 1e-5f);
+	EXPECT_EQ(Building->GetCollapseQueue().Num(), 0);
+
+	ASSERT_TRUE(Building->RemovePiece(Base, ETavrinPieceEventType::Demolished));
+	const float Now = World.Get()->GetTimeSeconds();
+	Building->FlushPendingWork();
+	const float Delay = UTavrinSettings::Get()->CollapseWaveDelay;
+	TMap<int32, float> Scheduled;
+	for (const FTavrinCollapseEntry& Entry : Building->GetCollapseQueue())
+	{
+		Scheduled.Add(Entry.PieceId, Entry.Time - Now);
+	}
+	ASSERT_EQ(Scheduled.Num(), 3);
+	EXPECT_NEAR(Scheduled[Near], Delay, 1e-4f);
+	EXPECT_NEAR(Scheduled[Middle], 2.0f * Delay, 1e-4f);
+	EXPECT_NEAR(Scheduled[Far], 3.0f * Delay, 1e-4f);
+	EXPECT_TRUE(Building->IsCollapsing(Near));
+	EXPECT_EQ(Building->DamagePiece(Near, 10.0f, nullptr, nullptr), 0.0f) << "a collapsing piece takes no damage";
+
+	World.Tick(Delay * 1.5f);
+	EXPECT_FALSE(Building->HasPiece(Near));
+	EXPECT_TRUE(Building->HasPiece(Middle));
+	World.Tick(Delay, 3);
+	EXPECT_FALSE(Building->HasPiece(Middle));
+	EXPECT_FALSE(Building->HasPiece(Far));
+	EXPECT_EQ(Building->GetPieceCount(), 0);
+}
+
+TEST_F(TavrinBuildingWork, PiecesThatTouchAreNeighboursAndGapsOfSixOrMoreAreNot)
+{
+	UTavrinPieceDefinition* Block = SimpleDefinition();
+	const int32 A = Add(Building, Block, FVector(0, 0, 0));
+	const int32 Touching = Add(Building, Block, FVector(305, 0, 0));
+	const int32 Apart = Add(Building, Block, FVector(-307, 0, 0));
+	const TArray<int32>* OfA = Building->GetNeighbors().Find(A);
+	ASSERT_NE(OfA, nullptr);
+	EXPECT_EQ(*OfA, (TArray<int32>{ Touching }));
+	EXPECT_EQ(Building->GetNeighbors()[Touching], (TArray<int32>{ A }));
+	EXPECT_EQ(Building->GetNeighbors()[Apart].Num(), 0);
+
+	const int32 CellsBefore = Building->GetSpatialCellCount();
+	Building->RemovePiece(Apart, ETavrinPieceEventType::Demolished);
+	EXPECT_EQ(Building->GetSpatialCellCount(), CellsBefore - 1) << "the emptied cell is deleted";
+	Building->RemovePiece(A, ETavrinPieceEventType::Demolished);
+	EXPECT_EQ(Building->GetNeighbors()[Touching].Num(), 0);
+	EXPECT_EQ(Building->GetNeighbors().Find(A), nullptr);
+}
+
+TEST_F(TavrinBuildingWork, RenderBatchesArePerMeshAndRebuiltInArrayOrder)
+{
+	UStaticMesh* Shared = Mesh(TEXT("SM_Shared"));
+	UStaticMesh* Stone = Mesh(TEXT("SM_Stone"));
+	FTierSpec WoodTier;
+	WoodTier.Mesh = Shared;
+	FTierSpec StoneTier;
+	StoneTier.Mesh = Stone;
+	UTavrinPieceDefinition* Wall = Definition(TEXT("PD_Wall"), { WoodTier, StoneTier });
+	UTavrinPieceDefinition* Other = Definition(TEXT("PD_Other"), { WoodTier });
+
+	const int32 First = Add(Building, Wall, FVector(0, 0, 0));
+	const int32 Second = Add(Building, Other, FVector(400, 0, 0));
+	const int32 Third = Add(Building, Wall, FVector(800, 0, 0));
+	Building->FlushPendingWork();
+	ASSERT_EQ(Building->GetRenderComponentCount(), 1) << "two definitions share the mesh's component";
+	const FTavrinRenderBatch* SharedBatch = BatchOf(Shared);
+	ASSERT_NE(SharedBatch, nullptr);
+	EXPECT_EQ(SharedBatch->InstancePieceIds, (TArray<int32>{ First, Second, Third }));
+	EXPECT_EQ(SharedBatch->Component->GetFName(), FName(*ATavrinBuilding::MakeRenderComponentName(Shared)));
+	EXPECT_TRUE(SharedBatch->Component->IsNameStableForNetworking());
+
+	Building->RemovePiece(First, ETavrinPieceEventType::Demolished);
+	Building->FlushPendingWork();
+	EXPECT_EQ(BatchOf(Shared)->InstancePieceIds, (TArray<int32>{ Second, Third }));
+	EXPECT_EQ(BatchOf(Shared)->Component->GetInstanceCount(), 2);
+
+	// An upgrade moves the piece to the stone mesh's batch; the shared component stays.
+	ASSERT_TRUE(Building->SetPieceTier(Third, 1));
+	Building->FlushPendingWork();
+	EXPECT_EQ(BatchOf(Shared)->InstancePieceIds, (TArray<int32>{ Second }));
+	ASSERT_NE(BatchOf(Stone), nullptr);
+	EXPECT_EQ(BatchOf(Stone)->InstancePieceIds, (TArray<int32>{ Third }));
+	EXPECT_EQ(Building->GetRenderComponentCount(), 2);
+	EXPECT_EQ(Building->GetRenderStats(), TEXT("SM_Shared:1 SM_Stone:1 "));
+}
+
+TEST_F(TavrinBuildingWork, StiltsAreDrawnForEveryNonZeroByteUpToThePoints)
+{
+	UStaticMesh* Top = Mesh(TEXT("SM_FoundationTop"));
+	UStaticMesh* Post = Mesh(TEXT("SM_Stilt"));
+	FTierSpec Tier;
+	Tier.Mesh = Top;
+	Tier.StiltMesh = Post;
+	UTavrinPieceDefinition* Four = Definition(TEXT("PD_FourStilts"), { Tier });
+	Four->StiltPoints = { FVector(-100, -100, -50), FVector(100, -100, -50), FVector(100, 100, -50), FVector(-100, 100, -50) };
+	UTavrinPieceDefinition* Three = Definition(TEXT("PD_ThreeStilts"), { Tier });
+	Three->StiltPoints = { FVector(-100, -100, -50), FVector(100, -100, -50), FVector(0, 100, -50) };
+
+	const int32 A = Building->AddPiece(Four, 0, FTransform::Identity, { 0.0f, 2.0f, 300.0f, 0.0f }, true, -1.0f, 0);
+	const int32 B = Building->AddPiece(Three, 0, FTransform(FVector(1000, 0, 0)), { 2.0f, 2.0f, 2.0f, 300.0f }, true, -1.0f, 0);
+	Building->FlushPendingWork();
+	const FTavrinRenderBatch* Stilts = BatchOf(Post);
+	ASSERT_NE(Stilts, nullptr);
+	EXPECT_EQ(Stilts->InstancePieceIds, (TArray<int32>{ A, A, B, B, B }));
+	EXPECT_EQ(BatchOf(Top)->InstancePieceIds, (TArray<int32>{ A, B }));
+}

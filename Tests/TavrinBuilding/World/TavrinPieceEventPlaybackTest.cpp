@@ -1,0 +1,168 @@
+// Piece events as a player hears them: a sound by event type, at most three within a quarter of a
+// second, and a placement the client already played while predicting it is not played again.
+#include "CoreMinimal.h"
+#include "Engine/World.h"
+#include "Engine/WorldSoundLog.h"
+#include "Sound/SoundWave.h"
+#include "Data/TavrinPiece.h"
+#include "Data/TavrinPieceDefinition.h"
+#include "Data/TavrinPieceSet.h"
+#include "World/TavrinBuildingSubsystem.h"
+#include "Data/TavrinBuildingTestUtils.h"
+
+#include <gtest/gtest.h>
+
+using namespace TavrinBuildingTest;
+
+namespace
+{
+	class TavrinPieceEventPlayback : public ::testing::Test
+	{
+	protected:
+		FWorld World;
+		UTavrinBuildingSubsystem* Subsystem = nullptr;
+		const UTavrinPieceSet* Set = nullptr;
+		// One piece with sounds of its own on its last tier only.
+		UTavrinPieceDefinition* Piece = nullptr;
+		USoundBase* TierPlace = nullptr;
+		USoundBase* TierDestroy = nullptr;
+
+		void SetUp() override
+		{
+			Subsystem = UTavrinBuildingSubsystem::Get(World.Get());
+			ASSERT_NE(Subsystem, nullptr);
+			Subsystem->EnsurePieceSets();
+			ASSERT_FALSE(Subsystem->GetPieceSets().IsEmpty());
+			Set = Subsystem->GetPieceSets()[0];
+			FTierSpec Plain;
+			FTierSpec Voiced;
+			Piece = Definition(TEXT("PD_Voiced"), { Plain, Voiced });
+			TierPlace = NewObject<USoundWave>();
+			TierDestroy = NewObject<USoundWave>();
+			Piece->Tiers[1].PlaceSound = TierPlace;
+			Piece->Tiers[1].DestroySound = TierDestroy;
+			World.Get()->GetSoundLog().Reset();
+		}
+
+		FTavrinPieceEvent Event(ETavrinPieceEventType Type, const FVector& Location = FVector(0.0f, 0.0f, 0.0f), uint8 Tier = 0) const
+		{
+			FTavrinPieceEvent Made;
+			Made.Type = Type;
+			Made.Piece = Piece;
+			Made.Tier = Tier;
+			Made.Location = Location;
+			return Made;
+		}
+
+		int32 Played() const { return World.Get()->GetSoundLog().Num(); }
+
+		// Lets the sound budget recover.
+		void Wait(float Seconds = 0.3f) { World.Tick(Seconds); }
+
+		USoundBase* SetSound(ETavrinSoundKind Kind) const { return UTavrinPieceSet::GetSound(Set, Kind); }
+	};
+}
+
+TEST_F(TavrinPieceEventPlayback, EachEventTypeHasItsSound)
+{
+	const struct
+	{
+		ETavrinPieceEventType Type;
+		uint8 Tier;
+		USoundBase* Expected;
+	} Cases[] = {
+		{ ETavrinPieceEventType::Placed, 0, SetSound(ETavrinSoundKind::Place) },
+		{ ETavrinPieceEventType::Placed, 1, TierPlace },
+		{ ETavrinPieceEventType::Placed, 9, TierPlace }, // the tier index is clamped to the last tier
+		{ ETavrinPieceEventType::Upgraded, 1, SetSound(ETavrinSoundKind::Upgrade) },
+		{ ETavrinPieceEventType::Repaired, 1, SetSound(ETavrinSoundKind::Repair) },
+		{ ETavrinPieceEventType::Damaged, 1, SetSound(ETavrinSoundKind::Hit) },
+		{ ETavrinPieceEventType::Demolished, 1, SetSound(ETavrinSoundKind::Demolish) },
+		{ ETavrinPieceEventType::Destroyed, 0, SetSound(ETavrinSoundKind::Demolish) },
+		{ ETavrinPieceEventType::Destroyed, 1, TierDestroy },
+		{ ETavrinPieceEventType::Decayed, 0, SetSound(ETavrinSoundKind::Demolish) },
+		{ ETavrinPieceEventType::Decayed, 1, TierDestroy },
+		{ ETavrinPieceEventType::Collapsed, 1, SetSound(ETavrinSoundKind::Collapse) },
+	};
+	const FVector Where(120.0f, -40.0f, 30.0f);
+	for (const auto& Case : Cases)
+	{
+		ASSERT_NE(Case.Expected, nullptr) << int32(Case.Type);
+		World.Get()->GetSoundLog().Reset();
+		Subsystem->PlayPieceEvent(Event(Case.Type, Where, Case.Tier));
+		const TArray<FWorldSoundLogEntry>& Sounds = World.Get()->GetSoundLog().GetEntries();
+		ASSERT_EQ(Sounds.Num(), 1) << int32(Case.Type) << " tier " << int32(Case.Tier);
+		EXPECT_EQ(Sounds[0].Sound, Case.Expected) << int32(Case.Type) << " tier " << int32(Case.Tier);
+		EXPECT_FALSE(Sounds[0].bIs2D);
+		EXPECT_TRUE(Sounds[0].Location.Equals(Where, 0.01f));
+		EXPECT_EQ(Sounds[0].Volume, 1.0f);
+		EXPECT_EQ(Sounds[0].Pitch, 1.0f);
+		Wait();
+	}
+}
+
+TEST_F(TavrinPieceEventPlayback, AtMostThreeSoundsStartWithinAQuarterSecond)
+{
+	for (int32 Index = 0; Index < 5; ++Index)
+	{
+		Subsystem->PlayPieceEvent(Event(ETavrinPieceEventType::Destroyed, FVector(Index * 400.0f, 0.0f, 0.0f)));
+	}
+	EXPECT_EQ(Played(), 3);
+	World.Tick(0.2f);
+	Subsystem->PlayPieceEvent(Event(ETavrinPieceEventType::Damaged));
+	EXPECT_EQ(Played(), 3) << "still inside the quarter second";
+	World.Tick(0.1f);
+	Subsystem->PlayPieceEvent(Event(ETavrinPieceEventType::Damaged));
+	EXPECT_EQ(Played(), 4);
+}
+
+TEST_F(TavrinPieceEventPlayback, APredictedPlacementIsHeardOnce)
+{
+	const FVector Spot(500.0f, 500.0f, 0.0f);
+	const float Now = World.Get()->GetRealTimeSeconds();
+	Subsystem->AddRecentLocalEvent(Spot, Now);
+	Subsystem->AddRecentLocalEvent(Spot, Now);
+
+	Subsystem->PlayPieceEvent(Event(ETavrinPieceEventType::Damaged, Spot));
+	EXPECT_EQ(Subsystem->GetRecentLocalEvents().Num(), 2) << "only a placement is an echo";
+	Subsystem->PlayPieceEvent(Event(ETavrinPieceEventType::Placed, Spot + FVector(5.0f, 5.0f, 5.0f)));
+	Subsystem->PlayPieceEvent(Event(ETavrinPieceEventType::Placed, Spot));
+	EXPECT_EQ(Subsystem->GetRecentLocalEvents().Num(), 0) << "each prediction swallows one echo";
+	EXPECT_EQ(Played(), 1);
+	Wait();
+	Subsystem->PlayPieceEvent(Event(ETavrinPieceEventType::Placed, Spot));
+	EXPECT_EQ(Played(), 2) << "a third placement at the spot is heard";
+}
+
+TEST_F(TavrinPieceEventPlayback, OnlyANearbyRecentPredictionSuppressesAPlacement)
+{
+	const FVector Spot(0.0f, 0.0f, 0.0f);
+	Subsystem->AddRecentLocalEvent(Spot, World.Get()->GetRealTimeSeconds());
+	Subsystem->PlayPieceEvent(Event(ETavrinPieceEventType::Placed, Spot + FVector(10.0f, 0.0f, 0.0f)));
+	EXPECT_EQ(Played(), 1) << "10 units away is another placement";
+	EXPECT_EQ(Subsystem->GetRecentLocalEvents().Num(), 1);
+
+	World.Tick(3.1f);
+	Subsystem->PlayPieceEvent(Event(ETavrinPieceEventType::Placed, Spot));
+	EXPECT_EQ(Played(), 2) << "a prediction older than 3 seconds no longer counts";
+	EXPECT_EQ(Subsystem->GetRecentLocalEvents().Num(), 0) << "old predictions are dropped";
+}
+
+TEST_F(TavrinPieceEventPlayback, NothingPlaysWithoutDefinitionOrOnADedicatedServer)
+{
+	FTavrinPieceEvent Empty = Event(ETavrinPieceEventType::Destroyed);
+	Empty.Piece = nullptr;
+	Subsystem->PlayPieceEvent(Empty);
+	EXPECT_EQ(Played(), 0);
+
+	const ENetMode Saved = World.Get()->GetNetMode();
+	World.Get()->SetNetMode(NM_DedicatedServer);
+	Subsystem->AddRecentLocalEvent(FVector(0.0f, 0.0f, 0.0f), World.Get()->GetRealTimeSeconds());
+	Subsystem->PlayPieceEvent(Event(ETavrinPieceEventType::Destroyed));
+	Subsystem->PlayPieceEvent(Event(ETavrinPieceEventType::Placed));
+	World.Get()->SetNetMode(Saved);
+	EXPECT_EQ(Played(), 0);
+	EXPECT_TRUE(Subsystem->GetRecentSoundTimes().IsEmpty());
+	EXPECT_EQ(Subsystem->GetRecentLocalEvents().Num(), 1) << "a dedicated server consumes no prediction";
+	EXPECT_EQ(Subsystem->GetEffects(), nullptr);
+}

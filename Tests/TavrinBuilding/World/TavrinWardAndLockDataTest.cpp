@@ -1,0 +1,152 @@
+// The data the tool cupboard and the code-lock actor carry: constructor defaults, the flags of each
+// member, which members reach clients, and the subobjects they are built with.
+#include "CoreMinimal.h"
+#include "UObject/Class.h"
+#include "UObject/UnrealType.h"
+#include "Components/StaticMeshComponent.h"
+#include "Net/UnrealNetwork.h"
+#include "World/TavrinCodeLock.h"
+#include "World/TavrinCodeLockComponent.h"
+#include "World/TavrinWard.h"
+#include "TavrinPropertyText.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+	struct FMember
+	{
+		const TCHAR* Name;
+		bool bEdit;
+		bool bScriptRead;
+		bool bReplicated;
+		// Null for members whose value is checked elsewhere.
+		const TCHAR* DefaultText;
+	};
+
+	TArray<FString> ReplicatedNames(const AActor* Actor)
+	{
+		TArray<FLifetimeProperty> Props;
+		Actor->GetLifetimeReplicatedProps(Props);
+		TArray<FString> Names;
+		for (const FLifetimeProperty& Prop : Props)
+		{
+			if (Prop.Property != nullptr && Prop.Property->GetOwnerClass() == Actor->GetClass())
+			{
+				EXPECT_EQ(Prop.Condition, COND_None) << *Prop.Property->GetName();
+				Names.Add(Prop.Property->GetName());
+			}
+		}
+		return Names;
+	}
+
+	void ExpectMembers(const UClass* Class, const UObject* Defaults, const TArray<FMember>& Members)
+	{
+		for (const FMember& Member : Members)
+		{
+			SCOPED_TRACE(Member.Name);
+			const FProperty* Property = FindFProperty<FProperty>(Class, Member.Name);
+			ASSERT_NE(Property, nullptr);
+			EXPECT_EQ(Property->GetOwnerClass(), Class);
+			EXPECT_EQ(Property->HasAnyPropertyFlags(CPF_Edit), Member.bEdit);
+			EXPECT_EQ(Property->HasAnyPropertyFlags(CPF_BlueprintVisible), Member.bScriptRead);
+			if (Member.bScriptRead)
+			{
+				EXPECT_TRUE(Property->HasAnyPropertyFlags(CPF_BlueprintReadOnly));
+			}
+			EXPECT_EQ(Property->HasAnyPropertyFlags(CPF_Net), Member.bReplicated);
+			if (Member.DefaultText != nullptr)
+			{
+				FString Why;
+				EXPECT_TRUE(TavrinTest::ValueMatchesText(Property, Defaults, Member.DefaultText, Why)) << *Why;
+			}
+		}
+	}
+}
+
+TEST(TavrinWardData, MembersInOrderWithFlagsAndDefaults)
+{
+	const UClass* Class = ATavrinWard::StaticClass();
+	EXPECT_TRUE(Class->IsChildOf(ATavrinPieceActor::StaticClass()));
+	EXPECT_FALSE(Class->HasAnyClassFlags(CLASS_Abstract));
+
+	const TArray<FMember> Members = {
+		{ TEXT("Radius"), true, true, true, TEXT("1800.0") },
+		{ TEXT("HalfHeight"), true, true, false, TEXT("2500.0") },
+		{ TEXT("bAnyoneCanAuthorize"), true, true, true, TEXT("True") },
+		{ TEXT("MaxStoredPerItem"), true, true, false, TEXT("0") },
+		{ TEXT("FillDays"), true, true, false, TEXT("7.0") },
+		{ TEXT("bRefundStoredOnDemolish"), true, true, false, TEXT("True") },
+		{ TEXT("AreaMesh"), true, true, false, nullptr },
+		{ TEXT("AuthorizedIds"), false, false, true, TEXT("()") },
+		{ TEXT("Stored"), false, false, true, TEXT("()") },
+		{ TEXT("UpkeepPerDay"), false, false, true, TEXT("()") },
+		{ TEXT("ProtectedSeconds"), false, false, true, TEXT("-1.0") },
+		{ TEXT("CoveredPieces"), false, false, true, TEXT("0") },
+	};
+	ExpectMembers(Class, GetDefault<ATavrinWard>(), Members);
+
+	TArray<FString> Own;
+	for (TFieldIterator<FProperty> It(Class, EFieldIteratorFlags::ExcludeSuper); It; ++It)
+	{
+		Own.Add(It->GetName());
+	}
+	ASSERT_EQ(Own.Num(), Members.Num());
+	for (int32 Index = 0; Index < Members.Num(); ++Index)
+	{
+		EXPECT_STREQ(*Own[Index], Members[Index].Name) << "member #" << (Index + 1);
+	}
+}
+
+// A member flagged for replication that is not registered never reaches a client.
+TEST(TavrinWardData, EveryReplicatedMemberIsRegistered)
+{
+	const TArray<FString> Names = ReplicatedNames(GetDefault<ATavrinWard>());
+	const TArray<FString> Expected = { TEXT("Radius"), TEXT("bAnyoneCanAuthorize"), TEXT("AuthorizedIds"), TEXT("Stored"), TEXT("UpkeepPerDay"), TEXT("ProtectedSeconds"), TEXT("CoveredPieces") };
+	EXPECT_EQ(Names, Expected);
+}
+
+TEST(TavrinWardData, AreaPreviewIsAHiddenVisualOnly)
+{
+	const ATavrinWard* Defaults = GetDefault<ATavrinWard>();
+	const UStaticMeshComponent* Area = Defaults->AreaMesh;
+	ASSERT_NE(Area, nullptr);
+	EXPECT_EQ(Area->GetFName(), FName(TEXT("Area")));
+	EXPECT_EQ(Area->GetAttachParent(), Defaults->GetRootComponent());
+	EXPECT_EQ(Area->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
+	EXPECT_FALSE(Area->CastShadow);
+	EXPECT_FALSE(Area->IsVisible());
+	EXPECT_FALSE(Area->CanEverAffectNavigation());
+	// The piece actor's own mesh is still there beside it.
+	ASSERT_NE(Defaults->Mesh, nullptr);
+	EXPECT_NE(Defaults->Mesh, Area);
+}
+
+TEST(TavrinCodeLockData, LockComponentAndReplicatedTarget)
+{
+	const UClass* Class = ATavrinCodeLock::StaticClass();
+	EXPECT_TRUE(Class->IsChildOf(ATavrinPieceActor::StaticClass()));
+	EXPECT_FALSE(Class->HasAnyClassFlags(CLASS_Abstract));
+
+	const ATavrinCodeLock* Defaults = GetDefault<ATavrinCodeLock>();
+	ASSERT_NE(Defaults->Lock, nullptr);
+	EXPECT_EQ(Defaults->Lock->GetFName(), FName(TEXT("Lock")));
+	EXPECT_EQ(Defaults->Lock->GetOuter(), Defaults);
+
+	const TArray<FMember> Members = {
+		{ TEXT("Lock"), true, true, false, nullptr },
+		{ TEXT("Target"), false, false, true, TEXT("None") },
+	};
+	ExpectMembers(Class, Defaults, Members);
+
+	const FProperty* Target = FindFProperty<FProperty>(Class, TEXT("Target"));
+	ASSERT_NE(Target, nullptr);
+	EXPECT_TRUE(Target->HasAnyPropertyFlags(CPF_RepNotify));
+	EXPECT_EQ(Target->RepNotifyFunc, FName(TEXT("OnRep_Target")));
+	EXPECT_NE(Class->FindFunctionByName(TEXT("OnRep_Target")), nullptr);
+	const FObjectProperty* TargetObject = CastField<FObjectProperty>(Target);
+	ASSERT_NE(TargetObject, nullptr);
+	EXPECT_EQ(TargetObject->PropertyClass, ATavrinPieceActor::StaticClass());
+
+	EXPECT_EQ(ReplicatedNames(Defaults), TArray<FString>({ TEXT("Target") }));
+}
