@@ -1,4 +1,5 @@
 #include "TavrinDemoListenServer.h"
+#include "TavrinDemoBase.h"
 #include "TavrinDemoCrate.h"
 
 #include "Engine/EngineBaseTypes.h"
@@ -133,6 +134,7 @@ FString TavrinDemoListenServer::Describe(int32 NumClients)
 	{
 		AppendClient(Out, Host, Client, Players, Crate);
 	}
+	Out += TavrinDemoBase::Describe(Host);
 	return Out;
 }
 

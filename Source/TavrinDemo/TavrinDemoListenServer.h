@@ -1,5 +1,6 @@
 // What the demonstration shows of networking: a listen server and its clients in one process, a
-// crate spawned and damaged on the server, and what each client world holds afterwards.
+// crate spawned and damaged on the server, what each client world holds afterwards, and then a
+// player's base built, broken and brought down on the same session (TavrinDemoBase).
 #pragma once
 
 #include "CoreMinimal.h"

@@ -67,7 +67,7 @@ def CheckDemo(Executable):
 	Values = [Line for Line in Settings if " = " in Line]
 	if Count == 0 or len(Values) != Count:
 		Fail("the settings block lists %d values for %d config properties" % (len(Values), Count), Result)
-	if Block(Output, "Listen server") is not None:
+	if Block(Output, "Listen server") is not None or Block(Output, "Base built") is not None:
 		Fail("the default run must not start a network session", Result)
 
 
@@ -133,6 +133,138 @@ def CheckListenSession(Executable, NumClients, *Arguments):
 		Bytes = [Match for Match in Bytes if Match]
 		if len(Bytes) != 1 or int(Bytes[0].group(1)) == 0 or int(Bytes[0].group(2)) == 0:
 			Fail("client %d's connection reports no traffic from the server" % Client, Result)
+
+	CheckBase(Output, NumClients, Result)
+
+
+def Ids(Text):
+	return set() if Text == "none" else {int(Id) for Id in Text.split(",")}
+
+
+def Holdings(Body, Worlds, Result):
+	"""{world: (ids, render, bytes or None)} from a stage's holding lines, one for every world."""
+	Found = {}
+	for Line in Body:
+		Match = re.match(r"^(\S+)\s+(\d+) pieces \(ids ([\d,]+|none)\), render (.*?)(?:, (\d+) bytes received in this stage)?$", Line)
+		if Match:
+			Found[Match.group(1)] = (Ids(Match.group(3)), Match.group(4), Match.group(5) and int(Match.group(5)))
+			if int(Match.group(2)) != len(Found[Match.group(1)][0]):
+				Fail("%s counts %s pieces but lists %s" % (Match.group(1), Match.group(2), Match.group(3)), Result)
+	if sorted(Found) != sorted(Worlds):
+		Fail("the stage shows the building of %s, expected %s" % (sorted(Found), sorted(Worlds)), Result)
+	return Found
+
+
+def ExpectSameEverywhere(Held, Expected, Stage, Result):
+	Server = Held["ServerWorld"]
+	if Server[0] != Expected:
+		Fail("%s: the server holds %s, expected %s" % (Stage, sorted(Server[0]), sorted(Expected)), Result)
+	for World, (Pieces, Render, Bytes) in Held.items():
+		if (Pieces, Render) != Server[:2]:
+			Fail("%s: %s holds %s drawn as %r, the server %s drawn as %r" % (Stage, World, sorted(Pieces), Render, sorted(Server[0]), Server[1]), Result)
+
+
+def Callbacks(Body, World):
+	"""{verb: [ids in order]} from a world's piece-callback line."""
+	for Line in Body:
+		Match = re.match(r"^%s\s+piece callbacks: (.*); event sounds: (.*)$" % World, Line)
+		if Match:
+			Runs = {}
+			if Match.group(1) != "none":
+				for Run in Match.group(1).split(" then "):
+					Verb, IdText = Run.split(" ")
+					Runs.setdefault(Verb, []).extend(int(Id) for Id in IdText.split(","))
+			return Runs, Match.group(2)
+	return None, None
+
+
+def CheckBase(Output, NumClients, Result):
+	"""The base the server builds on the listen session: every world holds and loses the same pieces."""
+	Clients = ["ClientWorld%d" % Index for Index in range(NumClients)]
+	Worlds = ["ServerWorld"] + Clients
+
+	Built = Block(Output, "Base built by the server from PS_Tavrin_Survival")
+	if Built is None:
+		Fail("no block for the base the server builds", Result)
+	Given = re.search(r"AddPiece gave (.*)$", "\n".join(Built), re.M)
+	if not Given:
+		Fail("the base block does not say which ids AddPiece gave", Result)
+	Kinds = {Part.split(" ")[0]: Ids(Part.split(" ")[1]) for Part in Given.group(1).split("; ")}
+	if sorted(Kinds) != ["Doorway", "Floor", "Foundation", "Wall"] or len(Kinds["Foundation"]) != 4:
+		Fail("the base is not made of four foundations, walls, a doorway and a floor: %s" % Given.group(1), Result)
+	AllIds = set().union(*Kinds.values())
+	if len(AllIds) != sum(len(Kind) for Kind in Kinds.values()) or 0 in AllIds:
+		Fail("AddPiece gave repeated or empty ids: %s" % Given.group(1), Result)
+	Held = Holdings(Built, Worlds, Result)
+	ExpectSameEverywhere(Held, AllIds, "after building", Result)
+	Drawn = sum(int(Count) for Count in re.findall(r":(\d+)", Held["ServerWorld"][1]))
+	if Drawn != len(AllIds):
+		Fail("%d instances drawn for %d pieces without actors" % (Drawn, len(AllIds)), Result)
+	for Client in Clients:
+		if not Held[Client][2]:
+			Fail("%s received no bytes for the building" % Client, Result)
+
+	Heading = re.search(r"^== Wall (\d+) broken by point damage \((\d+) a blow", Output, re.M)
+	if not Heading:
+		Fail("no block for the broken wall", Result)
+	Wall, Blow = int(Heading.group(1)), int(Heading.group(2))
+	Damaged = Block(Output, "Wall %d broken" % Wall)
+	Blows = [Line for Line in Damaged if Line.startswith("blow ")]
+	Expected = None
+	for Index, Line in enumerate(Blows):
+		States = re.findall(r"(\S+World\d*) (\d+ hp|gone)", Line)
+		if [World for World, _ in States] != Worlds or len({State for _, State in States}) != 1:
+			Fail("the worlds disagree on the wall after a blow: %r" % Line, Result)
+		State = States[0][1]
+		Last = Index == len(Blows) - 1
+		if Last != (State == "gone") or (Expected is not None and not Last and State != "%d hp" % Expected):
+			Fail("blow %d leaves the wall at %r" % (Index + 1, State), Result)
+		Expected = (int(State.split()[0]) if State != "gone" else 0) - Blow
+	if not Blows:
+		Fail("the wall took no blow", Result)
+	for World in Worlds:
+		Runs, Sounds = Callbacks(Damaged, World)
+		if Runs != {"changed": [Wall] * (len(Blows) - 1), "removed": [Wall]}:
+			Fail("%s was told %s of the wall's blows" % (World, Runs), Result)
+		if "S_Tavrin_Hit" not in Sounds:
+			Fail("%s played no hit for the blows: %s" % (World, Sounds), Result)
+
+	Heading = re.search(r"^== Foundation (\d+), under the broken wall, demolished", Output, re.M)
+	if not Heading or int(Heading.group(1)) not in Kinds["Foundation"]:
+		Fail("no block for the demolished foundation", Result)
+	Foundation = int(Heading.group(1))
+	Undermined = Block(Output, "Foundation %d" % Foundation)
+	Collapsed = set()
+	for Line in Undermined:
+		Match = re.match(r"^wave \d+ at \+[\d.]+ s: \d+ collapsed \(ids ([\d,]+)\)$", Line)
+		if Match:
+			Collapsed |= Ids(Match.group(1))
+	Standing = AllIds - {Wall, Foundation} - Collapsed
+	ExpectSameEverywhere(Holdings(Undermined, Worlds, Result), Standing, "after the foundation", Result)
+	for World in Worlds:
+		Runs, _ = Callbacks(Undermined, World)
+		if Runs is None or set(Runs.get("removed", [])) != {Foundation} | Collapsed:
+			Fail("%s was told of removals %s after the foundation went" % (World, Runs), Result)
+
+	Final = Block(Output, "The other foundations demolished")
+	if Final is None:
+		Fail("no block for the last foundations", Result)
+	Waves = [re.match(r"^wave \d+ at \+([\d.]+) s: \d+ collapsed \(ids ([\d,]+)\)$", Line) for Line in Final]
+	Waves = [Match for Match in Waves if Match]
+	Fell = set().union(*(Ids(Match.group(2)) for Match in Waves)) if Waves else set()
+	Times = [float(Match.group(1)) for Match in Waves]
+	if not Waves or Times != sorted(set(Times)) or Fell | (Kinds["Foundation"] - {Foundation}) != Standing:
+		Fail("with no foundation left the rest of the base must come down in waves", Result)
+	Destroyed = re.search(r"destroyed the empty building ([\d.]+) s later", "\n".join(Final))
+	if not Destroyed or not 1.5 <= float(Destroyed.group(1)) < 1.6:
+		Fail("the empty building must destroy itself 1.5 s after its last piece", Result)
+	for Client in Clients:
+		if "%s building gone" % Client not in [" ".join(Line.split()) for Line in Final]:
+			Fail("%s still has the destroyed building" % Client, Result)
+	for World in Worlds:
+		Runs, _ = Callbacks(Final, World)
+		if Runs is None or sorted(Runs.get("removed", [])) != sorted(Standing):
+			Fail("%s was told of removals %s at the end, expected %s" % (World, Runs, sorted(Standing)), Result)
 
 
 def CheckListen(Executable):

@@ -64,7 +64,9 @@ public:
 		if (Ar.IsLoading())
 		{
 			Value.Empty();
-			if (Count < 0 || Count > (1 << 28) || Ar.IsError())
+			// A length is checked against the bytes left before anything is allocated, so a damaged
+			// length in received data costs nothing.
+			if (Count < 0 || Ar.IsError() || (int64)Count > Ar.TotalSize() - Ar.Tell())
 			{
 				Ar.SetError();
 				return Ar;

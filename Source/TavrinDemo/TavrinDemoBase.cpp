@@ -1,0 +1,433 @@
+#include "TavrinDemoBase.h"
+#include "TavrinDemoPieceLog.h"
+
+#include "Engine/NetConnection.h"
+#include "Engine/NetDriver.h"
+#include "Engine/World.h"
+#include "Engine/WorldSoundLog.h"
+#include "GameFramework/DamageType.h"
+#include "GameFramework/Pawn.h"
+#include "GameFramework/PlayerController.h"
+#include "Kismet/GameplayStatics.h"
+#include "Net/NetworkHost.h"
+#include "Sound/SoundBase.h"
+#include "Data/TavrinBuilding.h"
+#include "Data/TavrinPieceDefinition.h"
+#include "Data/TavrinPieceSet.h"
+#include "Data/TavrinSettings.h"
+
+namespace
+{
+	// Where the base stands, clear of the players and the crate.
+	const FVector BaseOrigin(800.0f, -150.0f, 0.0f);
+	const float Cell = 300.0f;
+	const float WallHit = 100.0f;
+	const int32 MaxSettleSteps = 150;
+	const int32 PauseSteps = 15;
+
+	struct FPart
+	{
+		const TCHAR* PieceId;
+		FVector Location;
+		float Yaw;
+	};
+
+	// A 2 x 2 foundation square, walls round it with a doorway on the south side, and a floor
+	// over the north-east cell. Walls run along their local Y axis, so yaw 0 puts a wall on an
+	// east or west edge and yaw 90 on a north or south edge.
+	const FPart BaseParts[] = {
+		{ TEXT("Foundation"), FVector(0.0f, 0.0f, 0.0f), 0.0f },
+		{ TEXT("Foundation"), FVector(Cell, 0.0f, 0.0f), 0.0f },
+		{ TEXT("Foundation"), FVector(0.0f, Cell, 0.0f), 0.0f },
+		{ TEXT("Foundation"), FVector(Cell, Cell, 0.0f), 0.0f },
+		{ TEXT("Wall"), FVector(-Cell / 2.0f, 0.0f, 0.0f), 0.0f },
+		{ TEXT("Wall"), FVector(-Cell / 2.0f, Cell, 0.0f), 0.0f },
+		{ TEXT("Wall"), FVector(Cell * 1.5f, 0.0f, 0.0f), 0.0f },
+		{ TEXT("Wall"), FVector(Cell * 1.5f, Cell, 0.0f), 0.0f },
+		{ TEXT("Wall"), FVector(0.0f, -Cell / 2.0f, 0.0f), 90.0f },
+		{ TEXT("Doorway"), FVector(Cell, -Cell / 2.0f, 0.0f), 90.0f },
+		{ TEXT("Wall"), FVector(0.0f, Cell * 1.5f, 0.0f), 90.0f },
+		{ TEXT("Wall"), FVector(Cell, Cell * 1.5f, 0.0f), 90.0f },
+		{ TEXT("Floor"), FVector(Cell, Cell, 300.0f), 0.0f },
+	};
+
+	FString IdText(const TArray<int32>& Ids)
+	{
+		FString Text;
+		for (const int32 Id : Ids)
+		{
+			Text += FString::Printf(TEXT("%s%d"), Text.IsEmpty() ? TEXT("") : TEXT(","), Id);
+		}
+		return Text.IsEmpty() ? FString(TEXT("none")) : Text;
+	}
+
+	// "changed 6", "changed 6", "removed 6" as "changed 6,6 then removed 6": one run per verb.
+	FString RunsText(const TArray<FString>& Entries)
+	{
+		FString Text;
+		FString Verb;
+		for (const FString& Entry : Entries)
+		{
+			FString EntryVerb;
+			FString Id;
+			Entry.Split(TEXT(" "), &EntryVerb, &Id);
+			if (EntryVerb == Verb)
+			{
+				Text += TEXT(",") + Id;
+			}
+			else
+			{
+				Text += FString::Printf(TEXT("%s%s %s"), Text.IsEmpty() ? TEXT("") : TEXT(" then "), *EntryVerb, *Id);
+				Verb = EntryVerb;
+			}
+		}
+		return Text.IsEmpty() ? FString(TEXT("none")) : Text;
+	}
+
+	TArray<int32> SortedIds(const ATavrinBuilding* Building)
+	{
+		TArray<int32> Ids = Building->GetPieceIds();
+		Ids.Sort();
+		return Ids;
+	}
+
+	// "Foundation 1,2,3,4; Wall 5,6,...": the ids AddPiece gave, by piece, in the order of the parts.
+	FString PartsText(const TArray<int32>& Ids)
+	{
+		TArray<FString> Order;
+		TMap<FString, TArray<int32>> ByPiece;
+		for (int32 Index = 0; Index < Ids.Num(); ++Index)
+		{
+			const FString Piece = BaseParts[Index].PieceId;
+			if (!ByPiece.Contains(Piece))
+			{
+				Order.Add(Piece);
+			}
+			ByPiece.FindOrAdd(Piece).Add(Ids[Index]);
+		}
+		FString Text;
+		for (const FString& Piece : Order)
+		{
+			Text += FString::Printf(TEXT("%s%s %s"), Text.IsEmpty() ? TEXT("") : TEXT("; "), *Piece, *IdText(ByPiece[Piece]));
+		}
+		return Text;
+	}
+
+	// One world that has a copy of the building: the server's own, or a client's replica.
+	struct FWatchedWorld
+	{
+		UWorld* World = nullptr;
+		int32 ClientIndex = INDEX_NONE;
+		UTavrinDemoPieceLog* Log = nullptr;
+		int32 SoundsSeen = 0;
+	};
+
+	class FBaseSession
+	{
+	public:
+		FBaseSession(FNetworkHost& InHost)
+			: Host(InHost)
+		{
+		}
+
+		FString Run();
+
+	private:
+		FNetworkHost& Host;
+		ATavrinBuilding* Building = nullptr;
+		TArray<FWatchedWorld> Worlds;
+		TArray<int64> StageBytes;
+		FString Out;
+
+		ATavrinBuilding* BuildingIn(const FWatchedWorld& Watched) const;
+		FString WorldName(const FWatchedWorld& Watched) const;
+		void WatchNewReplicas();
+		int32 StepUntilSettled();
+		void AppendHoldings();
+		void AppendEventsSeen();
+		TArray<int64> BytesToClients() const;
+		void DamageUntilBroken(int32 WallId);
+		FString WeakestPiece() const;
+		void RemoveAndFollowWaves(const TArray<int32>& PieceIds);
+		void BeginStage(const FString& Heading);
+	};
+
+	ATavrinBuilding* FBaseSession::BuildingIn(const FWatchedWorld& Watched) const
+	{
+		return Watched.ClientIndex == INDEX_NONE ? Building : Host.FindReplica(Watched.ClientIndex, Building);
+	}
+
+	FString FBaseSession::WorldName(const FWatchedWorld& Watched) const
+	{
+		return Watched.World->GetName();
+	}
+
+	// A client's replica arrives with the first step after the spawn; its log starts there.
+	void FBaseSession::WatchNewReplicas()
+	{
+		for (FWatchedWorld& Watched : Worlds)
+		{
+			ATavrinBuilding* Copy = BuildingIn(Watched);
+			if (Copy && !Watched.Log)
+			{
+				Watched.Log = NewObject<UTavrinDemoPieceLog>();
+				Watched.Log->Watch(Copy);
+			}
+		}
+	}
+
+	// Steps until no world's building has work pending (the tick is off everywhere); returns the
+	// steps taken.
+	int32 FBaseSession::StepUntilSettled()
+	{
+		int32 Steps = 0;
+		bool bPending = true;
+		while (bPending && Steps < MaxSettleSteps)
+		{
+			Host.Step();
+			++Steps;
+			WatchNewReplicas();
+			bPending = false;
+			for (const FWatchedWorld& Watched : Worlds)
+			{
+				const ATavrinBuilding* Copy = BuildingIn(Watched);
+				bPending |= Copy && Copy->IsActorTickEnabled();
+			}
+		}
+		return Steps;
+	}
+
+	TArray<int64> FBaseSession::BytesToClients() const
+	{
+		TArray<int64> Bytes;
+		for (int32 Client = 0; Client < Host.GetNumClients(); ++Client)
+		{
+			const UNetConnection* ToClient = Host.GetServerControllerOf(Client)->GetNetConnection();
+			Bytes.Add(ToClient ? ToClient->GetStats().Bytes : 0);
+		}
+		return Bytes;
+	}
+
+	void FBaseSession::AppendHoldings()
+	{
+		const TArray<int64> BytesNow = BytesToClients();
+		for (const FWatchedWorld& Watched : Worlds)
+		{
+			const ATavrinBuilding* Copy = BuildingIn(Watched);
+			if (!Copy)
+			{
+				Out += FString::Printf(TEXT("  %-13s no building\n"), *WorldName(Watched));
+				continue;
+			}
+			FString Bytes;
+			if (Watched.ClientIndex != INDEX_NONE)
+			{
+				Bytes = FString::Printf(TEXT(", %lld bytes received in this stage"), static_cast<long long>(BytesNow[Watched.ClientIndex] - StageBytes[Watched.ClientIndex]));
+			}
+			Out += FString::Printf(TEXT("  %-13s %d pieces (ids %s), render %s%s\n"), *WorldName(Watched), Copy->GetPieceCount(), *IdText(SortedIds(Copy)),
+				*Copy->GetRenderStats().TrimEnd(), *Bytes);
+		}
+	}
+
+	// Per world: the building's piece callbacks since the last report, and the sounds its piece
+	// events played there (at most three start within a quarter of a second).
+	void FBaseSession::AppendEventsSeen()
+	{
+		for (FWatchedWorld& Watched : Worlds)
+		{
+			const TArray<FString> Entries = Watched.Log ? Watched.Log->TakeEntries() : TArray<FString>();
+			const TArray<FWorldSoundLogEntry>& Sounds = Watched.World->GetSoundLog().GetEntries();
+			TMap<FString, int32> SoundCounts;
+			TArray<FString> SoundOrder;
+			for (int32 Index = Watched.SoundsSeen; Index < Sounds.Num(); ++Index)
+			{
+				const FString Name = Sounds[Index].Sound ? Sounds[Index].Sound->GetName() : FString(TEXT("?"));
+				if (!SoundCounts.Contains(Name))
+				{
+					SoundOrder.Add(Name);
+				}
+				++SoundCounts.FindOrAdd(Name);
+			}
+			Watched.SoundsSeen = Sounds.Num();
+			FString SoundText;
+			for (const FString& Name : SoundOrder)
+			{
+				SoundText += FString::Printf(TEXT("%s%s x%d"), SoundText.IsEmpty() ? TEXT("") : TEXT(", "), *Name, SoundCounts[Name]);
+			}
+			Out += FString::Printf(TEXT("  %-13s piece callbacks: %s; event sounds: %s\n"), *WorldName(Watched), *RunsText(Entries), SoundText.IsEmpty() ? TEXT("none") : *SoundText);
+		}
+	}
+
+	// Point damage through the engine: a trace from outside finds the wall's instance, and the
+	// hit goes to the building's TakeDamage as a player's blow would.
+	void FBaseSession::DamageUntilBroken(int32 WallId)
+	{
+		const FVector Target = Building->GetPieceTransform(WallId).GetLocation() + FVector(0.0f, 0.0f, 150.0f);
+		const FVector Start = Target - FVector(300.0f, 0.0f, 0.0f);
+		APlayerController* Attacker = Host.GetHostController();
+		APawn* AttackerPawn = Attacker ? Attacker->GetPawn() : nullptr;
+		for (int32 Blow = 1; Blow <= 10 && Building->HasPiece(WallId); ++Blow)
+		{
+			FHitResult Hit;
+			if (!Host.GetServerWorld()->LineTraceSingleByChannel(Hit, Start, Target + FVector(50.0f, 0.0f, 0.0f), ECC_Visibility)
+				|| Building->FindPieceFromHit(Hit) != WallId)
+			{
+				Out += TEXT("  (the trace did not reach the wall)\n");
+				return;
+			}
+			const float Dealt = UGameplayStatics::ApplyPointDamage(Hit.Actor.Get(), WallHit, FVector(1.0f, 0.0f, 0.0f), Hit, Attacker, AttackerPawn, UDamageType::StaticClass());
+			StepUntilSettled();
+			FString Line = FString::Printf(TEXT("  blow %d: %.0f damage;"), Blow, Dealt);
+			for (const FWatchedWorld& Watched : Worlds)
+			{
+				const ATavrinBuilding* Copy = BuildingIn(Watched);
+				FTavrinPiece Piece;
+				Line += Copy && Copy->GetPiece(WallId, Piece) ? FString::Printf(TEXT(" %s %.0f hp"), *WorldName(Watched), Piece.Health) : FString::Printf(TEXT(" %s gone"), *WorldName(Watched));
+			}
+			Out += Line + TEXT("\n");
+		}
+	}
+
+	// Lowest stability on the server after a change, and the piece that has it.
+	FString FBaseSession::WeakestPiece() const
+	{
+		int32 WeakestId = 0;
+		float Weakest = 2.0f;
+		for (const int32 Id : Building->GetPieceIds())
+		{
+			const float Value = Building->GetPieceStability(Id);
+			if (Value < Weakest)
+			{
+				Weakest = Value;
+				WeakestId = Id;
+			}
+		}
+		return WeakestId ? FString::Printf(TEXT("piece %d at stability %.2f"), WeakestId, Weakest) : FString(TEXT("no piece"));
+	}
+
+	// Removes pieces on the server and steps a frame at a time until the building has nothing
+	// pending or is gone: every frame in which the server lost pieces is one wave of the collapse.
+	void FBaseSession::RemoveAndFollowWaves(const TArray<int32>& PieceIds)
+	{
+		UWorld* Server = Host.GetServerWorld();
+		const float Start = Server->GetTimeSeconds();
+		for (const int32 Id : PieceIds)
+		{
+			Building->RemovePiece(Id, ETavrinPieceEventType::Demolished);
+		}
+		TSet<int32> Left(Building->GetPieceIds());
+		int32 Waves = 0;
+		float LastPieceAt = -1.0f;
+		for (int32 Step = 0; Step < MaxSettleSteps && !Building->IsPendingKill(); ++Step)
+		{
+			Host.Step();
+			const TSet<int32> Now(Building->GetPieceIds());
+			TArray<int32> Gone = Left.Difference(Now).Array();
+			Left = Now;
+			if (Gone.Num() > 0)
+			{
+				Gone.Sort();
+				++Waves;
+				Out += FString::Printf(TEXT("  wave %d at +%.2f s: %d collapsed (ids %s)\n"), Waves, Server->GetTimeSeconds() - Start, Gone.Num(),
+					*IdText(Gone));
+			}
+			if (LastPieceAt < 0.0f && Building->GetPieceCount() == 0)
+			{
+				LastPieceAt = Server->GetTimeSeconds();
+			}
+			if (Building->GetPieceCount() > 0 && !Building->IsActorTickEnabled())
+			{
+				break;
+			}
+		}
+		if (Waves == 0)
+		{
+			Out += FString::Printf(TEXT("  nothing collapsed: the lowest is %s (pieces go below %.2f)\n"), *WeakestPiece(), UTavrinSettings::Get()->MinStability);
+		}
+		if (Building->IsPendingKill())
+		{
+			Out += FString::Printf(TEXT("  the last piece went at +%.2f s; the server destroyed the empty building %.2f s later\n"), LastPieceAt - Start, Server->GetTimeSeconds() - LastPieceAt);
+			Host.Step();
+			for (const FWatchedWorld& Watched : Worlds)
+			{
+				if (Watched.ClientIndex != INDEX_NONE)
+				{
+					Out += FString::Printf(TEXT("  %-13s %s\n"), *WorldName(Watched), BuildingIn(Watched) ? TEXT("still has the building") : TEXT("building gone"));
+				}
+			}
+		}
+	}
+
+	void FBaseSession::BeginStage(const FString& Heading)
+	{
+		// A pause first, so that each stage's sounds start outside the last stage's budget.
+		Host.Step(PauseSteps);
+		for (FWatchedWorld& Watched : Worlds)
+		{
+			if (Watched.Log)
+			{
+				Watched.Log->TakeEntries();
+			}
+			Watched.SoundsSeen = Watched.World->GetSoundLog().Num();
+		}
+		StageBytes = BytesToClients();
+		Out += FString::Printf(TEXT("\n== %s ==\n"), *Heading);
+	}
+
+	FString FBaseSession::Run()
+	{
+		const UTavrinSettings* Settings = UTavrinSettings::Get();
+		const UTavrinPieceSet* Set = Settings->DefaultPieceSet.LoadSynchronous();
+		if (!Set)
+		{
+			return TEXT("\n== Base ==\n  (the default piece set did not load)\n");
+		}
+		Worlds.Add({ Host.GetServerWorld(), INDEX_NONE, NewObject<UTavrinDemoPieceLog>(), 0 });
+		for (int32 Client = 0; Client < Host.GetNumClients(); ++Client)
+		{
+			Worlds.Add({ Host.GetClientWorld(Client), Client, nullptr, 0 });
+		}
+
+		BeginStage(FString::Printf(TEXT("Base built by the server from %s"), *Set->GetName()));
+		Building = Host.GetServerWorld()->SpawnActor<ATavrinBuilding>(BaseOrigin, FRotator(0.0f, 0.0f, 0.0f));
+		Worlds[0].Log->Watch(Building);
+		TArray<int32> Ids;
+		for (const FPart& Part : BaseParts)
+		{
+			UTavrinPieceDefinition* Piece = Set->FindPiece(FName(Part.PieceId));
+			const FTransform Local(FRotator(0.0f, Part.Yaw, 0.0f), Part.Location);
+			Ids.Add(Piece ? Building->AddPiece(Piece, 0, Local * Building->GetActorTransform(), TArray<float>(), false, -1.0f, 0) : 0);
+		}
+		if (Ids.Contains(0))
+		{
+			return Out + TEXT("  (the default piece set lacks a piece of the base)\n");
+		}
+		Out += FString::Printf(TEXT("  ATavrinBuilding spawned at (%.0f, %.0f, %.0f); AddPiece gave %s\n"), BaseOrigin.X, BaseOrigin.Y, BaseOrigin.Z, *PartsText(Ids));
+		const int32 Steps = StepUntilSettled();
+		Out += FString::Printf(TEXT("  settled on every world after %d step%s\n"), Steps, Steps == 1 ? TEXT("") : TEXT("s"));
+		AppendHoldings();
+
+		const int32 WallId = Ids[5];
+		BeginStage(FString::Printf(TEXT("Wall %d broken by point damage (%.0f a blow, through TakeDamage)"), WallId, WallHit));
+		DamageUntilBroken(WallId);
+		AppendEventsSeen();
+
+		const int32 FoundationId = Ids[2];
+		BeginStage(FString::Printf(TEXT("Foundation %d, under the broken wall, demolished"), FoundationId));
+		RemoveAndFollowWaves({ FoundationId });
+		StepUntilSettled();
+		AppendHoldings();
+		AppendEventsSeen();
+
+		BeginStage(TEXT("The other foundations demolished: nothing stands on the ground"));
+		RemoveAndFollowWaves({ Ids[0], Ids[1], Ids[3] });
+		AppendEventsSeen();
+		return Out;
+	}
+}
+
+FString TavrinDemoBase::Describe(FNetworkHost& Host)
+{
+	FBaseSession Session(Host);
+	return Session.Run();
+}

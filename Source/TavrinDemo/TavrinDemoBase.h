@@ -1,0 +1,15 @@
+// What the demonstration shows of building over the network: on a running listen server the
+// server builds a small base from the default piece set, damages a wall until it breaks, takes a
+// foundation away, then demolishes the rest; after each stage every world (the host's and each
+// client's) says what its copy of the building holds and what it was told.
+#pragma once
+
+#include "CoreMinimal.h"
+
+class FNetworkHost;
+
+namespace TavrinDemoBase
+{
+	// Runs the stages on Host's worlds and describes them as lines of text.
+	TAVRINDEMO_API FString Describe(FNetworkHost& Host);
+}
