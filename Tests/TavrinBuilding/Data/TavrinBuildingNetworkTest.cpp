@@ -13,6 +13,7 @@
 #include "Data/TavrinPieceActor.h"
 #include "World/TavrinWard.h"
 #include "TavrinBuildingTestUtils.h"
+#include "TavrinBuildingTestListener.h"
 
 #include <gtest/gtest.h>
 #include <cstring>
@@ -273,4 +274,57 @@ TEST(TavrinBuildingNetwork, ActorBackedPiecesRegisterOnClientsAndDrawNoInstances
 	Host.Step(3);
 	EXPECT_EQ(Replica->GetPieceCount(), 0);
 	EXPECT_EQ(Replica->GetPieceActor(Id), nullptr);
+}
+
+TEST(TavrinBuildingNetwork, ALateDefinitionIsDeliveredAgainWithoutAnyChangeOnTheServer)
+{
+	FContent Content;
+	FNetworkHost Host(NM_DedicatedServer);
+	Host.AddClient();
+	Host.Step();
+	const FString WallPath = Content.Wall->GetPathName();
+	Host.GetClientWorld(0)->GetNetDriver()->MakeAssetPathUnavailable(WallPath);
+	TArray<int32> Ids;
+	ATavrinBuilding* Server = BuildOnServer(Host, Content, Ids);
+	Host.Step(3);
+	ATavrinBuilding* Replica = Host.FindReplica(0, Server);
+	ASSERT_NE(Replica, nullptr);
+	ASSERT_EQ(Replica->GetKnownPieceTier(Ids[2]), -1);
+
+	// The client loads the definition later; the server sends nothing new for it.
+	Host.GetClientWorld(0)->GetNetDriver()->ReleaseAssetPath(WallPath);
+	Host.Step(2);
+	EXPECT_EQ(Replica->GetKnownPieceTier(Ids[2]), 0);
+	ExpectSameAsServer(Server, Replica, "once the definition resolved");
+}
+
+// A client removes by swap; a listener that looks pieces up while a removal is announced must not
+// leave the look-ups stale for the piece that moved into the freed slot.
+TEST(TavrinBuildingNetwork, LookUpsDuringAClientRemovalStayRightAfterTheSwap)
+{
+	FContent Content;
+	FNetworkHost Host(NM_DedicatedServer);
+	Host.AddClient();
+	Host.Step();
+	TArray<int32> Ids;
+	ATavrinBuilding* Server = BuildOnServer(Host, Content, Ids);
+	Host.Step(3);
+	ATavrinBuilding* Replica = Host.FindReplica(0, Server);
+	ASSERT_NE(Replica, nullptr);
+	UTavrinBuildingTestListener* Listener = NewObject<UTavrinBuildingTestListener>();
+	Listener->Listen(Replica);
+
+	ASSERT_TRUE(Server->RemovePiece(Ids[0], ETavrinPieceEventType::Demolished));
+	Host.Step(2);
+	ASSERT_EQ(Listener->Journal.Num(), 1);
+	for (int32 Index = 1; Index < Ids.Num(); ++Index)
+	{
+		const FTavrinPiece* Piece = Replica->FindPiece(Ids[Index]);
+		ASSERT_NE(Piece, nullptr) << Ids[Index];
+		EXPECT_EQ(Piece->Id, Ids[Index]);
+		FTavrinPiece Copy;
+		EXPECT_TRUE(Replica->GetPiece(Ids[Index], Copy)) << Ids[Index];
+	}
+	EXPECT_FALSE(Replica->HasPiece(Ids[0]));
+	ExpectSameAsServer(Server, Replica, "after the removal");
 }

@@ -170,6 +170,56 @@ TEST_F(TavrinBuildingWork, RemovingAFoundationCollapsesThePiecesAboveInRings)
 	EXPECT_EQ(Building->GetPieceCount(), 0);
 }
 
+TEST_F(TavrinBuildingWork, TheServerSchedulesPiecesBelowTheMinimumStability)
+{
+	// A foundation; a floor resting on it (0.9); a floor beside that one (0.9 x 0.65 = 0.585); then
+	// two pieces that do not use stability in a row: the first takes 0.585, the second nothing.
+	FTierSpec Tier;
+	Tier.Mesh = Mesh(TEXT("SM_Block"));
+	UTavrinPieceDefinition* Foundation = Definition(TEXT("PD_MinGround"), { Tier }, FVector(100.0f, 100.0f, 50.0f));
+	Foundation->bIsFoundation = true;
+	UTavrinPieceDefinition* Floor = SimpleDefinition(TEXT("PD_MinFloor"));
+	UTavrinPieceDefinition* Loose = SimpleDefinition(TEXT("PD_MinLoose"));
+	Loose->bUsesStability = false;
+
+	UTavrinSettings* Settings = GetMutableDefault<UTavrinSettings>();
+	const float SavedMinStability = Settings->MinStability;
+	const struct
+	{
+		float MinStability;
+		bool bRestingCollapses;
+		bool bBesideCollapses;
+	} Cases[] = {
+		{ 0.2f, false, false },
+		{ 0.58505f, false, false },
+		{ 0.5852f, false, true },
+		{ 0.6f, false, true },
+		{ 0.95f, true, true },
+	};
+	float Y = 0.0f;
+	for (const auto& Case : Cases)
+	{
+		Settings->MinStability = Case.MinStability;
+		ATavrinBuilding* Built = World.SpawnBuilding(FVector(0.0f, Y += 5000.0f, 0.0f));
+		ASSERT_NE(Built, nullptr);
+		const FVector Origin = Built->GetActorLocation();
+		Add(Built, Foundation, Origin);
+		const int32 Resting = Add(Built, Floor, Origin + FVector(0, 0, 100));
+		const int32 Beside = Add(Built, Floor, Origin + FVector(300, 0, 100));
+		const int32 Carried = Add(Built, Loose, Origin + FVector(600, 0, 100));
+		const int32 Unsupported = Add(Built, Loose, Origin + FVector(900, 0, 100));
+		Built->FlushPendingWork();
+		ASSERT_NEAR(Built->GetPieceStability(Beside), 0.585f, 1e-5f);
+		ASSERT_NEAR(Built->GetPieceStability(Carried), 0.585f, 1e-5f);
+		EXPECT_EQ(Built->IsCollapsing(Resting), Case.bRestingCollapses) << Case.MinStability;
+		EXPECT_EQ(Built->IsCollapsing(Beside), Case.bBesideCollapses) << Case.MinStability;
+		EXPECT_FALSE(Built->IsCollapsing(Carried)) << "a piece without stability stays while it has any support";
+		EXPECT_TRUE(Built->IsCollapsing(Unsupported)) << "a piece without stability falls at 0";
+		EXPECT_EQ(Built->GetCollapseQueue().Num(), 1 + (Case.bRestingCollapses ? 1 : 0) + (Case.bBesideCollapses ? 1 : 0)) << Case.MinStability;
+	}
+	Settings->MinStability = SavedMinStability;
+}
+
 TEST_F(TavrinBuildingWork, PiecesThatTouchAreNeighboursAndGapsOfSixOrMoreAreNot)
 {
 	UTavrinPieceDefinition* Block = SimpleDefinition();

@@ -50,23 +50,36 @@ TEST(TavrinPieceActor, DefaultObjectHoldsTheConstructorDefaults)
 TEST(TavrinPieceActor, ReflectsThePieceItBelongsTo)
 {
 	const UClass* Class = ATavrinPieceActor::StaticClass();
+	// Scripts read the mesh directly and the piece's members only through their getters.
 	const struct
 	{
 		const TCHAR* Name;
 		const TCHAR* PropertyClass;
+		bool bScriptRead;
 	} Members[] = {
-		{ TEXT("Mesh"), TEXT("ObjectProperty") },
-		{ TEXT("PieceId"), TEXT("IntProperty") },
-		{ TEXT("Definition"), TEXT("ObjectProperty") },
-		{ TEXT("Tier"), TEXT("IntProperty") },
+		{ TEXT("Mesh"), TEXT("ObjectProperty"), true },
+		{ TEXT("Building"), TEXT("ObjectProperty"), false },
+		{ TEXT("PieceId"), TEXT("IntProperty"), false },
+		{ TEXT("Definition"), TEXT("ObjectProperty"), false },
+		{ TEXT("Tier"), TEXT("IntProperty"), false },
 	};
 	for (const auto& Member : Members)
 	{
 		const FProperty* Property = Class->FindPropertyByName(FName(Member.Name));
 		ASSERT_NE(Property, nullptr) << Member.Name;
 		EXPECT_EQ(Property->GetClass()->GetName(), Member.PropertyClass) << Member.Name;
-		EXPECT_TRUE(Property->HasAllPropertyFlags(CPF_BlueprintVisible | CPF_BlueprintReadOnly)) << Member.Name;
+		EXPECT_EQ(Property->HasAnyPropertyFlags(CPF_BlueprintVisible), Member.bScriptRead) << Member.Name;
+		EXPECT_EQ(Property->HasAnyPropertyFlags(CPF_BlueprintReadOnly), Member.bScriptRead) << Member.Name;
+		// The mesh is also visible in the editor; the piece's members are not.
+		EXPECT_EQ(Property->HasAnyPropertyFlags(CPF_Edit), Member.bScriptRead) << Member.Name;
 	}
+	// Declared in this order, right after the mesh.
+	TArray<FString> Own;
+	for (TFieldIterator<FProperty> It(Class, EFieldIteratorFlags::ExcludeSuper); It; ++It)
+	{
+		Own.Add(It->GetName());
+	}
+	EXPECT_EQ(Own, TArray<FString>({ TEXT("Mesh"), TEXT("Building"), TEXT("PieceId"), TEXT("Definition"), TEXT("Tier") }));
 	const FObjectProperty* Definition = CastField<FObjectProperty>(Class->FindPropertyByName(TEXT("Definition")));
 	ASSERT_NE(Definition, nullptr);
 	EXPECT_EQ(Definition->PropertyClass, UTavrinPieceDefinition::StaticClass());

@@ -150,3 +150,25 @@ TEST(TavrinCodeLockData, LockComponentAndReplicatedTarget)
 
 	EXPECT_EQ(ReplicatedNames(Defaults), TArray<FString>({ TEXT("Target") }));
 }
+
+// The lock's state reaches every client, and scripts read it only through the lock's own queries.
+TEST(TavrinCodeLockData, LockStateIsReplicatedAndReadThroughItsQueries)
+{
+	const UClass* Class = UTavrinCodeLockComponent::StaticClass();
+	const UTavrinCodeLockComponent* Defaults = GetDefault<UTavrinCodeLockComponent>();
+	EXPECT_TRUE(Defaults->GetIsReplicated());
+
+	const TArray<FMember> Members = {
+		{ TEXT("bHasCode"), false, false, true, TEXT("False") },
+		{ TEXT("bLocked"), false, false, true, TEXT("False") },
+		{ TEXT("AuthorizedIds"), false, false, true, TEXT("()") },
+		{ TEXT("GuestIds"), false, false, true, TEXT("()") },
+	};
+	ExpectMembers(Class, Defaults, Members);
+	for (const TCHAR* Query : { TEXT("HasCode"), TEXT("IsLocked"), TEXT("IsAuthorized") })
+	{
+		const UFunction* Function = Class->FindFunctionByName(Query);
+		ASSERT_NE(Function, nullptr) << Query;
+		EXPECT_TRUE(Function->HasAllFunctionFlags(EFunctionFlags(FUNC_BlueprintPure | FUNC_Const))) << Query;
+	}
+}

@@ -6,6 +6,25 @@ void UTavrinBuildingTestListener::Listen(ATavrinBuilding* Building)
 	Building->OnPieceChanged.AddDynamic(this, &UTavrinBuildingTestListener::HandleChanged);
 }
 
+void UTavrinBuildingTestListener::ListenForAdds(ATavrinBuilding* Building)
+{
+	Building->OnPieceAdded.AddDynamic(this, &UTavrinBuildingTestListener::HandleAdded);
+}
+
+void UTavrinBuildingTestListener::HandleAdded(ATavrinBuilding* Building, int32 PieceId)
+{
+	// Looked up from the last record back, so that a piece whose own announcement is still to
+	// come is asked for before any other.
+	FString Line = FString::Printf(TEXT("added %d: ids="), PieceId);
+	const TArray<int32> Ids = Building->GetPieceIds();
+	for (int32 Index = Ids.Num() - 1; Index >= 0; --Index)
+	{
+		const FTavrinPiece* Piece = Building->FindPiece(Ids[Index]);
+		Line += FString::Printf(TEXT("%d%s,"), Ids[Index], Piece && Piece->Id == Ids[Index] ? TEXT("") : TEXT("!"));
+	}
+	Journal.Add(Line);
+}
+
 void UTavrinBuildingTestListener::HandleRemoved(ATavrinBuilding* Building, int32 PieceId)
 {
 	// Every look-up a listener may make must see the building as it now is.

@@ -22,9 +22,15 @@ public:
 
 	void Listen(ATavrinBuilding* Building);
 
+	// Also journals additions, with every id the building holds and whether it can be found.
+	void ListenForAdds(ATavrinBuilding* Building);
+
 	UFUNCTION()
 	void HandleRemoved(ATavrinBuilding* Building, int32 PieceId);
 
 	UFUNCTION()
 	void HandleChanged(ATavrinBuilding* Building, int32 PieceId);
+
+	UFUNCTION()
+	void HandleAdded(ATavrinBuilding* Building, int32 PieceId);
 };

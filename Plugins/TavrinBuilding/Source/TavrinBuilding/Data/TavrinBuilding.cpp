@@ -83,7 +83,9 @@ void FTavrinPiece::PostReplicatedAdd(const FTavrinPieceArray& InArraySerializer)
 	{
 		return;
 	}
-	Building->MarkIdMapDirty();
+	// Adds arrive after the receive's removals, appended: a clean map can take the item's index directly,
+	// so a building arriving whole costs no rebuild per piece.
+	Building->NoteReplicatedAppend(*this);
 	if (Piece)
 	{
 		const int32 AddedId = Id;

@@ -132,11 +132,13 @@ public:
 	void SetPermissions(const FTavrinPermissions& InPermissions);
 
 protected:
-	UFUNCTION(NetMulticast, Unreliable)
-	void MulticastEvents(const TArray<FTavrinPieceEvent>& Events);
-
+	// Declared in this order so that the native bodies of the two multicasts take their virtual
+	// slots hit first, then events.
 	UFUNCTION(NetMulticast, Unreliable)
 	void MulticastHit(UTavrinPieceDefinition* Piece, uint8 Tier, FVector_NetQuantize10 Impact, FVector_NetQuantizeNormal Normal);
+
+	UFUNCTION(NetMulticast, Unreliable)
+	void MulticastEvents(const TArray<FTavrinPieceEvent>& Events);
 
 	UFUNCTION()
 	void OnRep_Origin();
@@ -199,6 +201,8 @@ public:
 	void HandlePieceRemoved(const FTavrinPiece& Piece);
 
 	void MarkIdMapDirty() { bIdMapDirty = true; }
+	/** An item appended to the array by replication: extends a clean id map at once, as an append on the server does. */
+	void NoteReplicatedAppend(const FTavrinPiece& Item);
 
 	// The largest bounding radius among the definitions of pieces ever added here.
 	float GetMaxPieceRadius() const { return MaxPieceRadius; }

@@ -97,7 +97,6 @@ int32 ATavrinBuilding::AddPiece(UTavrinPieceDefinition* Piece, int32 TierIndex, 
 		IdToIndex.Add(NewId, Index);
 	}
 	DestroyAt = -1.0f;
-	MaxPieceRadius = FMath::Max(MaxPieceRadius, Piece->GetBoundingRadius());
 
 	if (bActorBacked)
 	{
@@ -296,6 +295,36 @@ void ATavrinBuilding::RebuildIdMap() const
 	bIdMapDirty = false;
 }
 
+void ATavrinBuilding::NoteReplicatedAppend(const FTavrinPiece& Item)
+{
+	if (bIdMapDirty)
+	{
+		return;
+	}
+	const UPTRINT Begin = (UPTRINT)Pieces.Items.GetData();
+	const UPTRINT At = (UPTRINT)&Item;
+	const int32 Index = At >= Begin ? (int32)((At - Begin) / sizeof(FTavrinPiece)) : INDEX_NONE;
+	if (!Pieces.Items.IsValidIndex(Index) || &Pieces.Items[Index] != &Item)
+	{
+		bIdMapDirty = true;
+		return;
+	}
+	const int32* Mapped = IdToIndex.Find(Item.Id);
+	if (Mapped && *Mapped == Index)
+	{
+		// A look-up during this receive already rebuilt the map with every appended item.
+		return;
+	}
+	// Extending the map is right only while it holds exactly the items before this one; a map
+	// rebuilt while a removal was announced still names the slots from before the swap.
+	if (!Mapped && IdToIndex.Num() == Index)
+	{
+		IdToIndex.Add(Item.Id, Index);
+		return;
+	}
+	bIdMapDirty = true;
+}
+
 const FTavrinPiece* ATavrinBuilding::FindPiece(int32 PieceId) const
 {
 	if (bIdMapDirty)
@@ -303,6 +332,18 @@ const FTavrinPiece* ATavrinBuilding::FindPiece(int32 PieceId) const
 		RebuildIdMap();
 	}
 	const int32* Index = IdToIndex.Find(PieceId);
+	const bool bStaleSlot = Index && (!Pieces.Items.IsValidIndex(*Index) || Pieces.Items[*Index].Id != PieceId);
+	// A client's receive appends all its items before it announces the first, and each
+	// announcement extends the map by its own item only: a map with fewer entries than the array
+	// may lack a record that is already there.
+	const bool bMaybeUnmapped = !Index && IdToIndex.Num() != Pieces.Items.Num();
+	if (bStaleSlot || bMaybeUnmapped)
+	{
+		// A client's fast array also removes by swap after announcing the removal, so a map that a
+		// listener rebuilt during the announcement may name an old slot: rebuild once and look again.
+		RebuildIdMap();
+		Index = IdToIndex.Find(PieceId);
+	}
 	if (!Index || !Pieces.Items.IsValidIndex(*Index) || Pieces.Items[*Index].Id != PieceId)
 	{
 		return nullptr;

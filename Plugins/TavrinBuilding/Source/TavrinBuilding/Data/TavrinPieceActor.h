@@ -30,18 +30,18 @@ public:
 
 protected:
 	// The building that holds the piece.
-	UPROPERTY(BlueprintReadOnly, ReplicatedUsing = OnRep_Piece, Category = "Piece")
+	UPROPERTY(ReplicatedUsing = OnRep_Piece)
 	ATavrinBuilding* Building = nullptr;
 
 	// The piece's id in its building; 0 until the building assigns it.
-	UPROPERTY(BlueprintReadOnly, ReplicatedUsing = OnRep_Piece, Category = "Piece")
+	UPROPERTY(ReplicatedUsing = OnRep_Piece)
 	int32 PieceId = 0;
 
-	UPROPERTY(BlueprintReadOnly, ReplicatedUsing = OnRep_Piece, Category = "Piece")
+	UPROPERTY(ReplicatedUsing = OnRep_Piece)
 	UTavrinPieceDefinition* Definition = nullptr;
 
 	// Index into the definition's tiers.
-	UPROPERTY(BlueprintReadOnly, ReplicatedUsing = OnRep_Piece, Category = "Piece")
+	UPROPERTY(ReplicatedUsing = OnRep_Piece)
 	int32 Tier = 0;
 
 	// The code lock fitted to this piece; every machine learns it from the lock itself.

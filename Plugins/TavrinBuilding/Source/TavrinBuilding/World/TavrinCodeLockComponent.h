@@ -27,23 +27,20 @@ public:
 	UFUNCTION(BlueprintPure, Category = "Lock")
 	bool IsAuthorized(const FTavrinBuilderId& Who) const;
 
-	const TArray<FString>& GetAuthorizedIds() const { return AuthorizedIds; }
-	const TArray<FString>& GetGuestIds() const { return GuestIds; }
-
 	virtual void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
 
 protected:
-	UPROPERTY(BlueprintReadOnly, Replicated, Category = "Lock")
+	UPROPERTY(Replicated)
 	bool bHasCode = false;
 
-	UPROPERTY(BlueprintReadOnly, Replicated, Category = "Lock")
+	UPROPERTY(Replicated)
 	bool bLocked = false;
 
 	// Players who entered the owner code; compared ignoring case.
-	UPROPERTY(BlueprintReadOnly, Replicated, Category = "Lock")
+	UPROPERTY(Replicated)
 	TArray<FString> AuthorizedIds;
 
 	// Players who entered the guest code; compared ignoring case.
-	UPROPERTY(BlueprintReadOnly, Replicated, Category = "Lock")
+	UPROPERTY(Replicated)
 	TArray<FString> GuestIds;
 };
