@@ -71,6 +71,8 @@ private:
 		TFunction<void()> Callback;
 		double ExpireTime = 0.0;
 		float Rate = 0.f;
+		/** Length of the countdown running now: the first delay until the first firing, then the rate. */
+		float Period = 0.f;
 		bool bLoop = false;
 		bool bPaused = false;
 		bool bPending = false;

@@ -33,7 +33,7 @@ namespace
 
 		UTavrinPieceDefinition* Boxed(const TCHAR* Name, const FVector& Extent)
 		{
-			FTierSpec Tier;
+			FTierSetup Tier;
 			Tier.Mesh = Mesh(TEXT("SM_Block"));
 			Tier.MaxHealth = 1000.0f;
 			return Definition(Name, { Tier }, Extent);

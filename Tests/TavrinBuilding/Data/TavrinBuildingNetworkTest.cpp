@@ -47,15 +47,15 @@ namespace
 
 		FContent()
 		{
-			FTierSpec Ground;
+			FTierSetup Ground;
 			Ground.Mesh = Mesh(TEXT("SM_NetFoundation"));
 			Ground.StiltMesh = Mesh(TEXT("SM_NetStilt"));
 			Foundation = Definition(TEXT("PD_NetFoundation"), { Ground });
 			Foundation->bIsFoundation = true;
 			Foundation->StiltPoints = { FVector(-100, -100, -50), FVector(100, -100, -50), FVector(100, 100, -50), FVector(-100, 100, -50) };
-			FTierSpec Wood;
+			FTierSetup Wood;
 			Wood.Mesh = Mesh(TEXT("SM_NetWall"));
-			FTierSpec Stone;
+			FTierSetup Stone;
 			Stone.Mesh = WallStone = Mesh(TEXT("SM_NetWallStone"));
 			Stone.MaxHealth = 500.0f;
 			Stone.TierId = TEXT("Stone");
@@ -214,37 +214,47 @@ TEST(TavrinBuildingNetwork, AListenHostAndItsClientDrawTheSameBuilding)
 	ExpectClientChangesNothing(Replica, Ids[1], Content.Wall);
 }
 
+// A piece whose definition a client has not loaded yet is an item there but not drawn or linked; once
+// the reference resolves the item is delivered again and the piece is added, whether or not the server
+// changes it meanwhile.
 TEST(TavrinBuildingNetwork, APieceWhoseDefinitionArrivesLateIsAddedWhenItResolves)
 {
-	FContent Content;
-	FNetworkHost Host(NM_DedicatedServer);
-	Host.AddClient();
-	Host.Step();
-	const FString WallPath = Content.Wall->GetPathName();
-	Host.GetClientWorld(0)->GetNetDriver()->MakeAssetPathUnavailable(WallPath);
+	for (const bool bServerChangesThePieces : { true, false })
+	{
+		SCOPED_TRACE(bServerChangesThePieces ? "the server changes the pieces" : "the server sends nothing new");
+		FContent Content;
+		FNetworkHost Host(NM_DedicatedServer);
+		Host.AddClient();
+		Host.Step();
+		const FString WallPath = Content.Wall->GetPathName();
+		Host.GetClientWorld(0)->GetNetDriver()->MakeAssetPathUnavailable(WallPath);
 
-	TArray<int32> Ids;
-	ATavrinBuilding* Server = BuildOnServer(Host, Content, Ids);
-	Host.Step(3);
-	ATavrinBuilding* Replica = Host.FindReplica(0, Server);
-	ASSERT_NE(Replica, nullptr);
-	EXPECT_EQ(Replica->GetPieceCount(), 4) << "the items are there";
-	EXPECT_EQ(Replica->GetKnownPieceTier(Ids[2]), -1) << "but a piece without its definition is not known";
-	EXPECT_EQ(Replica->GetRenderStats(), TEXT("SM_NetFoundation:2 SM_NetStilt:4 "));
+		TArray<int32> Ids;
+		ATavrinBuilding* Server = BuildOnServer(Host, Content, Ids);
+		Host.Step(3);
+		ATavrinBuilding* Replica = Host.FindReplica(0, Server);
+		ASSERT_NE(Replica, nullptr);
+		EXPECT_EQ(Replica->GetPieceCount(), 4) << "the items are there";
+		EXPECT_EQ(Replica->GetKnownPieceTier(Ids[2]), -1) << "but a piece without its definition is not known";
+		EXPECT_EQ(Replica->GetRenderStats(), TEXT("SM_NetFoundation:2 SM_NetStilt:4 "));
 
-	Host.GetClientWorld(0)->GetNetDriver()->ReleaseAssetPath(WallPath);
-	Server->DamagePiece(Ids[2], 1.0f, nullptr, nullptr);
-	Server->DamagePiece(Ids[3], 1.0f, nullptr, nullptr);
-	Host.Step(3);
-	EXPECT_EQ(Replica->GetKnownPieceTier(Ids[2]), 0);
-	ExpectSameAsServer(Server, Replica, "after the definition resolved");
+		Host.GetClientWorld(0)->GetNetDriver()->ReleaseAssetPath(WallPath);
+		if (bServerChangesThePieces)
+		{
+			Server->DamagePiece(Ids[2], 1.0f, nullptr, nullptr);
+			Server->DamagePiece(Ids[3], 1.0f, nullptr, nullptr);
+		}
+		Host.Step(3);
+		EXPECT_EQ(Replica->GetKnownPieceTier(Ids[2]), 0);
+		ExpectSameAsServer(Server, Replica, "after the definition resolved");
+	}
 }
 
 TEST(TavrinBuildingNetwork, ActorBackedPiecesRegisterOnClientsAndDrawNoInstances)
 {
-	FTierSpec Wood;
+	FTierSetup Wood;
 	Wood.Mesh = Mesh(TEXT("SM_NetCupboardWood"));
-	FTierSpec Metal;
+	FTierSetup Metal;
 	Metal.Mesh = Mesh(TEXT("SM_NetCupboardMetal"));
 	UTavrinPieceDefinition* Cupboard = Definition(TEXT("PD_NetCupboard"), { Wood, Metal }, FVector(50, 50, 100));
 	Cupboard->ActorClass = ATavrinWard::StaticClass();
@@ -274,28 +284,6 @@ TEST(TavrinBuildingNetwork, ActorBackedPiecesRegisterOnClientsAndDrawNoInstances
 	Host.Step(3);
 	EXPECT_EQ(Replica->GetPieceCount(), 0);
 	EXPECT_EQ(Replica->GetPieceActor(Id), nullptr);
-}
-
-TEST(TavrinBuildingNetwork, ALateDefinitionIsDeliveredAgainWithoutAnyChangeOnTheServer)
-{
-	FContent Content;
-	FNetworkHost Host(NM_DedicatedServer);
-	Host.AddClient();
-	Host.Step();
-	const FString WallPath = Content.Wall->GetPathName();
-	Host.GetClientWorld(0)->GetNetDriver()->MakeAssetPathUnavailable(WallPath);
-	TArray<int32> Ids;
-	ATavrinBuilding* Server = BuildOnServer(Host, Content, Ids);
-	Host.Step(3);
-	ATavrinBuilding* Replica = Host.FindReplica(0, Server);
-	ASSERT_NE(Replica, nullptr);
-	ASSERT_EQ(Replica->GetKnownPieceTier(Ids[2]), -1);
-
-	// The client loads the definition later; the server sends nothing new for it.
-	Host.GetClientWorld(0)->GetNetDriver()->ReleaseAssetPath(WallPath);
-	Host.Step(2);
-	EXPECT_EQ(Replica->GetKnownPieceTier(Ids[2]), 0);
-	ExpectSameAsServer(Server, Replica, "once the definition resolved");
 }
 
 // A client removes by swap; a listener that looks pieces up while a removal is announced must not

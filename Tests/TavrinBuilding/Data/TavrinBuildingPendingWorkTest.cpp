@@ -129,7 +129,7 @@ TEST_F(TavrinBuildingWork, RemovingAFoundationCollapsesThePiecesAboveInRings)
 {
 	ASSERT_EQ(UTavrinSettings::Get()->StabilityMode, ETavrinStabilityMode::Weight);
 	// Narrower than the floors, so that only the floor right above it touches it.
-	FTierSpec Tier;
+	FTierSetup Tier;
 	Tier.Mesh = Mesh(TEXT("SM_Block"));
 	UTavrinPieceDefinition* Foundation = Definition(TEXT("PD_Ground"), { Tier }, FVector(100.0f, 100.0f, 50.0f));
 	Foundation->bIsFoundation = true;
@@ -174,7 +174,7 @@ TEST_F(TavrinBuildingWork, TheServerSchedulesPiecesBelowTheMinimumStability)
 {
 	// A foundation; a floor resting on it (0.9); a floor beside that one (0.9 x 0.65 = 0.585); then
 	// two pieces that do not use stability in a row: the first takes 0.585, the second nothing.
-	FTierSpec Tier;
+	FTierSetup Tier;
 	Tier.Mesh = Mesh(TEXT("SM_Block"));
 	UTavrinPieceDefinition* Foundation = Definition(TEXT("PD_MinGround"), { Tier }, FVector(100.0f, 100.0f, 50.0f));
 	Foundation->bIsFoundation = true;
@@ -244,9 +244,9 @@ TEST_F(TavrinBuildingWork, RenderBatchesArePerMeshAndRebuiltInArrayOrder)
 {
 	UStaticMesh* Shared = Mesh(TEXT("SM_Shared"));
 	UStaticMesh* Stone = Mesh(TEXT("SM_Stone"));
-	FTierSpec WoodTier;
+	FTierSetup WoodTier;
 	WoodTier.Mesh = Shared;
-	FTierSpec StoneTier;
+	FTierSetup StoneTier;
 	StoneTier.Mesh = Stone;
 	UTavrinPieceDefinition* Wall = Definition(TEXT("PD_Wall"), { WoodTier, StoneTier });
 	UTavrinPieceDefinition* Other = Definition(TEXT("PD_Other"), { WoodTier });
@@ -281,7 +281,7 @@ TEST_F(TavrinBuildingWork, StiltsAreDrawnForEveryNonZeroByteUpToThePoints)
 {
 	UStaticMesh* Top = Mesh(TEXT("SM_FoundationTop"));
 	UStaticMesh* Post = Mesh(TEXT("SM_Stilt"));
-	FTierSpec Tier;
+	FTierSetup Tier;
 	Tier.Mesh = Top;
 	Tier.StiltMesh = Post;
 	UTavrinPieceDefinition* Four = Definition(TEXT("PD_FourStilts"), { Tier });

@@ -95,11 +95,11 @@ TEST_F(TavrinBuildingPieces, PiecesAreStoredRelativeToTheBuilding)
 
 TEST_F(TavrinBuildingPieces, TierAndHealthAreClamped)
 {
-	FTierSpec Wood;
+	FTierSetup Wood;
 	Wood.MaxHealth = 250.0f;
-	FTierSpec Stone;
+	FTierSetup Stone;
 	Stone.MaxHealth = 500.0f;
-	FTierSpec Metal;
+	FTierSetup Metal;
 	Metal.MaxHealth = 1000.0f;
 	UTavrinPieceDefinition* ThreeTiers = Definition(TEXT("PD_ThreeTiers"), { Wood, Stone, Metal });
 	UTavrinPieceDefinition* NoTiers = Definition(TEXT("PD_NoTiers"), {});
@@ -133,9 +133,9 @@ TEST_F(TavrinBuildingPieces, TierAndHealthAreClamped)
 
 TEST_F(TavrinBuildingPieces, UpgradeKeepsTheHealthFractionAndAtLeastOne)
 {
-	FTierSpec Wood;
+	FTierSetup Wood;
 	Wood.MaxHealth = 250.0f;
-	FTierSpec Stone;
+	FTierSetup Stone;
 	Stone.MaxHealth = 500.0f;
 	UTavrinPieceDefinition* TwoTiers = Definition(TEXT("PD_TwoTiers"), { Wood, Stone });
 	const int32 Half = Add(Building, TwoTiers, FVector(0, 0, 0), 0, 0, 0, 125.0f);
@@ -172,7 +172,7 @@ TEST_F(TavrinBuildingPieces, SetPieceHealthClampsAndRemovesNothing)
 
 TEST_F(TavrinBuildingPieces, DamageUsesTheTierMultiplierAndRemovesAtZero)
 {
-	FTierSpec Soft;
+	FTierSetup Soft;
 	Soft.DamageMultiplier = 0.5f;
 	UTavrinPieceDefinition* Def = Definition(TEXT("PD_Soft"), { Soft });
 	const int32 Id = Add(Building, Def, FVector(0, 0, 0), 0, 0, 0, 40.0f);

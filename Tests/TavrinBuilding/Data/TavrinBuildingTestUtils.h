@@ -26,7 +26,7 @@ namespace TavrinBuildingTest
 		return Made;
 	}
 
-	struct FTierSpec
+	struct FTierSetup
 	{
 		float MaxHealth = 250.0f;
 		UStaticMesh* Mesh = nullptr;
@@ -39,7 +39,7 @@ namespace TavrinBuildingTest
 
 	// A custom definition with one box of the given half extents on its origin; names are made
 	// unique so that every test gets its own object.
-	inline UTavrinPieceDefinition* Definition(const TCHAR* Name, const TArray<FTierSpec>& Tiers, const FVector& Extent = FVector(150.0f, 150.0f, 50.0f))
+	inline UTavrinPieceDefinition* Definition(const TCHAR* Name, const TArray<FTierSetup>& Tiers, const FVector& Extent = FVector(150.0f, 150.0f, 50.0f))
 	{
 		static int32 Counter = 0;
 		const FString Unique = FString::Printf(TEXT("%s_%d"), Name, ++Counter);
@@ -51,7 +51,7 @@ namespace TavrinBuildingTest
 		FTavrinBox Box;
 		Box.Extent = Extent;
 		Made->Boxes.Add(Box);
-		for (const FTierSpec& Setup : Tiers)
+		for (const FTierSetup& Setup : Tiers)
 		{
 			FTavrinTier& Tier = Made->Tiers.AddDefaulted_GetRef();
 			Tier.TierId = FName(Setup.TierId);
@@ -67,7 +67,7 @@ namespace TavrinBuildingTest
 
 	inline UTavrinPieceDefinition* SimpleDefinition(const TCHAR* Name = TEXT("PD_Block"))
 	{
-		FTierSpec Tier;
+		FTierSetup Tier;
 		Tier.Mesh = Mesh(TEXT("SM_Block"));
 		return Definition(Name, { Tier });
 	}

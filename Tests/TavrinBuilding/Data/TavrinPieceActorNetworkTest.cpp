@@ -37,9 +37,9 @@ namespace
 			Host.AddClient();
 			Host.AddClient();
 			Host.Step();
-			FTierSpec First;
+			FTierSetup First;
 			First.Mesh = Wood = Mesh(TEXT("SM_NetCupboardWood"));
-			FTierSpec Second;
+			FTierSetup Second;
 			Second.Mesh = Stone = Mesh(TEXT("SM_NetCupboardStone"));
 			Cupboard = Definition(TEXT("PD_NetCupboard"), { First, Second });
 			Cupboard->ActorClass = ATavrinWard::StaticClass();

@@ -286,11 +286,11 @@ TEST_F(TavrinPieceActorInWorld, ShowsItsTiersMeshAndKeepsItWhenATierHasNone)
 {
 	UStaticMesh* Wood = Mesh(TEXT("SM_ActorWood"));
 	UStaticMesh* Stone = Mesh(TEXT("SM_ActorStone"));
-	FTierSpec First;
+	FTierSetup First;
 	First.Mesh = Wood;
-	FTierSpec Second;
+	FTierSetup Second;
 	Second.Mesh = Stone;
-	FTierSpec Bare;
+	FTierSetup Bare;
 	UTavrinPieceDefinition* Door = Definition(TEXT("PD_ActorDoor"), { First, Second, Bare });
 
 	ATavrinWard* Actor = Spawn<ATavrinWard>();

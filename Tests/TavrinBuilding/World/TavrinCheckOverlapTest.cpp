@@ -31,7 +31,7 @@ namespace
 		{
 			Subsystem = UTavrinBuildingSubsystem::Get(World.Get());
 			ASSERT_NE(Subsystem, nullptr);
-			FTierSpec Tier;
+			FTierSetup Tier;
 			Tier.Mesh = Mesh(TEXT("SM_Cube"));
 			Cube = Definition(TEXT("PD_Cube"), { Tier }, FVector(50.0f, 50.0f, 50.0f));
 			Settings = GetMutableDefault<UTavrinSettings>();

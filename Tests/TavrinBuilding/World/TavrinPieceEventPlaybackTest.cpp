@@ -34,8 +34,8 @@ namespace
 			Subsystem->EnsurePieceSets();
 			ASSERT_FALSE(Subsystem->GetPieceSets().IsEmpty());
 			Set = Subsystem->GetPieceSets()[0];
-			FTierSpec Plain;
-			FTierSpec Voiced;
+			FTierSetup Plain;
+			FTierSetup Voiced;
 			Piece = Definition(TEXT("PD_Voiced"), { Plain, Voiced });
 			TierPlace = NewObject<USoundWave>();
 			TierDestroy = NewObject<USoundWave>();

@@ -31,17 +31,6 @@ namespace
 		return true;
 	}
 
-	/** The bytes Ar has read since Start, read again. */
-	TArray<uint8> BytesSince(FArchive& Ar, int64 Start)
-	{
-		const int64 End = Ar.Tell();
-		TArray<uint8> Bytes;
-		Bytes.SetNumUninitialized((int32)(End - Start));
-		Ar.Seek(Start);
-		Ar.Serialize(Bytes.GetData(), Bytes.Num());
-		return Bytes;
-	}
-
 	void* AllocateValue(int32 Size)
 	{
 		void* Data = ::operator new((std::size_t)FMath::Max(Size, 1), std::align_val_t(ValueAlignment));
@@ -182,7 +171,7 @@ namespace
 		{
 			TWeakObjectPtr<UObject> WeakObject(Object);
 			UNetDriver* DriverPtr = &Driver;
-			Driver.KeepPending(Mark, End, Object, Property, 0, [WeakObject, Property, DriverPtr, Bytes = BytesSince(Ar, Start)]()
+			Driver.KeepPending(Mark, End, Object, Property, 0, [WeakObject, Property, DriverPtr, Bytes = TavrinNet::BytesSince(Ar, Start)]()
 			{
 				UObject* Owner = WeakObject.Get();
 				if (!Owner)
@@ -462,6 +451,16 @@ bool FRepLayout::ReceiveBlock(FArchive& Ar, UObject* Object, UNetDriver& Driver,
 
 namespace TavrinNet
 {
+	TArray<uint8> BytesSince(FArchive& Ar, int64 Start)
+	{
+		const int64 End = Ar.Tell();
+		TArray<uint8> Bytes;
+		Bytes.SetNumUninitialized((int32)(End - Start));
+		Ar.Seek(Start);
+		Ar.Serialize(Bytes.GetData(), Bytes.Num());
+		return Bytes;
+	}
+
 	void WriteVarUInt(FArchive& Ar, uint32 Value)
 	{
 		do

@@ -77,6 +77,8 @@ namespace TavrinNet
 {
 	void WriteVarUInt(FArchive& Ar, uint32 Value);
 	uint32 ReadVarUInt(FArchive& Ar);
+	/** The bytes Ar has read since Start, read again; what a pending value is read from once it resolves. */
+	TArray<uint8> BytesSince(FArchive& Ar, int64 Start);
 	/**
 	 * One property's value (every element of a fixed array). A struct with the WithNetSerializer trait
 	 * goes in its own NetSerialize form; other structs member by member, NotReplicated members skipped both ways.

@@ -21,7 +21,8 @@ void FTimerManager::InternalSetTimer(FTimerHandle& InOutHandle, const FTimerDele
 	Data.Callback = MoveTemp(Callback);
 	Data.Rate = InRate;
 	Data.bLoop = bInLoop;
-	Data.ExpireTime = InternalTime + (InFirstDelay >= 0.f ? InFirstDelay : InRate);
+	Data.Period = InFirstDelay >= 0.f ? InFirstDelay : InRate;
+	Data.ExpireTime = InternalTime + Data.Period;
 	InOutHandle = AddTimer(MoveTemp(Data));
 }
 
@@ -162,7 +163,7 @@ float FTimerManager::GetTimerElapsed(FTimerHandle InHandle) const
 	{
 		return -1.f;
 	}
-	return Data->Rate - GetTimerRemaining(InHandle);
+	return Data->Period - GetTimerRemaining(InHandle);
 }
 
 bool FTimerManager::IsCallable(const FTimerData& Data)
@@ -208,6 +209,7 @@ void FTimerManager::Tick(float DeltaTime)
 			FTimerData& Data = Timers[Due];
 			CallCount = FMath::TruncToInt((InternalTime - Data.ExpireTime) / Data.Rate) + 1;
 			Data.ExpireTime += (double)CallCount * Data.Rate;
+			Data.Period = Data.Rate;
 			Fired.Delegate = Data.Delegate;
 			Fired.Callback = Data.Callback;
 		}

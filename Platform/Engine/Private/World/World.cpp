@@ -13,6 +13,7 @@
 #include "WorldPhysics.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
+#include "UObject/UObjectIterator.h"
 #include "Misc/ConfigCacheIni.h"
 #include <cstdio>
 
@@ -92,6 +93,15 @@ void UWorld::DestroyWorld(bool bInformEngineOfWorld, UWorld* /*NewWorld*/)
 		if (IsValid(Actor))
 		{
 			Actor->UnregisterAllComponents();
+		}
+	}
+	// Components registered straight into the world, with no actor to unregister them, must leave too:
+	// their bodies would otherwise stay in the scene freed below.
+	for (TObjectIterator<UActorComponent> It; It; ++It)
+	{
+		if (It->IsRegistered() && It->GetWorld() == this)
+		{
+			It->UnregisterComponent();
 		}
 	}
 	TickTaskManager->UnregisterAll();

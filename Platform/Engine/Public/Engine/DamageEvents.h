@@ -21,7 +21,8 @@ struct ENGINE_API FDamageEvent
 
 	static const int32 ClassID = 0;
 	virtual int32 GetTypeID() const { return FDamageEvent::ClassID; }
-	bool IsOfType(int32 InID) const { return GetTypeID() == InID; }
+	/** True for this event's own type and every type it derives from. */
+	virtual bool IsOfType(int32 InID) const { return FDamageEvent::ClassID == InID; }
 
 	/** The hit on HitActor that best stands for this event, and the direction of the impulse. */
 	virtual void GetBestHitInfo(const AActor* HitActor, const AActor* HitInstigator, FHitResult& OutHitInfo, FVector& OutImpulseDir) const;
@@ -41,6 +42,7 @@ struct ENGINE_API FPointDamageEvent : public FDamageEvent
 
 	static const int32 ClassID = 1;
 	virtual int32 GetTypeID() const override { return FPointDamageEvent::ClassID; }
+	virtual bool IsOfType(int32 InID) const override { return FPointDamageEvent::ClassID == InID || FDamageEvent::IsOfType(InID); }
 	virtual void GetBestHitInfo(const AActor* HitActor, const AActor* HitInstigator, FHitResult& OutHitInfo, FVector& OutImpulseDir) const override;
 };
 
@@ -80,5 +82,6 @@ struct ENGINE_API FRadialDamageEvent : public FDamageEvent
 
 	static const int32 ClassID = 2;
 	virtual int32 GetTypeID() const override { return FRadialDamageEvent::ClassID; }
+	virtual bool IsOfType(int32 InID) const override { return FRadialDamageEvent::ClassID == InID || FDamageEvent::IsOfType(InID); }
 	virtual void GetBestHitInfo(const AActor* HitActor, const AActor* HitInstigator, FHitResult& OutHitInfo, FVector& OutImpulseDir) const override;
 };

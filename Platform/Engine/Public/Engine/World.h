@@ -74,8 +74,9 @@ public:
 	static UWorld* CreateWorld(EWorldType::Type InWorldType, bool bInformEngineOfWorld, FName WorldName = NAME_None, UPackage* InWorldPackage = nullptr, bool bAddToRoot = true);
 	/**
 	 * Ends play for every actor (reason: Quit for game worlds, EndPlayInEditor for play-in-editor,
-	 * RemovedFromWorld otherwise), deinitialises the subsystems and frees every object of the world,
-	 * the world included: no pointer into it may be used afterwards.
+	 * RemovedFromWorld otherwise), unregisters every component registered with it (an actor's or not),
+	 * deinitialises the subsystems and frees every object of the world, the world included: no pointer
+	 * into it may be used afterwards.
 	 */
 	void DestroyWorld(bool bInformEngineOfWorld, UWorld* NewWorld = nullptr);
 	/** Initialises the components of the actors spawned so far; later spawns initialise at once. */

@@ -35,19 +35,27 @@ TEST(Damage, RadialFalloffFollowsTheEnginesCurve)
 	EXPECT_FLOAT_EQ(FRadialDamageParams(100.f, 10.f, 300.f, 100.f, 1.f).GetMaxRadius(), 300.f);
 }
 
-TEST(Damage, EventsKnowTheirType)
+TEST(Damage, EventsAreOfTheirOwnTypeAndTheBaseType)
 {
 	const FDamageEvent Plain;
 	const FPointDamageEvent Point;
 	const FRadialDamageEvent Radial;
 	const FDamageEvent* Events[] = {&Plain, &Point, &Radial};
 	const int32 Ids[] = {FDamageEvent::ClassID, FPointDamageEvent::ClassID, FRadialDamageEvent::ClassID};
+	// Rows are the events, columns the type asked about: every event is a plain damage event, and
+	// the point and radial kinds are not each other.
+	const bool Expected[3][3] = {
+		{true, false, false},
+		{true, true, false},
+		{true, false, true},
+	};
 	for (int32 Event = 0; Event < 3; ++Event)
 	{
 		for (int32 Id = 0; Id < 3; ++Id)
 		{
-			EXPECT_EQ(Events[Event]->IsOfType(Ids[Id]), Event == Id);
+			EXPECT_EQ(Events[Event]->IsOfType(Ids[Id]), Expected[Event][Id]) << "event " << Event << ", type " << Ids[Id];
 		}
+		EXPECT_EQ(Events[Event]->GetTypeID(), Ids[Event]);
 	}
 }
 

@@ -63,6 +63,44 @@ TEST(WorldTimers, ClearActiveRemainingAndElapsed)
 	EXPECT_EQ(Calls, 1);
 }
 
+TEST(WorldTimers, ElapsedCountsFromTheStartOfTheCurrentCountdown)
+{
+	struct FCase
+	{
+		const TCHAR* Name;
+		bool bLoop;
+		float FirstDelay;
+		/** Frames of a quarter second each. */
+		int32 Frames;
+		float ExpectedElapsed;
+		float ExpectedRemaining;
+	};
+	// Every timer has a rate of one second.
+	const FCase Cases[] = {
+		{TEXT("no first delay"), true, -1.f, 2, 0.5f, 0.5f},
+		{TEXT("inside a first delay shorter than the rate"), true, 0.75f, 2, 0.5f, 0.25f},
+		{TEXT("after a short first delay, into the rate"), true, 0.75f, 4, 0.25f, 0.75f},
+		{TEXT("inside a first delay longer than the rate"), true, 3.f, 2, 0.5f, 2.5f},
+		{TEXT("after a long first delay, into the rate"), true, 3.f, 14, 0.5f, 0.5f},
+		{TEXT("one-shot inside a long first delay"), false, 3.f, 6, 1.5f, 1.5f},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FTestWorld World;
+		FTimerManager& Timers = World->GetTimerManager();
+		FTimerHandle Handle;
+		Timers.SetTimer(Handle, []() {}, 1.f, Case.bLoop, Case.FirstDelay);
+		EXPECT_NEAR(Timers.GetTimerElapsed(Handle), 0.f, 1e-5f) << Case.Name;
+		World.Tick(0.25f, Case.Frames);
+		EXPECT_NEAR(Timers.GetTimerElapsed(Handle), Case.ExpectedElapsed, 1e-5f) << Case.Name;
+		EXPECT_NEAR(Timers.GetTimerRemaining(Handle), Case.ExpectedRemaining, 1e-5f) << Case.Name;
+		// A paused timer's countdown stands still.
+		Timers.PauseTimer(Handle);
+		World.Tick(0.25f, 20);
+		EXPECT_NEAR(Timers.GetTimerElapsed(Handle), Case.ExpectedElapsed, 1e-5f) << Case.Name;
+	}
+}
+
 TEST(WorldTimers, ATimerWhoseObjectDiedDoesNotFire)
 {
 	struct FCase

@@ -1,6 +1,9 @@
 #include "TestWorld.h"
 #include "Engine/EngineUtils.h"
 #include "Engine/Engine.h"
+#include "Engine/HitResult.h"
+#include "Components/BoxComponent.h"
+#include "UObject/Package.h"
 #include "Subsystems/WorldSubsystem.h"
 #include "UObject/WeakObjectPtrTemplates.h"
 #include <gtest/gtest.h>
@@ -208,6 +211,43 @@ TEST(WorldDestroy, TearingDownEndsPlayWithTheWorldTypesReason)
 		EXPECT_FALSE(Weak.IsValid());
 		EXPECT_FALSE(WeakComponent.IsValid());
 	}
+}
+
+TEST(WorldDestroy, ComponentsRegisteredWithoutAnActorAreUnregistered)
+{
+	FTestWorld World;
+	UWorld* Other = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("OtherWorld")));
+	auto MakeBox = [](UWorld* Into, const TCHAR* Name)
+	{
+		// Outside any world or actor, so the box outlives the world it was registered with.
+		UBoxComponent* Box = NewObject<UBoxComponent>(GetTransientPackage(), FName(Name));
+		Box->SetBoxExtent(FVector(50.f));
+		Box->SetCollisionProfileName(FName(TEXT("BlockAll")));
+		Box->RegisterComponentWithWorld(Into);
+		return Box;
+	};
+	UBoxComponent* Doomed = MakeBox(World.Get(), TEXT("BoxInDoomedWorld"));
+	UBoxComponent* Kept = MakeBox(Other, TEXT("BoxInOtherWorld"));
+	FHitResult Hit;
+	const FVector Above(0.f, 0.f, 1000.f);
+	const FVector Below(0.f, 0.f, -1000.f);
+	ASSERT_TRUE(World->LineTraceSingleByChannel(Hit, Above, Below, ECC_Visibility));
+	EXPECT_EQ(Hit.GetComponent(), Doomed);
+
+	World.Destroy();
+	EXPECT_FALSE(Doomed->IsRegistered());
+	EXPECT_EQ(Doomed->GetWorld(), nullptr);
+	// Moving it afterwards must not reach for the freed scene.
+	Doomed->SetWorldLocation(FVector(100.f, 0.f, 0.f));
+	EXPECT_TRUE(Kept->IsRegistered());
+	EXPECT_EQ(Kept->GetWorld(), Other);
+	ASSERT_TRUE(Other->LineTraceSingleByChannel(Hit, Above, Below, ECC_Visibility));
+	EXPECT_EQ(Hit.GetComponent(), Kept);
+
+	Other->DestroyWorld(false);
+	EXPECT_FALSE(Kept->IsRegistered());
+	Doomed->DestroyComponent();
+	Kept->DestroyComponent();
 }
 
 TEST(WorldSubsystems, LiveExactlyAsLongAsTheirWorld)

@@ -103,10 +103,5 @@ void FFastArraySerializer::ClearPendingItem(UNetDriver* Driver, UObject* Object,
 
 TArray<uint8> FFastArraySerializer::BytesSince(FArchive& Ar, int64 Start)
 {
-	const int64 End = Ar.Tell();
-	TArray<uint8> Bytes;
-	Bytes.SetNumUninitialized((int32)(End - Start));
-	Ar.Seek(Start);
-	Ar.Serialize(Bytes.GetData(), Bytes.Num());
-	return Bytes;
+	return TavrinNet::BytesSince(Ar, Start);
 }

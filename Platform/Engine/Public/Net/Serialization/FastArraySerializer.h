@@ -259,11 +259,26 @@ bool FFastArraySerializer::FastArrayDeltaSerialize(TArray<ItemType>& Items, FNet
 	{
 		return false;
 	}
+	// Each id's first index, so that a large block does not search the array once per entry.
+	TMap<int32, int32> IndexOfID;
+	IndexOfID.Reserve(Items.Num());
+	for (int32 Index = 0; Index < Items.Num(); ++Index)
+	{
+		if (!IndexOfID.Contains(Items[Index].ReplicationID))
+		{
+			IndexOfID.Add(Items[Index].ReplicationID, Index);
+		}
+	}
+	auto FindIndexOfID = [&IndexOfID](int32 ID)
+	{
+		const int32* Found = IndexOfID.Find(ID);
+		return Found ? *Found : (int32)INDEX_NONE;
+	};
 	TArray<int32> RemovedIndices;
 	for (uint32 Entry = 0; Entry < NumRemoved; ++Entry)
 	{
 		const int32 ID = (int32)ReadCount(Ar);
-		const int32 Index = FindItemIndex(Items, ID);
+		const int32 Index = FindIndexOfID(ID);
 		if (!Ar.IsError() && Index != INDEX_NONE)
 		{
 			RemovedIndices.AddUnique(Index);
@@ -276,6 +291,7 @@ bool FFastArraySerializer::FastArrayDeltaSerialize(TArray<ItemType>& Items, FNet
 	}
 	// Everything is read before anything is applied, so a damaged block leaves the array untouched.
 	TArray<int32> ReceivedIDs;
+	TSet<int32> ReceivedIDSet;
 	TArray<ItemType> Received;
 	// Per received item: the marks around its unresolved references, and its bytes when there are any.
 	TArray<TPair<int32, int32>> UnresolvedMarks;
@@ -283,12 +299,13 @@ bool FFastArraySerializer::FastArrayDeltaSerialize(TArray<ItemType>& Items, FNet
 	for (uint32 Entry = 0; Entry < NumReceived; ++Entry)
 	{
 		const int32 ID = (int32)ReadCount(Ar);
-		if (Ar.IsError() || ID < 0 || ReceivedIDs.Contains(ID))
+		if (Ar.IsError() || ID < 0 || ReceivedIDSet.Contains(ID))
 		{
 			Ar.SetError();
 			return false;
 		}
-		const int32 Index = FindItemIndex(Items, ID);
+		ReceivedIDSet.Add(ID);
+		const int32 Index = FindIndexOfID(ID);
 		ItemType& Value = Index != INDEX_NONE ? Received.Add_GetRef(Items[Index]) : Received.AddDefaulted_GetRef();
 		const int64 Start = Ar.Tell();
 		const int32 Mark = GetUnresolvedMark(Parms.Driver);
@@ -317,11 +334,24 @@ bool FFastArraySerializer::FastArrayDeltaSerialize(TArray<ItemType>& Items, FNet
 	{
 		Items.RemoveAtSwap(Index);
 	}
+	if (RemovedIndices.Num() > 0)
+	{
+		// The swaps moved items: index the array as it stands now.
+		IndexOfID.Reset();
+		for (int32 Index = 0; Index < Items.Num(); ++Index)
+		{
+			if (!IndexOfID.Contains(Items[Index].ReplicationID))
+			{
+				IndexOfID.Add(Items[Index].ReplicationID, Index);
+			}
+		}
+	}
 	TArray<int32> Added;
 	TArray<int32> Changed;
 	for (int32 Entry = 0; Entry < Received.Num(); ++Entry)
 	{
-		int32 Index = FindItemIndex(Items, ReceivedIDs[Entry]);
+		// Received ids are distinct, so an appended item is never looked up again here.
+		int32 Index = FindIndexOfID(ReceivedIDs[Entry]);
 		if (Index == INDEX_NONE)
 		{
 			Index = Items.Add(Received[Entry]);
