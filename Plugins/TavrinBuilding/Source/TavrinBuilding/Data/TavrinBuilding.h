@@ -15,6 +15,7 @@
 #include "Data/TavrinTypes.h"
 #include "Data/TavrinAccessRecords.h"
 #include "Data/TavrinPiece.h"
+#include "World/TavrinHull.h"
 #include "TavrinBuilding.generated.h"
 
 class ATavrinPieceActor;
@@ -248,7 +249,18 @@ private:
 	TArray<int32> PendingInstanceIds;
 	mutable TMap<int32, int32> IdToIndex;
 	mutable bool bIdMapDirty = true;
-	TMap<FIntVector, TArray<int32>> SpatialCells;
+	// A cell's entries keep the piece's building-space location, so that a radius query filters by
+	// distance without looking each record up.
+	struct FCellEntry
+	{
+		int32 Id = 0;
+		FVector Location = FVector(0.0f, 0.0f, 0.0f);
+	};
+	TMap<FIntVector, TArray<FCellEntry>> SpatialCells;
+	// A box holding every occupied cell (it may hold empty ones after removals), so that a radius
+	// query does not probe cells beyond the building.
+	FIntVector OccupiedCellMin = FIntVector(0, 0, 0);
+	FIntVector OccupiedCellMax = FIntVector(-1, -1, -1);
 	TMap<int32, TArray<int32>> Neighbors;
 	TMap<int32, TWeakObjectPtr<ATavrinPieceActor>> PieceActors;
 	TMap<int32, uint8> KnownPieces;
@@ -271,6 +283,8 @@ private:
 	{
 		FBox Bounds = FBox(ForceInit);
 		float CenterZ = 0.0f;
+		// The hulls grown by the contact margin, which every later neighbour's contact test needs.
+		TArray<FTavrinHull> ContactHulls;
 	};
 	TMap<int32, FDerivedPiece> DerivedPieces;
 	FTransform DerivedRoot = FTransform::Identity;
@@ -286,9 +300,9 @@ private:
 	static FIntVector CellOf(const FVector& LocalLocation);
 	void AddToCell(const FTavrinPiece& Piece);
 	void RemoveFromCell(const FTavrinPiece& Piece);
-	void LinkNeighbors(const FTavrinPiece& Piece);
+	void LinkNeighbors(const FTavrinPiece& Piece, const TArray<FTavrinHull>& Own);
 	void UnlinkNeighbors(int32 PieceId);
-	void GrowCachedBounds(const FTavrinPiece& Piece);
+	void GrowCachedBounds(const FDerivedPiece& Derived);
 
 	// Rendering.
 	FTavrinRenderBatch& FindOrCreateRenderBatch(UStaticMesh* Mesh);
@@ -300,6 +314,9 @@ private:
 
 	// Pending work.
 	void RecomputeStability();
+	// The solve on nodes whose neighbours are listed in one flat array: node I's neighbours are
+	// NeighborIndices[NeighborStart[I] .. NeighborStart[I + 1]); the nodes' own lists are ignored.
+	static void SolveStabilityFlat(const TArray<FTavrinStabilityNode>& Nodes, const TArray<int32>& NeighborStart, const TArray<int32>& NeighborIndices, ETavrinStabilityMode Mode, TArray<float>& OutValues);
 	void RecomputeBounds();
 	void SendPendingEvents();
 	void NotifyUpkeepInfoDirty();

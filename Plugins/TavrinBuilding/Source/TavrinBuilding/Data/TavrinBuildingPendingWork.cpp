@@ -158,21 +158,85 @@ void ATavrinBuilding::MulticastHit_Implementation(UTavrinPieceDefinition* /*Piec
 void ATavrinBuilding::RecomputeStability()
 {
 	const int32 Count = Pieces.Items.Num();
-	TMap<int32, int32> IndexOfId;
-	IndexOfId.Reserve(Count);
-	for (int32 Index = 0; Index < Count; ++Index)
+	const UTavrinSettings* Settings = UTavrinSettings::Get();
+	const ETavrinStabilityMode Mode = Settings ? Settings->StabilityMode : ETavrinStabilityMode::Weight;
+	if (Mode == ETavrinStabilityMode::Off)
 	{
-		IndexOfId.Add(Pieces.Items[Index].Id, Index);
+		// Everything stands fully supported and nothing collapses: no graph is needed.
+		RefreshDerivedPieces();
+		for (FTavrinPiece& Piece : Pieces.Items)
+		{
+			Piece.Stability = 1.0f;
+		}
+		return;
 	}
+	// Ids are handed out in sequence, so they are usually compact: a table indexed by id then
+	// answers each link's look-up with one read. Sparse ids (restored from elsewhere) use the id
+	// map, which the flush has brought up to date; a map that does not hold exactly the array's
+	// records (a client's receive may leave it short) is rebuilt first.
+	int32 MinId = 0;
+	int32 MaxId = 0;
+	for (const FTavrinPiece& Piece : Pieces.Items)
+	{
+		MinId = FMath::Min(MinId, Piece.Id);
+		MaxId = FMath::Max(MaxId, Piece.Id);
+	}
+	TArray<int32> IndexById;
+	const bool bDense = MinId >= 0 && (int64)MaxId <= (int64)Count * 4 + 1024;
+	bool bMapFresh = false;
+	if (bDense)
+	{
+		IndexById.Init(INDEX_NONE, MaxId + 1);
+		for (int32 Index = 0; Index < Count; ++Index)
+		{
+			IndexById[Pieces.Items[Index].Id] = Index;
+		}
+	}
+	else
+	{
+		bMapFresh = bIdMapDirty || IdToIndex.Num() != Count;
+		if (bMapFresh)
+		{
+			RebuildIdMap();
+		}
+	}
+	// In the map, a miss or a stale slot of a map that was not just rebuilt is looked up again in
+	// a fresh one.
+	auto FindIndex = [this, bDense, &IndexById, &bMapFresh](int32 Id)
+	{
+		if (bDense)
+		{
+			return IndexById.IsValidIndex(Id) ? IndexById[Id] : (int32)INDEX_NONE;
+		}
+		for (;;)
+		{
+			const int32* Found = IdToIndex.Find(Id);
+			if (Found && Pieces.Items.IsValidIndex(*Found) && Pieces.Items[*Found].Id == Id)
+			{
+				return *Found;
+			}
+			if (bMapFresh)
+			{
+				return (int32)INDEX_NONE;
+			}
+			RebuildIdMap();
+			bMapFresh = true;
+		}
+	};
 
 	TArray<FTavrinStabilityNode> Nodes;
 	Nodes.SetNum(Count);
+	TArray<int32> NeighborStart;
+	NeighborStart.SetNumUninitialized(Count + 1);
+	TArray<int32> NeighborIndices;
+	NeighborIndices.Reserve(Count * 4);
 	TArray<FTavrinBox> Boxes;
 	RefreshDerivedPieces();
 	for (int32 Index = 0; Index < Count; ++Index)
 	{
 		const FTavrinPiece& Piece = Pieces.Items[Index];
 		FTavrinStabilityNode& Node = Nodes[Index];
+		NeighborStart[Index] = NeighborIndices.Num();
 		if (!Piece.Piece)
 		{
 			continue;
@@ -196,24 +260,24 @@ void ATavrinBuilding::RecomputeStability()
 		{
 			for (const int32 Other : *Linked)
 			{
-				if (const int32* OtherIndex = IndexOfId.Find(Other))
+				const int32 OtherIndex = FindIndex(Other);
+				if (OtherIndex != INDEX_NONE)
 				{
-					Node.Neighbors.Add(*OtherIndex);
+					NeighborIndices.Add(OtherIndex);
 				}
 			}
 		}
 	}
+	NeighborStart[Count] = NeighborIndices.Num();
 
-	const UTavrinSettings* Settings = UTavrinSettings::Get();
-	const ETavrinStabilityMode Mode = Settings ? Settings->StabilityMode : ETavrinStabilityMode::Weight;
 	TArray<float> Values;
-	SolveStability(Nodes, Mode, Values);
+	SolveStabilityFlat(Nodes, NeighborStart, NeighborIndices, Mode, Values);
 	for (int32 Index = 0; Index < Count; ++Index)
 	{
 		Pieces.Items[Index].Stability = Values[Index];
 	}
 
-	if (!HasAuthority() || Mode == ETavrinStabilityMode::Off || Count == 0)
+	if (!HasAuthority() || Count == 0)
 	{
 		return;
 	}
@@ -223,13 +287,13 @@ void ATavrinBuilding::RecomputeStability()
 	for (int32 Index = 0; Index < Count; ++Index)
 	{
 		const FTavrinPiece& Piece = Pieces.Items[Index];
-		if (!Piece.Piece || Piece.IsGrounded() || CollapsingIds.Contains(Piece.Id))
+		if (!Piece.Piece || Piece.IsGrounded())
 		{
 			continue;
 		}
 		const float Value = Values[Index];
 		const bool bUnstable = Piece.Piece->bUsesStability ? (MinStability - 0.0001f > Value) : (Value <= 0.0f);
-		if (!bUnstable)
+		if (!bUnstable || CollapsingIds.Contains(Piece.Id))
 		{
 			continue;
 		}
@@ -243,6 +307,20 @@ void ATavrinBuilding::RecomputeStability()
 
 void ATavrinBuilding::SolveStability(const TArray<FTavrinStabilityNode>& Nodes, ETavrinStabilityMode Mode, TArray<float>& OutValues)
 {
+	TArray<int32> NeighborStart;
+	NeighborStart.SetNumUninitialized(Nodes.Num() + 1);
+	TArray<int32> NeighborIndices;
+	for (int32 Index = 0; Index < Nodes.Num(); ++Index)
+	{
+		NeighborStart[Index] = NeighborIndices.Num();
+		NeighborIndices.Append(Nodes[Index].Neighbors);
+	}
+	NeighborStart[Nodes.Num()] = NeighborIndices.Num();
+	SolveStabilityFlat(Nodes, NeighborStart, NeighborIndices, Mode, OutValues);
+}
+
+void ATavrinBuilding::SolveStabilityFlat(const TArray<FTavrinStabilityNode>& Nodes, const TArray<int32>& NeighborStart, const TArray<int32>& NeighborIndices, ETavrinStabilityMode Mode, TArray<float>& OutValues)
+{
 	const int32 Count = Nodes.Num();
 	OutValues.Reset();
 	if (Mode == ETavrinStabilityMode::Off)
@@ -250,9 +328,20 @@ void ATavrinBuilding::SolveStability(const TArray<FTavrinStabilityNode>& Nodes, 
 		OutValues.Init(1.0f, Count);
 		return;
 	}
-	OutValues.Init(0.0f, Count);
-	TArray<bool> bFinal;
-	bFinal.Init(false, Count);
+
+	// What the walk reads of a node, packed together: it visits the nodes in no useful order, and
+	// a node's whole state then costs one cache line at most.
+	struct FSolveNode
+	{
+		float Z;
+		float VerticalSupport;
+		float HorizontalSupport;
+		float Value;
+		bool bUsesStability;
+		bool bFinal;
+	};
+	TArray<FSolveNode> Solve;
+	Solve.SetNumUninitialized(Count);
 
 	struct FEntry
 	{
@@ -261,40 +350,52 @@ void ATavrinBuilding::SolveStability(const TArray<FTavrinStabilityNode>& Nodes, 
 	};
 	// A binary max-heap on value.
 	TArray<FEntry> Heap;
+	Heap.Reserve(Count);
 	auto Less = [](const FEntry& A, const FEntry& B) { return A.Value > B.Value; };
 	for (int32 Index = 0; Index < Count; ++Index)
 	{
-		if (Nodes[Index].bGrounded)
+		const FTavrinStabilityNode& Node = Nodes[Index];
+		Solve[Index] = FSolveNode{ Node.Z, Node.VerticalSupport, Node.HorizontalSupport, 0.0f, Node.bUsesStability, false };
+		if (Node.bGrounded)
 		{
-			OutValues[Index] = 1.0f;
+			Solve[Index].Value = 1.0f;
 			Heap.HeapPush(FEntry{ 1.0f, Index }, Less);
 		}
 	}
+	FSolveNode* const Data = Solve.GetData();
 	while (Heap.Num() > 0)
 	{
 		FEntry Top;
-		Heap.HeapPop(Top, Less);
+		// Popping never shrinks the heap: a drain would otherwise reallocate it again and again.
+		Heap.HeapPop(Top, Less, false);
 		const int32 I = Top.Node;
-		if (bFinal[I])
+		FSolveNode& From = Data[I];
+		if (From.bFinal)
 		{
 			continue;
 		}
-		bFinal[I] = true;
-		const FTavrinStabilityNode& From = Nodes[I];
+		From.bFinal = true;
 		if (!From.bUsesStability)
 		{
 			continue;
 		}
-		for (const int32 J : From.Neighbors)
+		const int32 LinkEnd = NeighborStart[I + 1];
+		for (int32 Link = NeighborStart[I]; Link < LinkEnd; ++Link)
 		{
-			if (J < 0 || J >= Count || bFinal[J])
+			const int32 J = NeighborIndices[Link];
+			if (J < 0 || J >= Count)
+			{
+				continue;
+			}
+			FSolveNode& To = Data[J];
+			if (To.bFinal)
 			{
 				continue;
 			}
 			float Factor = 1.0f;
-			if (Nodes[J].bUsesStability)
+			if (To.bUsesStability)
 			{
-				const float DeltaZ = Nodes[J].Z - From.Z;
+				const float DeltaZ = To.Z - From.Z;
 				if (DeltaZ > SideBySideHeight)
 				{
 					Factor = From.VerticalSupport;
@@ -317,12 +418,17 @@ void ATavrinBuilding::SolveStability(const TArray<FTavrinStabilityNode>& Nodes, 
 				Factor = 1.0f;
 			}
 			const float W = Top.Value * Factor;
-			if (W > OutValues[J] + 0.00001f)
+			if (W > To.Value + 0.00001f)
 			{
-				OutValues[J] = W;
+				To.Value = W;
 				Heap.HeapPush(FEntry{ W, J }, Less);
 			}
 		}
+	}
+	OutValues.SetNumUninitialized(Count);
+	for (int32 Index = 0; Index < Count; ++Index)
+	{
+		OutValues[Index] = Data[Index].Value;
 	}
 }
 

@@ -156,7 +156,9 @@ bool ATavrinBuilding::RemovePiece(int32 PieceId, ETavrinPieceEventType Reason)
 	const int32 CurrentIndex = Pieces.Items.IndexOfByPredicate([PieceId](const FTavrinPiece& Item) { return Item.Id == PieceId; });
 	if (CurrentIndex != INDEX_NONE)
 	{
-		Pieces.Items.RemoveAt(CurrentIndex);
+		// The array keeps its room: a demolished piece is often replaced at once, and giving the
+		// room back would copy every record again on the next addition.
+		Pieces.Items.RemoveAt(CurrentIndex, 1, false);
 	}
 	Pieces.MarkArrayDirty();
 	bIdMapDirty = true;
@@ -375,18 +377,17 @@ void ATavrinBuilding::QueryPiecesInRadius(const FVector& WorldPoint, float Radiu
 		return;
 	}
 	const double RadiusSquared = (double)Radius * (double)Radius;
-	auto Visit = [&](const TArray<int32>& Ids)
+	auto Visit = [&](const TArray<FCellEntry>& Entries)
 	{
-		for (const int32 Id : Ids)
+		// A cell holds exactly the known pieces whose records stand there, each with the location
+		// its record has, so no record needs looking up.
+		for (const FCellEntry& Entry : Entries)
 		{
-			if (const FTavrinPiece* Found = FindPiece(Id))
+			const FVector Delta = Entry.Location - P;
+			const double DistanceSquared = (double)Delta.X * Delta.X + (double)Delta.Y * Delta.Y + (double)Delta.Z * Delta.Z;
+			if (DistanceSquared <= RadiusSquared)
 			{
-				const FVector Delta = FVector(Found->Location) - P;
-				const double DistanceSquared = (double)Delta.X * Delta.X + (double)Delta.Y * Delta.Y + (double)Delta.Z * Delta.Z;
-				if (DistanceSquared <= RadiusSquared)
-				{
-					OutIds.Add(Id);
-				}
+				OutIds.Add(Entry.Id);
 			}
 		}
 	};
@@ -419,7 +420,7 @@ void ATavrinBuilding::QueryPiecesInRadius(const FVector& WorldPoint, float Radiu
 		// x, y, z order the box walk would visit them.
 		TArray<FIntVector> Keys;
 		Keys.Reserve(SpatialCells.Num());
-		for (const TPair<FIntVector, TArray<int32>>& Cell : SpatialCells)
+		for (const TPair<FIntVector, TArray<FCellEntry>>& Cell : SpatialCells)
 		{
 			const FIntVector& Key = Cell.Key;
 			if (Key.X >= MinX && Key.X <= MaxX && Key.Y >= MinY && Key.Y <= MaxY && Key.Z >= MinZ && Key.Z <= MaxZ)
@@ -446,15 +447,22 @@ void ATavrinBuilding::QueryPiecesInRadius(const FVector& WorldPoint, float Radiu
 		return;
 	}
 
-	for (int64 X = MinX; X <= MaxX; ++X)
+	// Cells outside the occupied box hold nothing; skipping them keeps the walk's order.
+	const int64 FromX = FMath::Max<int64>(MinX, OccupiedCellMin.X);
+	const int64 ToX = FMath::Min<int64>(MaxX, OccupiedCellMax.X);
+	const int64 FromY = FMath::Max<int64>(MinY, OccupiedCellMin.Y);
+	const int64 ToY = FMath::Min<int64>(MaxY, OccupiedCellMax.Y);
+	const int64 FromZ = FMath::Max<int64>(MinZ, OccupiedCellMin.Z);
+	const int64 ToZ = FMath::Min<int64>(MaxZ, OccupiedCellMax.Z);
+	for (int64 X = FromX; X <= ToX; ++X)
 	{
-		for (int64 Y = MinY; Y <= MaxY; ++Y)
+		for (int64 Y = FromY; Y <= ToY; ++Y)
 		{
-			for (int64 Z = MinZ; Z <= MaxZ; ++Z)
+			for (int64 Z = FromZ; Z <= ToZ; ++Z)
 			{
-				if (const TArray<int32>* Ids = SpatialCells.Find(FIntVector((int32)X, (int32)Y, (int32)Z)))
+				if (const TArray<FCellEntry>* Entries = SpatialCells.Find(FIntVector((int32)X, (int32)Y, (int32)Z)))
 				{
-					Visit(*Ids);
+					Visit(*Entries);
 				}
 			}
 		}

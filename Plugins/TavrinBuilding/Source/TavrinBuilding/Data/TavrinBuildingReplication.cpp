@@ -19,17 +19,33 @@ namespace
 
 void ATavrinBuilding::AddToCell(const FTavrinPiece& Piece)
 {
-	TArray<int32>& Ids = SpatialCells.FindOrAdd(CellOf(FVector(Piece.Location)));
-	Ids.AddUnique(Piece.Id);
+	const FVector Location(Piece.Location);
+	const FIntVector Key = CellOf(Location);
+	if (SpatialCells.Num() == 0)
+	{
+		OccupiedCellMin = Key;
+		OccupiedCellMax = Key;
+	}
+	else
+	{
+		OccupiedCellMin = FIntVector(FMath::Min(OccupiedCellMin.X, Key.X), FMath::Min(OccupiedCellMin.Y, Key.Y), FMath::Min(OccupiedCellMin.Z, Key.Z));
+		OccupiedCellMax = FIntVector(FMath::Max(OccupiedCellMax.X, Key.X), FMath::Max(OccupiedCellMax.Y, Key.Y), FMath::Max(OccupiedCellMax.Z, Key.Z));
+	}
+	TArray<FCellEntry>& Entries = SpatialCells.FindOrAdd(Key);
+	if (!Entries.ContainsByPredicate([&Piece](const FCellEntry& Entry) { return Entry.Id == Piece.Id; }))
+	{
+		Entries.Add(FCellEntry{ Piece.Id, Location });
+	}
 }
 
 void ATavrinBuilding::RemoveFromCell(const FTavrinPiece& Piece)
 {
 	const FIntVector Key = CellOf(FVector(Piece.Location));
-	if (TArray<int32>* Ids = SpatialCells.Find(Key))
+	if (TArray<FCellEntry>* Entries = SpatialCells.Find(Key))
 	{
-		Ids->Remove(Piece.Id);
-		if (Ids->Num() == 0)
+		// Removed in place, keeping the others' order: radius queries list a cell in that order.
+		Entries->RemoveAll([&Piece](const FCellEntry& Entry) { return Entry.Id == Piece.Id; });
+		if (Entries->Num() == 0)
 		{
 			SpatialCells.Remove(Key);
 		}
@@ -47,6 +63,7 @@ ATavrinBuilding::FDerivedPiece ATavrinBuilding::ComputeDerived(const FTavrinPiec
 	TArray<FTavrinHull> Hulls;
 	FTavrinHull::MakeForPiece(Piece.Piece, World, 0.0f, Hulls);
 	Derived.Bounds = FTavrinHull::GetBounds(Hulls);
+	FTavrinHull::MakeForPiece(Piece.Piece, World, ContactMargin, Derived.ContactHulls);
 	TArray<FTavrinBox> Boxes;
 	Piece.Piece->GetBoxes(Boxes);
 	Derived.CenterZ = World.TransformPosition(Boxes.Num() > 0 ? Boxes[0].Center : FVector(0.0f, 0.0f, 0.0f)).Z;
@@ -73,11 +90,8 @@ void ATavrinBuilding::RefreshDerivedPieces()
 	}
 }
 
-void ATavrinBuilding::GrowCachedBounds(const FTavrinPiece& Piece)
+void ATavrinBuilding::GrowCachedBounds(const FDerivedPiece& Derived)
 {
-	RefreshDerivedPieces();
-	const FDerivedPiece Derived = ComputeDerived(Piece);
-	DerivedPieces.Add(Piece.Id, Derived);
 	const FBox& Box = Derived.Bounds;
 	if (Box.IsValid)
 	{
@@ -95,23 +109,28 @@ void ATavrinBuilding::HandlePieceAdded(const FTavrinPiece& Piece)
 	MaxPieceRadius = FMath::Max(MaxPieceRadius, Piece.Piece->GetBoundingRadius());
 	SyncPieceActorTransform(Piece.Id);
 	AddToCell(Piece);
-	LinkNeighbors(Piece);
+	// Every known piece's entry is made (or remade, if the root has moved) before the contact test
+	// reads its neighbours' hulls from them.
+	RefreshDerivedPieces();
+	const FDerivedPiece& Derived = DerivedPieces.Add(Piece.Id, ComputeDerived(Piece));
+	LinkNeighbors(Piece, Derived.ContactHulls);
 	if (!Piece.IsActorBacked())
 	{
 		PendingInstanceIds.Add(Piece.Id);
 		EnsureTickEnabled();
 	}
-	GrowCachedBounds(Piece);
+	if (const FDerivedPiece* Entry = DerivedPieces.Find(Piece.Id))
+	{
+		GrowCachedBounds(*Entry);
+	}
 	bStabilityDirty = true;
 	LastChangeLocation = GetPieceWorldTransform(Piece).GetTranslation();
 	EnsureTickEnabled();
 }
 
-void ATavrinBuilding::LinkNeighbors(const FTavrinPiece& Piece)
+void ATavrinBuilding::LinkNeighbors(const FTavrinPiece& Piece, const TArray<FTavrinHull>& Own)
 {
 	const FTransform World = GetPieceWorldTransform(Piece);
-	TArray<FTavrinHull> Own;
-	FTavrinHull::MakeForPiece(Piece.Piece, World, ContactMargin, Own);
 
 	TArray<int32> Candidates;
 	QueryPiecesInRadius(World.GetTranslation(), Piece.Piece->GetBoundingRadius() + NeighborSearchMargin, Candidates);
@@ -129,8 +148,12 @@ void ATavrinBuilding::LinkNeighbors(const FTavrinPiece& Piece)
 		{
 			continue;
 		}
-		FTavrinHull::MakeForPiece(Candidate->Piece, GetPieceWorldTransform(*Candidate), ContactMargin, Other);
-		if (FTavrinHull::AnyIntersect(Own, Other))
+		const FDerivedPiece* CandidateDerived = DerivedPieces.Find(CandidateId);
+		if (!CandidateDerived)
+		{
+			FTavrinHull::MakeForPiece(Candidate->Piece, GetPieceWorldTransform(*Candidate), ContactMargin, Other);
+		}
+		if (FTavrinHull::AnyIntersect(Own, CandidateDerived ? CandidateDerived->ContactHulls : Other))
 		{
 			// Looked up again each time: adding a list may move the map's storage.
 			Neighbors.FindOrAdd(Piece.Id).AddUnique(CandidateId);
