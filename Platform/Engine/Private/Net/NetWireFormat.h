@@ -1,0 +1,84 @@
+// The network layer's wire vocabulary, shared by the driver's sending and receiving halves: the
+// message and reference kinds a packet is made of, and the small readers and writers they use.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "GameFramework/Actor.h"
+#include "Serialization/Archive.h"
+#include "UObject/UObjectGlobals.h"
+#include "RepLayout.h"
+
+namespace TavrinNetWire
+{
+	enum class ENetMessage : uint8
+	{
+		Open = 1,
+		Call = 2,
+		Update = 3,
+		Close = 4,
+		/** The paths of asset ids this packet names for the first time on its connection; first in the packet. */
+		Exports = 5,
+		Owner = 6,
+	};
+
+	enum class EObjectRef : uint8
+	{
+		None = 0,
+		Actor = 1,
+		Subobject = 2,
+		Asset = 3,
+		/** An asset by the sender's short id, its path told once per connection. */
+		AssetId = 4,
+	};
+
+	inline void SerializeTransform(FArchive& Ar, FTransform& Transform)
+	{
+		FVector Location = Transform.GetLocation();
+		FQuat Rotation = Transform.GetRotation();
+		FVector Scale = Transform.GetScale3D();
+		Ar << Location.X << Location.Y << Location.Z;
+		Ar << Rotation.X << Rotation.Y << Rotation.Z << Rotation.W;
+		Ar << Scale.X << Scale.Y << Scale.Z;
+		if (Ar.IsLoading())
+		{
+			Transform = FTransform(Rotation, Location, Scale);
+		}
+	}
+
+	inline void WriteBytes(FArchive& Ar, TArray<uint8>& Bytes)
+	{
+		TavrinNet::WriteVarUInt(Ar, (uint32)Bytes.Num());
+		Ar.Serialize(Bytes.GetData(), Bytes.Num());
+	}
+
+	inline bool ReadBytes(FArchive& Ar, TArray<uint8>& OutBytes)
+	{
+		const uint32 Length = TavrinNet::ReadVarUInt(Ar);
+		if (Ar.IsError() || (int64)Length > Ar.TotalSize() - Ar.Tell())
+		{
+			Ar.SetError();
+			return false;
+		}
+		OutBytes.SetNumUninitialized((int32)Length);
+		Ar.Serialize(OutBytes.GetData(), Length);
+		return !Ar.IsError();
+	}
+
+	inline bool IsGone(const AActor* Actor)
+	{
+		return !IsValid(Actor) || Actor->IsActorBeingDestroyed();
+	}
+
+	/** Whether every machine gives Object the same name under its actor, so that the name can stand for it. */
+	inline bool IsNetAddressable(const UObject* Object)
+	{
+		return Object && (Object->IsNameStableForNetworking() || Object->IsSupportedForNetworking());
+	}
+
+	/** The object of that name under Actor, if it is one a name may stand for. */
+	inline UObject* FindAddressableSubobject(AActor* Actor, const FString& Name)
+	{
+		UObject* Found = Actor ? StaticFindObjectFast(nullptr, Actor, FName(*Name)) : nullptr;
+		return IsNetAddressable(Found) ? Found : nullptr;
+	}
+}
