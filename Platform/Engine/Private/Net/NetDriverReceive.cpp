@@ -115,10 +115,7 @@ namespace
 		}
 		return !Ar.IsError();
 	}
-}
 
-namespace
-{
 	/** Reads an actor's block as ReceiveActorState would, applying nothing. Object is the actor, or its class default for one not spawned yet. */
 	bool ValidateActorState(FArchive& Ar, AActor* Actor, UNetDriver& Driver)
 	{
@@ -204,7 +201,7 @@ bool UNetDriver::ValidatePacket(const TArray<uint8>& Packet)
 			TavrinNet::ReadVarUInt(Reader);
 			uint8 Role = 0;
 			Reader << Role;
-			if (Role != ROLE_SimulatedProxy && Role != ROLE_AutonomousProxy)
+			if (!IsReceivableRole(Role))
 			{
 				return false;
 			}
@@ -235,7 +232,7 @@ bool UNetDriver::ValidateOpenings(FArchive& Ar)
 		uint8 Role = 0;
 		Ar << Role;
 		TArray<uint8> Block;
-		if (!ReadBytes(Ar, Block) || NetId == 0 || (Role != ROLE_SimulatedProxy && Role != ROLE_AutonomousProxy))
+		if (!ReadBytes(Ar, Block) || NetId == 0 || !IsReceivableRole(Role))
 		{
 			return false;
 		}
@@ -308,7 +305,7 @@ void UNetDriver::ReceiveOpenings(FArchive& Ar, int32 Count)
 			continue;
 		}
 		UClass* Class = FindObject<UClass>(nullptr, *ClassPath);
-		if (!Class || !Class->IsChildOf(AActor::StaticClass()) || (Role != ROLE_SimulatedProxy && Role != ROLE_AutonomousProxy))
+		if (!Class || !Class->IsChildOf(AActor::StaticClass()) || !IsReceivableRole(Role))
 		{
 			continue;
 		}

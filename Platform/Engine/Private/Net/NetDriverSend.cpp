@@ -81,29 +81,8 @@ void UNetDriver::TickFlush()
 			TArray<uint8> Packet;
 			FMemoryWriter Writer(Packet);
 			TArray<uint32> AssetIds;
-			for (const TArray<uint32>& CallIds : ServerConnection->PendingCallAssetIds)
-			{
-				AssetIds.Append(CallIds);
-			}
-			WriteExports(Writer, ServerConnection, AssetIds);
-			if (Packet.Num() > 0)
-			{
-				FNetTrafficStats Exports;
-				Exports.Bytes = Packet.Num();
-				CountMessage(ServerConnection, nullptr, Exports);
-			}
-			for (TArray<uint8>& Call : ServerConnection->PendingCalls)
-			{
-				uint8 Type = (uint8)ENetMessage::Call;
-				Writer << Type;
-				Writer.Serialize(Call.GetData(), Call.Num());
-				FNetTrafficStats Message;
-				Message.Bytes = 1 + Call.Num();
-				CountMessage(ServerConnection, nullptr, Message);
-			}
-			ServerConnection->PendingCalls.Reset();
-			ServerConnection->PendingCallAssetIds.Reset();
-			Deliver(ServerConnection, Packet);
+			WritePendingCalls(Writer, ServerConnection, AssetIds);
+			DeliverWithExports(ServerConnection, Packet, AssetIds);
 		}
 		return;
 	}
@@ -178,21 +157,7 @@ void UNetDriver::FlushServerConnection(UNetConnection* Connection, const TArray<
 		}
 	}
 
-	for (TArray<uint8>& Call : Connection->PendingCalls)
-	{
-		uint8 Type = (uint8)ENetMessage::Call;
-		Writer << Type;
-		Writer.Serialize(Call.GetData(), Call.Num());
-		FNetTrafficStats Message;
-		Message.Bytes = 1 + Call.Num();
-		CountMessage(Connection, nullptr, Message);
-	}
-	for (const TArray<uint32>& CallIds : Connection->PendingCallAssetIds)
-	{
-		AssetIds.Append(CallIds);
-	}
-	Connection->PendingCalls.Reset();
-	Connection->PendingCallAssetIds.Reset();
+	WritePendingCalls(Writer, Connection, AssetIds);
 
 	TArray<uint32> Closings;
 	for (uint32 NetId : AlreadyOpen)
@@ -243,19 +208,43 @@ void UNetDriver::FlushServerConnection(UNetConnection* Connection, const TArray<
 	SetAssetIdSink(OuterSink);
 	if (Packet.Num() > 0)
 	{
-		TArray<uint8> Exports;
-		FMemoryWriter ExportsWriter(Exports);
-		WriteExports(ExportsWriter, Connection, AssetIds);
-		if (Exports.Num() > 0)
-		{
-			FNetTrafficStats Message;
-			Message.Bytes = Exports.Num();
-			CountMessage(Connection, nullptr, Message);
-			Exports.Append(Packet);
-			Packet = MoveTemp(Exports);
-		}
-		Deliver(Connection, Packet);
+		DeliverWithExports(Connection, Packet, AssetIds);
 	}
+}
+
+void UNetDriver::WritePendingCalls(FArchive& Ar, UNetConnection* Connection, TArray<uint32>& OutAssetIds)
+{
+	for (TArray<uint8>& Call : Connection->PendingCalls)
+	{
+		uint8 Type = (uint8)ENetMessage::Call;
+		Ar << Type;
+		Ar.Serialize(Call.GetData(), Call.Num());
+		FNetTrafficStats Message;
+		Message.Bytes = 1 + Call.Num();
+		CountMessage(Connection, nullptr, Message);
+	}
+	for (const TArray<uint32>& CallIds : Connection->PendingCallAssetIds)
+	{
+		OutAssetIds.Append(CallIds);
+	}
+	Connection->PendingCalls.Reset();
+	Connection->PendingCallAssetIds.Reset();
+}
+
+void UNetDriver::DeliverWithExports(UNetConnection* Connection, TArray<uint8>& Packet, const TArray<uint32>& AssetIds)
+{
+	TArray<uint8> Exports;
+	FMemoryWriter ExportsWriter(Exports);
+	WriteExports(ExportsWriter, Connection, AssetIds);
+	if (Exports.Num() > 0)
+	{
+		FNetTrafficStats Message;
+		Message.Bytes = Exports.Num();
+		CountMessage(Connection, nullptr, Message);
+		Exports.Append(Packet);
+		Packet = MoveTemp(Exports);
+	}
+	Deliver(Connection, Packet);
 }
 
 uint8 UNetDriver::GetRoleFor(const AActor* Actor, const UNetConnection* Connection) const

@@ -64,6 +64,12 @@ namespace TavrinNetWire
 		return !Ar.IsError();
 	}
 
+	/** A client is only ever told that it simulates an actor or is its autonomous proxy; any other role byte is damage. */
+	inline bool IsReceivableRole(uint8 Role)
+	{
+		return Role == ROLE_SimulatedProxy || Role == ROLE_AutonomousProxy;
+	}
+
 	inline bool IsGone(const AActor* Actor)
 	{
 		return !IsValid(Actor) || Actor->IsActorBeingDestroyed();

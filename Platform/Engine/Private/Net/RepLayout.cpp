@@ -411,10 +411,10 @@ bool FRepLayout::ReceiveBlock(FArchive& Ar, UObject* Object, UNetDriver& Driver,
 		}
 		const FRepLayoutEntry& Entry = Entries[Index];
 		FProperty* Property = Entry.Property;
-		void* Dest = Property->ContainerPtrToValuePtr<void>(Object);
-		UFunction* Notify = Property->RepNotifyFunc.IsNone() ? nullptr : Object->FindFunction(Property->RepNotifyFunc);
 		if (Entry.DeltaStruct)
 		{
+			void* Dest = Property->ContainerPtrToValuePtr<void>(Object);
+			UFunction* Notify = Property->RepNotifyFunc.IsNone() ? nullptr : Object->FindFunction(Property->RepNotifyFunc);
 			// The struct applies the block to itself, item callbacks included; receiving it is the change.
 			TSharedPtr<FNetValueBuffer> OldValue;
 			if (Notify)

@@ -106,6 +106,10 @@ private:
 	void CountMessage(UNetConnection* Connection, const AActor* Actor, const FNetTrafficStats& Message);
 	void FlushServerConnection(UNetConnection* Connection, const TArray<AActor*>& Candidates);
 	void Deliver(UNetConnection* Connection, TArray<uint8>& Packet);
+	/** Writes Connection's pending remote calls, in call order, and adds the asset ids they name to OutAssetIds. */
+	void WritePendingCalls(FArchive& Ar, UNetConnection* Connection, TArray<uint32>& OutAssetIds);
+	/** Delivers Packet with the paths of the assets in AssetIds that Connection has not been told yet ahead of its messages. */
+	void DeliverWithExports(UNetConnection* Connection, TArray<uint8>& Packet, const TArray<uint32>& AssetIds);
 	void AdvanceInFlight(UNetConnection* Connection);
 	void ReleaseArrived(UNetConnection* Connection);
 	void ReceivePacket(UNetConnection* From, const TArray<uint8>& Packet);

@@ -261,14 +261,19 @@ bool FFastArraySerializer::FastArrayDeltaSerialize(TArray<ItemType>& Items, FNet
 	}
 	// Each id's first index, so that a large block does not search the array once per entry.
 	TMap<int32, int32> IndexOfID;
-	IndexOfID.Reserve(Items.Num());
-	for (int32 Index = 0; Index < Items.Num(); ++Index)
+	auto IndexItems = [&Items, &IndexOfID]()
 	{
-		if (!IndexOfID.Contains(Items[Index].ReplicationID))
+		IndexOfID.Reset();
+		IndexOfID.Reserve(Items.Num());
+		for (int32 Index = 0; Index < Items.Num(); ++Index)
 		{
-			IndexOfID.Add(Items[Index].ReplicationID, Index);
+			if (!IndexOfID.Contains(Items[Index].ReplicationID))
+			{
+				IndexOfID.Add(Items[Index].ReplicationID, Index);
+			}
 		}
-	}
+	};
+	IndexItems();
 	auto FindIndexOfID = [&IndexOfID](int32 ID)
 	{
 		const int32* Found = IndexOfID.Find(ID);
@@ -337,14 +342,7 @@ bool FFastArraySerializer::FastArrayDeltaSerialize(TArray<ItemType>& Items, FNet
 	if (RemovedIndices.Num() > 0)
 	{
 		// The swaps moved items: index the array as it stands now.
-		IndexOfID.Reset();
-		for (int32 Index = 0; Index < Items.Num(); ++Index)
-		{
-			if (!IndexOfID.Contains(Items[Index].ReplicationID))
-			{
-				IndexOfID.Add(Items[Index].ReplicationID, Index);
-			}
-		}
+		IndexItems();
 	}
 	TArray<int32> Added;
 	TArray<int32> Changed;

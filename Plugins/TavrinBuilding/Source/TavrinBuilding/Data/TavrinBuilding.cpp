@@ -165,7 +165,7 @@ void ATavrinBuilding::BeginPlay()
 	if (UTavrinBuildingSubsystem* Subsystem = UTavrinBuildingSubsystem::Get(this))
 	{
 		Subsystem->RegisterBuilding(this);
-		Subsystem->bUpkeepInfoDirty = true;
+		Subsystem->SetUpkeepInfoDirty(true);
 		Subsystem->StartUpkeepTimer();
 	}
 	EnsureTickEnabled();
@@ -219,7 +219,7 @@ void ATavrinBuilding::NotifyUpkeepInfoDirty()
 {
 	if (UTavrinBuildingSubsystem* Subsystem = UTavrinBuildingSubsystem::Get(this))
 	{
-		Subsystem->bUpkeepInfoDirty = true;
+		Subsystem->SetUpkeepInfoDirty(true);
 	}
 }
 
@@ -277,11 +277,7 @@ void ATavrinBuilding::SetOwnerInfo(FString InOwnerId, int32 InTeam)
 
 void ATavrinBuilding::SetPermissions(const FTavrinPermissions& InPermissions)
 {
-	Permissions.Build = InPermissions.Build;
-	Permissions.Upgrade = InPermissions.Upgrade;
-	Permissions.Repair = InPermissions.Repair;
-	Permissions.Demolish = InPermissions.Demolish;
-	Permissions.Use = InPermissions.Use;
+	Permissions = InPermissions;
 	ForceNetUpdate();
 }
 

@@ -307,6 +307,8 @@ private:
 	// Rendering.
 	FTavrinRenderBatch& FindOrCreateRenderBatch(UStaticMesh* Mesh);
 	void MarkPieceBatchesDirty(const FTavrinPiece& Piece);
+	// Records the record's tier as the one drawn, refilling the batches of both the old and the new tier.
+	void AdoptKnownTier(const FTavrinPiece& Piece);
 	void FlushRenderBatches();
 	// With Staged set, the instance transforms are collected there for one bulk add instead of
 	// being added one by one (each addition rebuilds the component's collision).

@@ -48,6 +48,7 @@ float ATavrinBuilding::TakeDamage(float DamageAmount, const FDamageEvent& Damage
 		// lies inside the blast is found even when its origin does not.
 		TArray<int32> Ids;
 		QueryPiecesInRadius(Radial.Origin, Outer + FMath::Max(MinRadialReach, MaxPieceRadius), Ids);
+		const FName Tag = ResolveDamageToolTag(DamageEvent.DamageTypeClass, DamageCauser, EventInstigator);
 		TArray<FTavrinHull> Hulls;
 		for (const int32 Id : Ids)
 		{
@@ -72,7 +73,6 @@ float ATavrinBuilding::TakeDamage(float DamageAmount, const FDamageEvent& Damage
 			{
 				continue;
 			}
-			const FName Tag = ResolveDamageToolTag(DamageEvent.DamageTypeClass, DamageCauser, EventInstigator);
 			Dealt += ApplyToolToPiece(Id, Scale * DamageAmount, Tag, DamageEvent.DamageTypeClass, EventInstigator, DamageCauser, Box.GetCenter(), FVector(0.0f, 0.0f, 1.0f));
 		}
 	}

@@ -117,7 +117,7 @@ int32 ATavrinBuilding::AddPiece(UTavrinPieceDefinition* Piece, int32 TierIndex, 
 		const UTavrinSettings* Settings = UTavrinSettings::Get();
 		const double GraceHours = Settings ? (double)Settings->DecayGraceHours : 4.0;
 		DecayGraceUntil = Subsystem->GetUpkeepClock() + GraceHours * 3600.0;
-		Subsystem->bUpkeepInfoDirty = true;
+		Subsystem->SetUpkeepInfoDirty(true);
 	}
 	return NewId;
 }
@@ -244,18 +244,9 @@ bool ATavrinBuilding::SetPieceTier(int32 PieceId, int32 NewTier)
 		return false;
 	}
 	const float Fraction = Found->Health / FMath::Max(Definition->GetTier(Found->Tier).MaxHealth, 1.0f);
-	const bool bActorBacked = Found->IsActorBacked();
-	if (!bActorBacked)
-	{
-		MarkPieceBatchesDirty(*Found);
-	}
 	Found->Tier = (uint8)Clamped;
 	Found->Health = FMath::Max(Fraction * Definition->GetTier(Clamped).MaxHealth, 1.0f);
-	KnownPieces.FindOrAdd(PieceId) = (uint8)Clamped;
-	if (!bActorBacked)
-	{
-		MarkPieceBatchesDirty(*Found);
-	}
+	AdoptKnownTier(*Found);
 	Pieces.MarkItemDirty(*Found);
 	if (ATavrinPieceActor* Actor = GetPieceActor(PieceId))
 	{
@@ -395,8 +386,8 @@ void ATavrinBuilding::QueryPiecesInRadius(const FVector& WorldPoint, float Radiu
 	// The cell range in 64 bits: a huge radius must not wrap around.
 	auto CellRange = [Radius](float Center, int64& OutMin, int64& OutMax)
 	{
-		const double Low = std::floor(((double)Center - (double)Radius) / (double)CellSize);
-		const double High = std::floor(((double)Center + (double)Radius) / (double)CellSize);
+		const double Low = FMath::FloorToDouble(((double)Center - (double)Radius) / (double)CellSize);
+		const double High = FMath::FloorToDouble(((double)Center + (double)Radius) / (double)CellSize);
 		constexpr double Limit = 4.0e18;
 		OutMin = (int64)FMath::Clamp(Low, -Limit, Limit);
 		OutMax = (int64)FMath::Clamp(High, -Limit, Limit);

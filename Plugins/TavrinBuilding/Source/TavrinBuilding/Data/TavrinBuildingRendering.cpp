@@ -70,6 +70,22 @@ void ATavrinBuilding::MarkPieceBatchesDirty(const FTavrinPiece& Piece)
 	EnsureTickEnabled();
 }
 
+void ATavrinBuilding::AdoptKnownTier(const FTavrinPiece& Piece)
+{
+	// Actor-backed pieces have no instances; their actor draws the new tier.
+	const bool bInstanced = !Piece.IsActorBacked();
+	// The batches of the tier drawn so far, then those of the record's tier, lose or gain it.
+	if (bInstanced)
+	{
+		MarkPieceBatchesDirty(Piece);
+	}
+	KnownPieces.FindOrAdd(Piece.Id) = Piece.Tier;
+	if (bInstanced)
+	{
+		MarkPieceBatchesDirty(Piece);
+	}
+}
+
 void ATavrinBuilding::AddPieceInstances(FTavrinRenderBatch& Batch, const FTavrinPiece& Piece, TArray<FTransform>* Staged)
 {
 	if (!Piece.Piece || Piece.IsActorBacked() || !Batch.Component)

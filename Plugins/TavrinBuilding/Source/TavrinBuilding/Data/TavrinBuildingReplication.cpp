@@ -117,12 +117,8 @@ void ATavrinBuilding::HandlePieceAdded(const FTavrinPiece& Piece)
 	if (!Piece.IsActorBacked())
 	{
 		PendingInstanceIds.Add(Piece.Id);
-		EnsureTickEnabled();
 	}
-	if (const FDerivedPiece* Entry = DerivedPieces.Find(Piece.Id))
-	{
-		GrowCachedBounds(*Entry);
-	}
+	GrowCachedBounds(Derived);
 	bStabilityDirty = true;
 	LastChangeLocation = GetPieceWorldTransform(Piece).GetTranslation();
 	EnsureTickEnabled();
@@ -186,16 +182,7 @@ void ATavrinBuilding::HandlePieceChanged(const FTavrinPiece& Piece)
 	{
 		if (*Known != Piece.Tier)
 		{
-			// Actor-backed pieces have no instances; their actor draws the new tier.
-			if (!Piece.IsActorBacked())
-			{
-				MarkPieceBatchesDirty(Piece);
-			}
-			KnownPieces.FindOrAdd(Piece.Id) = Piece.Tier;
-			if (!Piece.IsActorBacked())
-			{
-				MarkPieceBatchesDirty(Piece);
-			}
+			AdoptKnownTier(Piece);
 			bStabilityDirty = true;
 		}
 		OnPieceChanged.Broadcast(this, Piece.Id);

@@ -151,7 +151,7 @@ bool ATavrinPieceActor::HasUseAccess(APawn* Interactor) const
 	{
 		return true;
 	}
-	return ATavrinBuilding::TestAccess(Building->Permissions.Use, Who, Building->OwnerId, Building->OwnerTeam);
+	return Building->CanAccess(ETavrinAction::Use, Who);
 }
 
 float ATavrinPieceActor::TakeDamage(float DamageAmount, const FDamageEvent& DamageEvent, AController* EventInstigator, AActor* DamageCauser)

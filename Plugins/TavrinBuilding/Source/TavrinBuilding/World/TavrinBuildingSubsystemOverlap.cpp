@@ -25,9 +25,6 @@ namespace
 	// A building's cached bounds are compared with the new piece's bounds grown by this.
 	constexpr float BuildingBoundsSlack = 20.0f;
 
-	// A shrinking margin never takes a box below this share of its size.
-	constexpr float MaxShrinkShare = 0.45f;
-
 	bool OverlapsPieces(const UTavrinBuildingSubsystem& Subsystem, const FTavrinPlacement& Placement, const TArray<FTavrinHull>& NewHulls, float Tolerance)
 	{
 		const FBox NewBounds = FTavrinHull::GetBounds(NewHulls).ExpandBy(BuildingBoundsSlack);
@@ -129,8 +126,7 @@ namespace
 			FVector HalfExtent;
 			for (int32 Axis = 0; Axis < 3; ++Axis)
 			{
-				const float Extent = Box.Extent[Axis];
-				HalfExtent[Axis] = Extent - FMath::Min(MaxShrinkShare * Extent, Tolerance);
+				HalfExtent[Axis] = FTavrinHull::ApplyMargin(Box.Extent[Axis], -Tolerance);
 			}
 			if (Box.Sides == 3)
 			{

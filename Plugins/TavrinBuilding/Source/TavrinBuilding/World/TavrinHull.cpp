@@ -15,15 +15,6 @@ namespace
 	// A negative margin may take at most this share of a half extent away.
 	constexpr float MaxShrinkShare = 0.45f;
 
-	float ApplyMargin(float HalfExtent, float Margin)
-	{
-		if (Margin >= 0.0f)
-		{
-			return HalfExtent + Margin;
-		}
-		return HalfExtent - FMath::Min(MaxShrinkShare * HalfExtent, -Margin);
-	}
-
 	void ProjectCorners(const FTavrinHull& Hull, const FVector& Axis, float& OutMin, float& OutMax)
 	{
 		OutMin = TNumericLimits<float>::Max();
@@ -78,6 +69,15 @@ namespace
 		}
 		return true;
 	}
+}
+
+float FTavrinHull::ApplyMargin(float HalfExtent, float Margin)
+{
+	if (Margin >= 0.0f)
+	{
+		return HalfExtent + Margin;
+	}
+	return HalfExtent - FMath::Min(MaxShrinkShare * HalfExtent, -Margin);
 }
 
 FTavrinHull FTavrinHull::FromBox(const FTavrinBox& Box, const FTransform& Transform, float Margin)

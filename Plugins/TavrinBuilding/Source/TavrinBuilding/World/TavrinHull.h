@@ -34,6 +34,10 @@ struct TAVRINBUILDING_API FTavrinHull
 	// World position of the box centre.
 	FVector Center = FVector(0.0f, 0.0f, 0.0f);
 
+	// A half extent inflated by a positive Margin or shrunk by a negative one, never below 55 % of
+	// its size.
+	static float ApplyMargin(float HalfExtent, float Margin);
+
 	// The hull of Box placed by Transform. A positive Margin inflates every half extent by it; a
 	// negative one shrinks them, but never below 55 % of their size.
 	static FTavrinHull FromBox(const FTavrinBox& Box, const FTransform& Transform, float Margin);
