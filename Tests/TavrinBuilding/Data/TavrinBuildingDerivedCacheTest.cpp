@@ -13,17 +13,8 @@ using namespace TavrinBuildingTest;
 
 namespace
 {
-	class TavrinBuildingDerivedCache : public ::testing::Test
+	class TavrinBuildingDerivedCache : public FOneBuildingTest
 	{
-	protected:
-		FWorld World;
-		ATavrinBuilding* Building = nullptr;
-
-		void SetUp() override
-		{
-			Building = World.SpawnBuilding();
-			ASSERT_NE(Building, nullptr);
-		}
 	};
 }
 

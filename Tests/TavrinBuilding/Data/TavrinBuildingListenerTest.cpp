@@ -11,18 +11,19 @@ using namespace TavrinBuildingTest;
 
 namespace
 {
-	class TavrinBuildingListener : public ::testing::Test
+	class TavrinBuildingListener : public FOneBuildingTest
 	{
 	protected:
-		FWorld World;
-		ATavrinBuilding* Building = nullptr;
 		UTavrinBuildingTestListener* Listener = nullptr;
 		UTavrinPieceDefinition* Block = nullptr;
 
 		void SetUp() override
 		{
-			Building = World.SpawnBuilding();
-			ASSERT_NE(Building, nullptr);
+			FOneBuildingTest::SetUp();
+			if (HasFatalFailure())
+			{
+				return;
+			}
 			Block = SimpleDefinition();
 			for (int32 Index = 0; Index < 4; ++Index)
 			{

@@ -99,18 +99,9 @@ TEST(TavrinEventBatches, SplitIntoSendsOfFortyEightInQueueOrder)
 
 namespace
 {
-	class TavrinBuildingWork : public ::testing::Test
+	class TavrinBuildingWork : public FOneBuildingTest
 	{
 	protected:
-		FWorld World;
-		ATavrinBuilding* Building = nullptr;
-
-		void SetUp() override
-		{
-			Building = World.SpawnBuilding();
-			ASSERT_NE(Building, nullptr);
-		}
-
 		const FTavrinRenderBatch* BatchOf(const UStaticMesh* Mesh) const
 		{
 			for (const FTavrinRenderBatch& Batch : Building->GetRenderBatches())

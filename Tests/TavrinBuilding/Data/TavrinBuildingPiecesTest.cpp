@@ -12,17 +12,14 @@ using namespace TavrinBuildingTest;
 
 namespace
 {
-	class TavrinBuildingPieces : public ::testing::Test
+	class TavrinBuildingPieces : public FOneBuildingTest
 	{
 	protected:
-		FWorld World;
-		ATavrinBuilding* Building = nullptr;
 		UTavrinPieceDefinition* Block = nullptr;
 
 		void SetUp() override
 		{
-			Building = World.SpawnBuilding();
-			ASSERT_NE(Building, nullptr);
+			FOneBuildingTest::SetUp();
 			Block = SimpleDefinition();
 		}
 	};

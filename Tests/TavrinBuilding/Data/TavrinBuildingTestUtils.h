@@ -3,6 +3,8 @@
 // found by path the way assets are.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include "CoreMinimal.h"
 #include "Engine/World.h"
 #include "Engine/StaticMesh.h"
@@ -107,6 +109,20 @@ namespace TavrinBuildingTest
 
 	private:
 		UWorld* World = nullptr;
+	};
+
+	// A test with one building spawned at the origin of a standalone game world.
+	class FOneBuildingTest : public ::testing::Test
+	{
+	protected:
+		FWorld World;
+		ATavrinBuilding* Building = nullptr;
+
+		void SetUp() override
+		{
+			Building = World.SpawnBuilding();
+			ASSERT_NE(Building, nullptr);
+		}
 	};
 
 	inline int32 Add(ATavrinBuilding* Building, UTavrinPieceDefinition* Definition, const FVector& Location, float Yaw = 0.0f, int32 RequestedId = 0, int32 Tier = 0, float Health = -1.0f, bool bGrounded = false)
