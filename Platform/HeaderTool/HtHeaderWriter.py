@@ -42,7 +42,8 @@ def ImplementationDeclaration(Function, bInline):
 	if not bInline:
 		return 'virtual %s %s_Implementation(%s)%s;' % (Function.ReturnDecl, Function.Name, ParamList(Function.Params), Const)
 	# Interfaces give every native event a do-nothing default so an implementer may leave it out.
-	Body = '{ }' if not Function.ReturnStored else '{ return %s(); }' % Function.ReturnStored
+	# A value-initialised return, which also reads right for pointer results.
+	Body = '{ }' if not Function.ReturnStored else '{ return {}; }'
 	return 'virtual %s %s_Implementation(%s)%s %s' % (Function.ReturnDecl, Function.Name, ParamList(Function.Params, False), Const, Body)
 
 

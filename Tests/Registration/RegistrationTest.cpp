@@ -52,6 +52,7 @@ namespace
 			{ ETypeKind::Class, TEXT("TavrinBuilderComponent") },
 			{ ETypeKind::Class, TEXT("TavrinMeleeComponent") },
 			{ ETypeKind::Class, TEXT("TavrinToolInterface") },
+			{ ETypeKind::Class, TEXT("TavrinLockable") },
 			{ ETypeKind::Struct, TEXT("TavrinToolDamageRule") },
 			{ ETypeKind::Struct, TEXT("TavrinItemCost") },
 			{ ETypeKind::Struct, TEXT("TavrinTier") },

@@ -59,6 +59,12 @@ ATavrinCodeLock* ATavrinPieceActor::GetFittedLock() const
 	return FittedLock.Get();
 }
 
+UTavrinCodeLockComponent* ATavrinPieceActor::GetFittedLockComponent() const
+{
+	const ATavrinCodeLock* Lock = FittedLock.Get();
+	return Lock ? Lock->Lock : nullptr;
+}
+
 void ATavrinPieceActor::InitPiece(ATavrinBuilding* InBuilding, int32 InPieceId, UTavrinPieceDefinition* InDefinition, int32 InTier)
 {
 	Building = InBuilding;

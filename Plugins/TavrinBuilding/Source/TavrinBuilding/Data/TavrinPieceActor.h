@@ -13,6 +13,7 @@
 
 class ATavrinBuilding;
 class ATavrinCodeLock;
+class UTavrinCodeLockComponent;
 class UTavrinPieceDefinition;
 struct FTavrinPlacementContext;
 
@@ -108,6 +109,10 @@ protected:
 
 	// Carries a fitted lock with this actor.
 	virtual void AttachLock(AActor* LockActor);
+
+	// The lock component of the fitted code lock while that lock exists; what the lockable pieces
+	// (doors, cupboards) answer as their lock.
+	UTavrinCodeLockComponent* GetFittedLockComponent() const;
 
 public:
 	// May this pawn use the piece: a locked lock decides alone, otherwise the building's rule.
