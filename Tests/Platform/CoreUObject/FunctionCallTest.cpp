@@ -304,6 +304,22 @@ TEST(DynamicDelegate, BroadcastCallsEveryListenerByName)
 	First->MarkPendingKill();
 }
 
+TEST(DynamicDelegate, ASignatureWithoutParametersCallsItsListeners)
+{
+	UTestPinger* Source = NewObject<UTestPinger>();
+	UTestPinger* Listener = NewObject<UTestPinger>();
+	Source->OnPing.Broadcast();
+	Source->OnPing.AddDynamic(Listener, &UTestPinger::HandlePing);
+	Source->OnPing.Broadcast();
+	Source->OnPing.Broadcast();
+	EXPECT_EQ(Listener->Pings, 2);
+	const UFunction* Signature = FTestOnPing::StaticSignature();
+	ASSERT_NE(Signature, nullptr);
+	EXPECT_EQ(Signature->NumParms, 0);
+	Source->MarkPendingKill();
+	Listener->MarkPendingKill();
+}
+
 TEST(DynamicDelegate, ListenerRemovingItselfDuringBroadcast)
 {
 	UTestObject* Source = NewObject<UTestObject>();

@@ -81,6 +81,9 @@ namespace UE::CoreUObject::Private
 		template <typename... ArgTypes>
 		static void Write(UFunction* Signature, void* Parms, ArgTypes&&... Args)
 		{
+			// A signature without parameters writes nothing.
+			(void)Signature;
+			(void)Parms;
 			int32 Index = 0;
 			(WriteOne<std::decay_t<ParamTypes>>(Signature, Parms, Index++, Args), ...);
 		}
@@ -94,6 +97,8 @@ namespace UE::CoreUObject::Private
 		template <typename... ArgTypes>
 		static void ReadBack(UFunction* Signature, void* Parms, ArgTypes&&... Args)
 		{
+			(void)Signature;
+			(void)Parms;
 			int32 Index = 0;
 			(ReadOne<ParamTypes>(Signature, Parms, Index++, Args), ...);
 		}

@@ -71,6 +71,7 @@ struct TStructOpsTypeTraits<FTestEquatable> : public TStructOpsTypeTraitsBase2<F
 };
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FTestOnHit, int32, Damage, const FString&, Source);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE(FTestOnPing);
 
 UINTERFACE(BlueprintType)
 class UTestGreeter : public UInterface
@@ -299,4 +300,20 @@ public:
 	virtual ~UTestCounted() override;
 
 	static int32 Destroyed;
+};
+
+/** Raises and hears an event whose signature has no parameters. */
+UCLASS()
+class UTestPinger : public UObject
+{
+	GENERATED_BODY()
+
+public:
+	UPROPERTY(BlueprintAssignable, Category = "Test")
+	FTestOnPing OnPing;
+
+	UFUNCTION()
+	void HandlePing() { ++Pings; }
+
+	int32 Pings = 0;
 };
