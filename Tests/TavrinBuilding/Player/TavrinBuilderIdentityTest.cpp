@@ -1,5 +1,5 @@
-// Who an actor acts as when nothing more is configured, and the harvester helpers' answers when
-// there is no harvester.
+// Who an actor acts as: through its builder component when it, its controller or the controller's
+// pawn has one, else as its player; and the harvester helpers' answers when there is no harvester.
 #include "CoreMinimal.h"
 #include "Engine/World.h"
 #include "GameFramework/Controller.h"
@@ -10,6 +10,7 @@
 #include "Player/TavrinMeleeComponent.h"
 #include "Player/TavrinToolInterface.h"
 #include "WorldSeamTestTypes.h"
+#include "BuilderTestTypes.h"
 #include "Data/TavrinBuildingTestUtils.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,99 @@ TEST(TavrinBuilderIdentity, AControllerActsAsItsPlayerAndLendsItToItsPawn)
 	Controller->Possess(Pawn);
 	Pawn->SetPlayerState(nullptr);
 	EXPECT_EQ(UTavrinBuilderComponent::GetBuilderIdForActor(Pawn).PlayerId, FString(TEXT("Ctrl_9"))) << "a pawn without player state asks its controller";
+}
+
+namespace
+{
+	template <class T = UTavrinBuilderComponent>
+	T* AddBuilder(AActor* Owner, const TCHAR* Name = TEXT("Builder"))
+	{
+		T* Builder = NewObject<T>(Owner, FName(Name));
+		Builder->RegisterComponent();
+		return Builder;
+	}
+
+	void ExpectId(const FTavrinBuilderId& Who, const TCHAR* PlayerId, int32 TeamId, bool bAdmin, const char* Name)
+	{
+		EXPECT_EQ(Who.PlayerId, FString(PlayerId)) << Name;
+		EXPECT_EQ(Who.TeamId, TeamId) << Name;
+		EXPECT_EQ(Who.bAdmin, bAdmin) << Name;
+	}
+}
+
+TEST(TavrinBuilderIdentity, ABuilderActsAsItsOverrideOrItsPawnsPlayer)
+{
+	FWorld World;
+	UWorld* W = World.Get();
+	APlayerController* Controller = W->SpawnActor<APlayerController>();
+	Controller->PlayerState = MakePlayerState(W, TEXT("Ctrl_9"), 3);
+	APawn* Pawn = W->SpawnActor<APawn>();
+	Controller->Possess(Pawn);
+	UTavrinBuilderComponent* Builder = AddBuilder(Pawn);
+
+	Builder->TeamId = 3;
+	Builder->PlayerIdOverride = TEXT("abc");
+	ExpectId(Builder->GetBuilderId(), TEXT("abc"), 3, false, "the override, with the builder's team");
+
+	Builder->PlayerIdOverride.Empty();
+	ExpectId(Builder->GetBuilderId(), TEXT("Ctrl_9"), 3, false, "the pawn's player");
+	Pawn->SetPlayerState(MakePlayerState(W, TEXT("Pawn_5"), 5));
+	ExpectId(Builder->GetBuilderId(), TEXT("Pawn_5"), 3, false, "the pawn's own player state comes first");
+	Pawn->SetPlayerState(MakePlayerState(W, TEXT(""), 42));
+	ExpectId(Builder->GetBuilderId(), TEXT("Player42"), 3, false, "the numeric id without a unique id");
+	Pawn->SetPlayerState(nullptr);
+	ExpectId(Builder->GetBuilderId(), TEXT(""), 3, false, "a pawn without player state does not ask its controller");
+
+	// On a controller: its pawn's player, and its own only while it has no pawn.
+	UTavrinBuilderComponent* OnController = AddBuilder(Controller);
+	Pawn->SetPlayerState(MakePlayerState(W, TEXT("Pawn_6"), 6));
+	ExpectId(OnController->GetBuilderId(), TEXT("Pawn_6"), -1, false, "controller with a pawn");
+	Controller->UnPossess();
+	ExpectId(OnController->GetBuilderId(), TEXT("Ctrl_9"), -1, false, "controller without a pawn");
+
+	AActor* Prop = W->SpawnActor<AActor>();
+	ExpectId(AddBuilder(Prop)->GetBuilderId(), TEXT(""), -1, false, "neither pawn nor controller");
+}
+
+TEST(TavrinBuilderIdentity, AnActorAnswersThroughTheNearestBuilder)
+{
+	FWorld World;
+	UWorld* W = World.Get();
+	APlayerController* Controller = W->SpawnActor<APlayerController>();
+	Controller->PlayerState = MakePlayerState(W, TEXT("Steam_77"), 8);
+	APawn* Pawn = W->SpawnActor<APawn>();
+	Controller->Possess(Pawn);
+	UTavrinBuilderComponent* PawnBuilder = AddBuilder(Pawn);
+	PawnBuilder->TeamId = 3;
+	PawnBuilder->PlayerIdOverride = TEXT("abc");
+
+	ExpectId(UTavrinBuilderComponent::GetBuilderIdForActor(Pawn), TEXT("abc"), 3, false, "the pawn's own builder");
+	ExpectId(UTavrinBuilderComponent::GetBuilderIdForActor(Controller), TEXT("abc"), 3, false, "a controller whose pawn has the builder");
+
+	// A builder on the controller answers for the controller and for a pawn without one.
+	UTavrinBuilderComponent* ControllerBuilder = AddBuilder(Controller);
+	ControllerBuilder->TeamId = 4;
+	ControllerBuilder->PlayerIdOverride = TEXT("on-controller");
+	ExpectId(UTavrinBuilderComponent::GetBuilderIdForActor(Controller), TEXT("on-controller"), 4, false, "the controller's own builder first");
+	ExpectId(UTavrinBuilderComponent::GetBuilderIdForActor(Pawn), TEXT("abc"), 3, false, "the pawn's own builder first");
+	PawnBuilder->DestroyComponent();
+	ExpectId(UTavrinBuilderComponent::GetBuilderIdForActor(Pawn), TEXT("on-controller"), 4, false, "a pawn whose controller has the builder");
+}
+
+TEST(TavrinBuilderIdentity, AnOverriddenIdentityIsWhatEveryCallerSees)
+{
+	FWorld World;
+	UWorld* W = World.Get();
+	APlayerController* Controller = W->SpawnActor<APlayerController>();
+	Controller->PlayerState = MakePlayerState(W, TEXT("Steam_12"), 1);
+	APawn* Pawn = W->SpawnActor<APawn>();
+	Controller->Possess(Pawn);
+	UBuilderWithOwnIdComponent* Builder = AddBuilder<UBuilderWithOwnIdComponent>(Pawn);
+	Builder->TeamId = 2;
+
+	ExpectId(Builder->GetBuilderId(), TEXT("Scripted_Steam_12"), 2, true, "the event");
+	ExpectId(UTavrinBuilderComponent::GetBuilderIdForActor(Pawn), TEXT("Scripted_Steam_12"), 2, true, "the pawn");
+	ExpectId(UTavrinBuilderComponent::GetBuilderIdForActor(Controller), TEXT("Scripted_Steam_12"), 2, true, "its controller");
 }
 
 TEST(TavrinMeleeHarvester, NoHarvesterMeansNoToolToRead)

@@ -6,6 +6,7 @@
 #include "UObject/ObjectMacros.h"
 #include "TavrinPredictedPiece.generated.h"
 
+class UStaticMeshComponent;
 class UTavrinPieceDefinition;
 
 USTRUCT(BlueprintType)
@@ -19,4 +20,29 @@ struct TAVRINBUILDING_API FTavrinPredictedPiece
 	// World transform with unit scale.
 	UPROPERTY(BlueprintReadOnly, Category = "Prediction")
 	FTransform Transform = FTransform::Identity;
+};
+
+// The builder's own record of a placement it predicted: the request it belongs to, what it shows
+// meanwhile, and how long it may stay. The builder keeps the preview referenced on its own, so
+// this record only points at it.
+struct TAVRINBUILDING_API FTavrinLocalPrediction
+{
+	// The place request that made it; the answer settles it by this id.
+	int32 RequestId = 0;
+
+	UTavrinPieceDefinition* Piece = nullptr;
+
+	int32 Tier = 0;
+
+	// World transform built from the request, unit scale.
+	FTransform Transform = FTransform::Identity;
+
+	// The preview mesh, or none when the tier has no mesh.
+	UStaticMeshComponent* Preview = nullptr;
+
+	// World seconds of its creation, then of its confirmation.
+	float Time = 0.0f;
+
+	// The server answered Ok.
+	bool bConfirmed = false;
 };

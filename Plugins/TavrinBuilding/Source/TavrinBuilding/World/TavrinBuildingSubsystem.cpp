@@ -56,6 +56,16 @@ void UTavrinBuildingSubsystem::EnsurePieceSets()
 	}
 }
 
+void UTavrinBuildingSubsystem::AddPieceSet(UTavrinPieceSet* Set)
+{
+	if (!Set)
+	{
+		return;
+	}
+	EnsurePieceSets();
+	PieceSets.AddUnique(Set);
+}
+
 void UTavrinBuildingSubsystem::RegisterBuilding(ATavrinBuilding* Building)
 {
 	if (!Building)

@@ -138,6 +138,10 @@ public:
 	// Loads the configured piece sets once; a set that fails to load is not retried.
 	void EnsurePieceSets();
 
+	// Adds a set that a builder brings, so that look-ups by piece id find its pieces. The
+	// configured sets are loaded first, so the default set stays the first entry.
+	void AddPieceSet(UTavrinPieceSet* Set);
+
 	// Registration, called from the actors' own begin-play and end-play.
 	void RegisterBuilding(ATavrinBuilding* Building);
 	void UnregisterBuilding(ATavrinBuilding* Building);
