@@ -109,7 +109,7 @@ void UTavrinBuilderComponent::CyclePiece(int32 Direction)
 
 void UTavrinBuilderComponent::CycleTier(int32 Direction)
 {
-	const int32 Count = SelectedPiece && SelectedPiece->Tiers.Num() > 0 ? SelectedPiece->Tiers.Num() : TierCountWithoutPiece;
+	const int32 Count = SelectedPiece && SelectedPiece->GetTierCount() > 0 ? SelectedPiece->GetTierCount() : TierCountWithoutPiece;
 	const int32 Current = FMath::Min(SelectedTier, Count - 1);
 	SelectedTier = FMath::Clamp(WrapIndex(Current, Direction, Count), 0, HighestTier);
 	OnSelectionChanged.Broadcast();
