@@ -37,3 +37,26 @@ void AUseRecordingPieceActor::Use_Implementation(APawn* Interactor)
 {
 	Used.Add(Interactor);
 }
+
+ALockStateProbe::ALockStateProbe()
+{
+	Lock->OnLockStateChanged.AddDynamic(this, &ALockStateProbe::HandleLockState);
+}
+
+void ALockStateProbe::HandleLockState(UTavrinCodeLockComponent* Changed)
+{
+	Journal.Add(TEXT("state ") + Describe(Changed));
+}
+
+FString ALockStateProbe::Describe(const UTavrinCodeLockComponent* Target)
+{
+	return FString::Printf(TEXT("code=%d guest=%d locked=%d installer=%s authorized=%s guests=%s"),
+		Target->HasCode() ? 1 : 0, Target->HasGuestCode() ? 1 : 0, Target->IsLocked() ? 1 : 0, *Target->GetInstallerId(),
+		*FString::Join(Target->AuthorizedIds, TEXT(",")), *FString::Join(Target->GuestIds, TEXT(",")));
+}
+
+void ALockStateProbe::BeginPlay()
+{
+	Super::BeginPlay();
+	Journal.Add(TEXT("BeginPlay"));
+}

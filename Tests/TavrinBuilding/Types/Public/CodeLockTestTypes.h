@@ -1,5 +1,6 @@
 // Stand-ins for the code lock's tests: a lock that counts the hashes it computes, a listener of the
-// lock's events and of a pawn's damage, and a piece actor that records how it was asked to be used.
+// lock's events and of a pawn's damage, a code-lock actor that journals what its lock announced and
+// when it began play, and a piece actor that records how it was asked to be used.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -11,6 +12,7 @@
 #include "GameFramework/Pawn.h"
 #include "Data/TavrinPieceActor.h"
 #include "Data/TavrinTypes.h"
+#include "World/TavrinCodeLock.h"
 #include "World/TavrinCodeLockComponent.h"
 #include "CodeLockTestTypes.generated.h"
 
@@ -83,4 +85,27 @@ public:
 	bool bAllowUse = true;
 	mutable TArray<APawn*> Asked;
 	TArray<APawn*> Used;
+};
+
+// Listens to its own lock from construction on, so that the first announcement a client gets (with
+// the actor's first replicated state, before it begins play) is journaled too.
+UCLASS()
+class ALockStateProbe : public ATavrinCodeLock
+{
+	GENERATED_BODY()
+
+public:
+	ALockStateProbe();
+
+	UFUNCTION()
+	void HandleLockState(UTavrinCodeLockComponent* Changed);
+
+	// "state <what the lock shows>" per announcement, "BeginPlay" when play begins.
+	TArray<FString> Journal;
+
+	// The lock as the replicated properties show it.
+	static FString Describe(const UTavrinCodeLockComponent* Target);
+
+protected:
+	virtual void BeginPlay() override;
 };
