@@ -3,6 +3,7 @@
 // the settings, and the damage a wrong code deals.
 #include "CoreMinimal.h"
 #include "GameFramework/Pawn.h"
+#include "Kismet/GameplayStatics.h"
 #include "World/TavrinCodeLockComponent.h"
 #include "TavrinCodeLockTestUtils.h"
 
@@ -288,4 +289,30 @@ TEST_F(TavrinCodeLockLockout, AWrongCodeHurtsThePawnThatEnteredIt)
 			EXPECT_EQ(Taken.Causer, Owner);
 		}
 	}
+}
+
+// Lock-outs run on game time: they stand still while the game is paused, and without a world the
+// time reads 0, so a lock-out there lasts until the record is cleared.
+TEST_F(TavrinCodeLockLockout, LockoutsRunOnGameTime)
+{
+	EXPECT_EQ(ThreeWrong(TEXT("Thief")), TArray<float>({ 0.0f, 0.0f, 30.0f }));
+	Advance(10.0f);
+	ASSERT_TRUE(UGameplayStatics::SetGamePaused(World.Get(), true));
+	Advance(100.0f);
+	EXPECT_EQ(Lock->GetLockoutRemaining(TEXT("Thief")), 20.0f);
+	UGameplayStatics::SetGamePaused(World.Get(), false);
+	Advance(20.0f);
+	EXPECT_EQ(Lock->GetLockoutRemaining(TEXT("Thief")), 0.0f);
+
+	UTavrinCodeLockComponent* Unplaced = NewObject<UTavrinCodeLockComponent>();
+	ASSERT_EQ(Unplaced->GetWorld(), nullptr);
+	ASSERT_EQ(Act(Unplaced, Who(TEXT("Owner")), ETavrinLockAction::SetCode, TEXT("1234")), ETavrinLockResult::Ok);
+	float Lockout = 0.0f;
+	for (int32 Attempt = 0; Attempt < 3; ++Attempt)
+	{
+		EXPECT_EQ(Act(Unplaced, Who(TEXT("Thief")), ETavrinLockAction::EnterCode, TEXT("0000"), &Lockout), ETavrinLockResult::WrongCode);
+	}
+	EXPECT_EQ(Lockout, 30.0f);
+	EXPECT_EQ(Unplaced->GetLockoutRemaining(TEXT("Thief")), 30.0f);
+	EXPECT_EQ(Saved(Unplaced, TEXT("LockFailures")), FString(TEXT("0|1|30.0|Thief")));
 }
