@@ -7,7 +7,9 @@
 #include "Net/UnrealNetwork.h"
 #include "World/TavrinCodeLock.h"
 #include "World/TavrinCodeLockComponent.h"
+#include "World/TavrinLockable.h"
 #include "World/TavrinWard.h"
+#include "Data/TavrinBuildingTestUtils.h"
 #include "TavrinPropertyText.h"
 
 #include <gtest/gtest.h>
@@ -151,24 +153,121 @@ TEST(TavrinCodeLockData, LockComponentAndReplicatedTarget)
 	EXPECT_EQ(ReplicatedNames(Defaults), TArray<FString>({ TEXT("Target") }));
 }
 
-// The lock's state reaches every client, and scripts read it only through the lock's own queries.
-TEST(TavrinCodeLockData, LockStateIsReplicatedAndReadThroughItsQueries)
+// The lock's flags and lists reach every client and tell each of them when they change; nothing
+// else of the lock is reflected for replication or saving.
+TEST(TavrinCodeLockData, LockComponentMembersInOrderWithFlags)
 {
 	const UClass* Class = UTavrinCodeLockComponent::StaticClass();
 	const UTavrinCodeLockComponent* Defaults = GetDefault<UTavrinCodeLockComponent>();
 	EXPECT_TRUE(Defaults->GetIsReplicated());
 
 	const TArray<FMember> Members = {
+		{ TEXT("CodeLengthOverride"), true, true, false, TEXT("0") },
+		{ TEXT("OnLockStateChanged"), false, false, false, nullptr },
+		{ TEXT("OnLockAction"), false, false, false, nullptr },
 		{ TEXT("bHasCode"), false, false, true, TEXT("False") },
+		{ TEXT("bHasGuestCode"), false, false, true, TEXT("False") },
 		{ TEXT("bLocked"), false, false, true, TEXT("False") },
+		{ TEXT("InstallerId"), false, false, true, TEXT("") },
 		{ TEXT("AuthorizedIds"), false, false, true, TEXT("()") },
 		{ TEXT("GuestIds"), false, false, true, TEXT("()") },
 	};
 	ExpectMembers(Class, Defaults, Members);
-	for (const TCHAR* Query : { TEXT("HasCode"), TEXT("IsLocked"), TEXT("IsAuthorized") })
+	TArray<FString> Own;
+	for (TFieldIterator<FProperty> It(Class, EFieldIteratorFlags::ExcludeSuper); It; ++It)
+	{
+		Own.Add(It->GetName());
+	}
+	ASSERT_EQ(Own.Num(), Members.Num());
+	for (int32 Index = 0; Index < Members.Num(); ++Index)
+	{
+		EXPECT_STREQ(*Own[Index], Members[Index].Name) << "member #" << (Index + 1);
+	}
+
+	TArray<FLifetimeProperty> Props;
+	Defaults->GetLifetimeReplicatedProps(Props);
+	TArray<FString> Registered;
+	for (const FLifetimeProperty& Prop : Props)
+	{
+		if (Prop.Property != nullptr && Prop.Property->GetOwnerClass() == Class)
+		{
+			EXPECT_EQ(Prop.Condition, COND_None) << *Prop.Property->GetName();
+			EXPECT_TRUE(Prop.Property->HasAnyPropertyFlags(CPF_RepNotify)) << *Prop.Property->GetName();
+			EXPECT_EQ(Prop.Property->RepNotifyFunc, FName(TEXT("OnRep_State"))) << *Prop.Property->GetName();
+			Registered.Add(Prop.Property->GetName());
+		}
+	}
+	EXPECT_EQ(Registered, TArray<FString>({ TEXT("bHasCode"), TEXT("bHasGuestCode"), TEXT("bLocked"), TEXT("InstallerId"), TEXT("AuthorizedIds"), TEXT("GuestIds") }));
+	EXPECT_NE(Class->FindFunctionByName(TEXT("OnRep_State")), nullptr);
+}
+
+TEST(TavrinCodeLockData, LockEventsAreScriptAssignableWithTheirSignatures)
+{
+	struct FParam
+	{
+		const TCHAR* Name;
+		FFieldClass* Class;
+	};
+	struct FEvent
+	{
+		const TCHAR* Name;
+		TArray<FParam> Params;
+	};
+	const FEvent Events[] = {
+		{ TEXT("OnLockStateChanged"), { { TEXT("Lock"), FObjectProperty::StaticClass() } } },
+		{ TEXT("OnLockAction"), { { TEXT("Lock"), FObjectProperty::StaticClass() }, { TEXT("Action"), FEnumProperty::StaticClass() }, { TEXT("Result"), FEnumProperty::StaticClass() }, { TEXT("PlayerId"), FStrProperty::StaticClass() } } },
+	};
+	for (const FEvent& Event : Events)
+	{
+		SCOPED_TRACE(Event.Name);
+		const FMulticastDelegateProperty* Property = CastField<FMulticastDelegateProperty>(UTavrinCodeLockComponent::StaticClass()->FindPropertyByName(Event.Name));
+		ASSERT_NE(Property, nullptr);
+		EXPECT_TRUE(Property->HasAnyPropertyFlags(CPF_BlueprintAssignable));
+		ASSERT_NE(Property->SignatureFunction, nullptr);
+		TArray<FProperty*> Params;
+		for (TFieldIterator<FProperty> It(Property->SignatureFunction); It; ++It)
+		{
+			Params.Add(*It);
+		}
+		ASSERT_EQ(Params.Num(), Event.Params.Num());
+		for (int32 Index = 0; Index < Params.Num(); ++Index)
+		{
+			EXPECT_EQ(Params[Index]->GetName(), FString(Event.Params[Index].Name));
+			EXPECT_EQ(Params[Index]->GetClass(), Event.Params[Index].Class) << Event.Params[Index].Name;
+		}
+	}
+	EXPECT_EQ(FTavrinLockStateSignature::StaticSignature(), CastField<FMulticastDelegateProperty>(UTavrinCodeLockComponent::StaticClass()->FindPropertyByName(TEXT("OnLockStateChanged")))->SignatureFunction);
+	EXPECT_EQ(FTavrinLockActionSignature::StaticSignature(), CastField<FMulticastDelegateProperty>(UTavrinCodeLockComponent::StaticClass()->FindPropertyByName(TEXT("OnLockAction")))->SignatureFunction);
+}
+
+TEST(TavrinCodeLockData, LockQueriesArePureAndOnlyTheDirectCodeNeedsAuthority)
+{
+	const UClass* Class = UTavrinCodeLockComponent::StaticClass();
+	for (const TCHAR* Query : { TEXT("BlocksPlayer"), TEXT("CanManage"), TEXT("IsAuthorized"), TEXT("IsManager"), TEXT("GetCodeLength"), TEXT("IsValidCode"), TEXT("GetInstallerId"), TEXT("GetLockoutRemaining"), TEXT("HasCode"), TEXT("HasGuestCode"), TEXT("IsLocked") })
 	{
 		const UFunction* Function = Class->FindFunctionByName(Query);
 		ASSERT_NE(Function, nullptr) << Query;
-		EXPECT_TRUE(Function->HasAllFunctionFlags(EFunctionFlags(FUNC_BlueprintPure | FUNC_Const))) << Query;
+		EXPECT_TRUE(Function->HasAllFunctionFlags(EFunctionFlags(FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const))) << Query;
+		EXPECT_FALSE(Function->HasAnyFunctionFlags(FUNC_BlueprintAuthorityOnly)) << Query;
 	}
+	const UFunction* SetCodeDirect = Class->FindFunctionByName(TEXT("SetCodeDirect"));
+	ASSERT_NE(SetCodeDirect, nullptr);
+	EXPECT_TRUE(SetCodeDirect->HasAllFunctionFlags(EFunctionFlags(FUNC_BlueprintCallable | FUNC_BlueprintAuthorityOnly)));
+	EXPECT_FALSE(SetCodeDirect->HasAnyFunctionFlags(EFunctionFlags(FUNC_BlueprintPure | FUNC_Const)));
+	// The native operations are not reachable from scripts.
+	for (const TCHAR* Native : { TEXT("PerformAction"), TEXT("HashCode"), TEXT("RegisterFailure"), TEXT("WriteState"), TEXT("ReadState") })
+	{
+		EXPECT_EQ(Class->FindFunctionByName(Native), nullptr) << Native;
+	}
+}
+
+// A code lock answers its own component when asked through the lockable interface's dispatcher.
+TEST(TavrinCodeLockData, ACodeLockIsLockableByItsOwnComponent)
+{
+	TavrinBuildingTest::FWorld World;
+	ATavrinCodeLock* Lock = World.Get()->SpawnActor<ATavrinCodeLock>();
+	ASSERT_NE(Lock, nullptr);
+	EXPECT_TRUE(Lock->GetClass()->ImplementsInterface(UTavrinLockable::StaticClass()));
+	ASSERT_NE(Lock->Lock, nullptr);
+	EXPECT_EQ(ITavrinLockable::Execute_TavrinGetLock(Lock), Lock->Lock);
 }

@@ -23,6 +23,15 @@ UWorld* UActorComponent::GetWorld() const
 	return OwnerPrivate ? OwnerPrivate->GetWorld() : nullptr;
 }
 
+int32 UActorComponent::GetFunctionCallspace(UFunction* Function, FFrame* Stack)
+{
+	if (OwnerPrivate == nullptr || GetWorld() == nullptr)
+	{
+		return FunctionCallspace::Local;
+	}
+	return OwnerPrivate->GetFunctionCallspace(Function, Stack);
+}
+
 void UActorComponent::RegisterComponent()
 {
 	if (OwnerPrivate)

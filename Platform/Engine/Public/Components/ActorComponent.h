@@ -65,6 +65,12 @@ public:
 	virtual bool IsSupportedForNetworking() const override { return IsNameStableForNetworking() || GetIsReplicated(); }
 	/** The properties that replicate with the owner (Net/UnrealNetwork.h); overrides call Super first. */
 	virtual void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const;
+	/**
+	 * Answers as the owner does, so an authority-only script call on a component is skipped where the
+	 * owner has no authority; local without an owner or a world. (Remote calls of components are not
+	 * carried by the network layer.)
+	 */
+	virtual int32 GetFunctionCallspace(UFunction* Function, FFrame* Stack) override;
 
 	virtual void Activate(bool bReset = false);
 	virtual void Deactivate();

@@ -172,3 +172,42 @@ TEST(Players, RemoteCallsFollowTheRoleRule)
 		EXPECT_EQ(Actor->Ran, Case.Expected) << (int32)Case.Role;
 	}
 }
+
+// A component answers as its owner: a script call that needs authority is skipped on a copy
+// without it, as it is on the owner itself.
+TEST(Players, ComponentScriptCallsFollowTheirOwnersRole)
+{
+	struct FCase
+	{
+		const TCHAR* Label;
+		ENetRole Role;
+		bool bOwned;
+		TArray<FString> Expected;
+	};
+	const FCase Cases[] = {
+		{TEXT("authority"), ROLE_Authority, true, {TEXT("Authority1"), TEXT("Any2")}},
+		{TEXT("simulated proxy"), ROLE_SimulatedProxy, true, {TEXT("Any2")}},
+		{TEXT("autonomous proxy"), ROLE_AutonomousProxy, true, {TEXT("Any2")}},
+		{TEXT("no owner"), ROLE_SimulatedProxy, false, {TEXT("Authority1"), TEXT("Any2")}},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FTestWorld World;
+		AJournalActor* Actor = World->SpawnActor<AJournalActor>();
+		Actor->SetRole(Case.Role);
+		UCallspaceTestComponent* Component = Case.bOwned ? NewObject<UCallspaceTestComponent>(Actor) : NewObject<UCallspaceTestComponent>();
+		if (Case.bOwned)
+		{
+			Component->RegisterComponent();
+		}
+		struct FParms
+		{
+			int32 Value;
+		};
+		FParms First{1};
+		Component->ProcessEvent(Component->FindFunctionChecked(TEXT("AuthorityChange")), &First);
+		FParms Second{2};
+		Component->ProcessEvent(Component->FindFunctionChecked(TEXT("AnyChange")), &Second);
+		EXPECT_EQ(Component->Ran, Case.Expected) << Case.Label;
+	}
+}

@@ -7,6 +7,11 @@ ATavrinCodeLock::ATavrinCodeLock()
 	Lock = CreateDefaultSubobject<UTavrinCodeLockComponent>(TEXT("Lock"));
 }
 
+UTavrinCodeLockComponent* ATavrinCodeLock::TavrinGetLock_Implementation() const
+{
+	return Lock;
+}
+
 void ATavrinCodeLock::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const
 {
 	Super::GetLifetimeReplicatedProps(OutLifetimeProps);

@@ -8,10 +8,11 @@
 #include "Engine/TimerHandle.h"
 #include "Data/TavrinPieceActor.h"
 #include "World/TavrinCodeLockComponent.h"
+#include "World/TavrinLockable.h"
 #include "TavrinCodeLock.generated.h"
 
 UCLASS(Blueprintable)
-class TAVRINBUILDING_API ATavrinCodeLock : public ATavrinPieceActor
+class TAVRINBUILDING_API ATavrinCodeLock : public ATavrinPieceActor, public ITavrinLockable
 {
 	GENERATED_BODY()
 
@@ -23,6 +24,9 @@ public:
 	// The lock's codes, lists and lock-out; lives as long as this actor.
 	UPROPERTY(VisibleAnywhere, BlueprintReadOnly, Category = "Lock")
 	UTavrinCodeLockComponent* Lock = nullptr;
+
+	// A code lock guards itself: its own component.
+	virtual UTavrinCodeLockComponent* TavrinGetLock_Implementation() const override;
 
 protected:
 	// The door or cupboard this lock is fitted to; null until the server finds it.

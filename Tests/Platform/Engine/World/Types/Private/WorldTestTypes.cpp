@@ -196,3 +196,13 @@ void ARemoteCallTestActor::MulticastDo_Implementation(int32 Value)
 {
 	Ran.Add(FString::Printf(TEXT("Multicast%d"), Value));
 }
+
+void UCallspaceTestComponent::AuthorityChange(int32 Value)
+{
+	Ran.Add(FString::Printf(TEXT("Authority%d"), Value));
+}
+
+void UCallspaceTestComponent::AnyChange(int32 Value)
+{
+	Ran.Add(FString::Printf(TEXT("Any%d"), Value));
+}

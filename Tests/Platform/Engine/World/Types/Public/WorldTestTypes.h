@@ -5,6 +5,7 @@
 #include "GameFramework/Actor.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/GameModeBase.h"
+#include "Components/ActorComponent.h"
 #include "Components/SceneComponent.h"
 #include "GameFramework/DamageType.h"
 #include "Sound/SoundBase.h"
@@ -180,6 +181,22 @@ public:
 
 	UFUNCTION(NetMulticast, Reliable)
 	void MulticastDo(int32 Value);
+
+	TArray<FString> Ran;
+};
+
+/** Records the script calls that ran on it, one authority-only and one open to every machine. */
+UCLASS()
+class UCallspaceTestComponent : public UActorComponent
+{
+	GENERATED_BODY()
+
+public:
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Test")
+	void AuthorityChange(int32 Value);
+
+	UFUNCTION(BlueprintCallable, Category = "Test")
+	void AnyChange(int32 Value);
 
 	TArray<FString> Ran;
 };
