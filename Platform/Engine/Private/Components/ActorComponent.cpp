@@ -1,6 +1,7 @@
 #include "Components/ActorComponent.h"
 #include "GameFramework/Actor.h"
 #include "Engine/World.h"
+#include "UObject/Class.h"
 
 UActorComponent::UActorComponent()
 {
@@ -12,6 +13,16 @@ UActorComponent::UActorComponent()
 	{
 		OwnerPrivate->AddOwnedComponent(this);
 	}
+}
+
+int32 UActorComponent::GetFunctionCallspace(UFunction* Function, FFrame* Stack)
+{
+	// A static function belongs to no actor; a component without an owner has no role to ask.
+	if ((Function && Function->HasAnyFunctionFlags(FUNC_Static)) || !OwnerPrivate)
+	{
+		return Super::GetFunctionCallspace(Function, Stack);
+	}
+	return OwnerPrivate->GetFunctionCallspace(Function, Stack);
 }
 
 UWorld* UActorComponent::GetWorld() const

@@ -65,6 +65,8 @@ public:
 	virtual bool IsSupportedForNetworking() const override { return IsNameStableForNetworking() || GetIsReplicated(); }
 	/** The properties that replicate with the owner (Net/UnrealNetwork.h); overrides call Super first. */
 	virtual void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const;
+	/** A component's calls run where its owner's would: an authority-only script call is skipped without the owner's authority. */
+	virtual int32 GetFunctionCallspace(UFunction* Function, FFrame* Stack) override;
 
 	virtual void Activate(bool bReset = false);
 	virtual void Deactivate();

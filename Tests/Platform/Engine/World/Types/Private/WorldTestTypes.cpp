@@ -196,3 +196,13 @@ void ARemoteCallTestActor::MulticastDo_Implementation(int32 Value)
 {
 	Ran.Add(FString::Printf(TEXT("Multicast%d"), Value));
 }
+
+void UCallspaceTestComponent::GrantOnAuthority(int32 Amount)
+{
+	Ran.Add(FString::Printf(TEXT("Grant%d"), Amount));
+}
+
+void UCallspaceTestComponent::NoteAnywhere(int32 Amount)
+{
+	Ran.Add(FString::Printf(TEXT("Note%d"), Amount));
+}

@@ -5,6 +5,7 @@
 #include "GameFramework/Actor.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/GameModeBase.h"
+#include "Components/ActorComponent.h"
 #include "Components/SceneComponent.h"
 #include "GameFramework/DamageType.h"
 #include "Sound/SoundBase.h"
@@ -180,6 +181,22 @@ public:
 
 	UFUNCTION(NetMulticast, Reliable)
 	void MulticastDo(int32 Value);
+
+	TArray<FString> Ran;
+};
+
+/** Records which of its script-callable functions ran, to show where a component's calls run. */
+UCLASS()
+class UCallspaceTestComponent : public UActorComponent
+{
+	GENERATED_BODY()
+
+public:
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Test")
+	void GrantOnAuthority(int32 Amount);
+
+	UFUNCTION(BlueprintCallable, Category = "Test")
+	void NoteAnywhere(int32 Amount);
 
 	TArray<FString> Ran;
 };
