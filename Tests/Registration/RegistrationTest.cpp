@@ -52,6 +52,8 @@ namespace
 			{ ETypeKind::Class, TEXT("TavrinBuilderComponent") },
 			{ ETypeKind::Class, TEXT("TavrinMeleeComponent") },
 			{ ETypeKind::Class, TEXT("TavrinToolInterface") },
+			{ ETypeKind::Class, TEXT("TavrinInventoryInterface") },
+			{ ETypeKind::Class, TEXT("TavrinResourceComponent") },
 			{ ETypeKind::Class, TEXT("TavrinLockable") },
 			{ ETypeKind::Struct, TEXT("TavrinToolDamageRule") },
 			{ ETypeKind::Struct, TEXT("TavrinItemCost") },
