@@ -197,3 +197,12 @@ TEST(TavrinResourceComponent, StartingResourcesAreGivenOnceOnTheServer)
 		}
 	}
 }
+
+// Callers test for the interface themselves: the dispatcher keeps the engine's assertion.
+TEST(TavrinInventoryInterfaceDeathTest, DispatchingToAnObjectWithoutTheInterfaceStopsTheProgram)
+{
+	UObject* Plain = GetTransientPackage();
+	ASSERT_FALSE(Plain->GetClass()->ImplementsInterface(UTavrinInventoryInterface::StaticClass()));
+	EXPECT_DEATH(ITavrinInventoryInterface::Execute_TavrinGetItemCount(Plain, Wood), "ImplementsInterface");
+	EXPECT_DEATH(ITavrinInventoryInterface::Execute_TavrinRemoveItems(Plain, {}), "ImplementsInterface");
+}
