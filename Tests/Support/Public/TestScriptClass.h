@@ -28,7 +28,8 @@
 //         .Create();
 //
 // Classes live until the object system shuts down, like the compiled-in ones; every Create makes a
-// new class, so each test may make its own.
+// new class, so each test may make its own. A body that captures a test's locals by reference must
+// not run after the test: make objects of the class only inside it.
 #pragma once
 
 #include "CoreMinimal.h"
