@@ -1,6 +1,7 @@
 #include "Components/ActorComponent.h"
 #include "GameFramework/Actor.h"
 #include "Engine/World.h"
+#include "UObject/Class.h"
 
 UActorComponent::UActorComponent()
 {
@@ -14,6 +15,16 @@ UActorComponent::UActorComponent()
 	}
 }
 
+int32 UActorComponent::GetFunctionCallspace(UFunction* Function, FFrame* Stack)
+{
+	// A static function belongs to no actor; a component without an owner has no role to ask.
+	if ((Function && Function->HasAnyFunctionFlags(FUNC_Static)) || !OwnerPrivate)
+	{
+		return Super::GetFunctionCallspace(Function, Stack);
+	}
+	return OwnerPrivate->GetFunctionCallspace(Function, Stack);
+}
+
 UWorld* UActorComponent::GetWorld() const
 {
 	if (WorldPrivate)
@@ -21,15 +32,6 @@ UWorld* UActorComponent::GetWorld() const
 		return WorldPrivate;
 	}
 	return OwnerPrivate ? OwnerPrivate->GetWorld() : nullptr;
-}
-
-int32 UActorComponent::GetFunctionCallspace(UFunction* Function, FFrame* Stack)
-{
-	if (OwnerPrivate == nullptr || GetWorld() == nullptr)
-	{
-		return FunctionCallspace::Local;
-	}
-	return OwnerPrivate->GetFunctionCallspace(Function, Stack);
 }
 
 void UActorComponent::RegisterComponent()

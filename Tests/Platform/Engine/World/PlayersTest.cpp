@@ -209,5 +209,9 @@ TEST(Players, ComponentScriptCallsFollowTheirOwnersRole)
 		FParms Second{2};
 		Component->ProcessEvent(Component->FindFunctionChecked(TEXT("AnyChange")), &Second);
 		EXPECT_EQ(Component->Ran, Case.Expected) << Case.Label;
+
+		// A native call makes no test of its own.
+		Component->AuthorityChange(3);
+		EXPECT_EQ(Component->Ran.Last(), FString(TEXT("Authority3"))) << Case.Label;
 	}
 }

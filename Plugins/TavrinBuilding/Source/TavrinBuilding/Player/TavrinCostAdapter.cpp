@@ -35,7 +35,8 @@ bool UTavrinCostAdapter::CanAfford(AActor* Builder, const TArray<FTavrinItemCost
 		return true;
 	}
 	// Summed in 64 bits so that lines near the int32 limit cannot wrap into an affordable total.
-	TArray<TPair<FName, int64>> Needed;
+	// Costs name a few items: their sums stay off the heap, since counts are asked every frame.
+	TArray<TPair<FName, int64>, TInlineAllocator<8>> Needed;
 	for (const FTavrinItemCost& Line : Items)
 	{
 		if (Line.ItemId.IsNone() || Line.Count <= 0)
