@@ -67,6 +67,7 @@ TEST_F(TavrinWardRules, AuthorizesAdminsListedPlayersAndOnlyOnABuildingItsOwnerA
 	for (ATavrinWard* Ward : { OnBuilding, Loose })
 	{
 		Ward->Authorize(TEXT("Alice"));
+		Ward->Authorize(TEXT("Ned[1]@x"));
 	}
 	const struct
 	{
@@ -78,6 +79,9 @@ TEST_F(TavrinWardRules, AuthorizesAdminsListedPlayersAndOnlyOnABuildingItsOwnerA
 		{ "1: an admin without id", Who(TEXT(""), -1, true), true, true },
 		{ "2: listed, other case", Who(TEXT("aLICE")), true, true },
 		{ "2: a longer id with the listed one as prefix", Who(TEXT("Alice2")), false, false },
+		{ "2: only the first character differs", Who(TEXT("Blice")), false, false },
+		{ "2: letters fold, brackets and signs do not", Who(TEXT("nED[1]@X")), true, true },
+		{ "2: '{' is not '[' in another case, nor '`' '@'", Who(TEXT("Ned{1}`x")), false, false },
 		{ "3: the building's owner, other case", Who(TEXT("OWNER")), true, false },
 		{ "4: the owner's team", Who(TEXT("Stranger"), 3), true, false },
 		{ "4: another team", Who(TEXT("Stranger"), 4), false, false },

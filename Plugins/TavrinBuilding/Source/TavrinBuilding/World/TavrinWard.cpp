@@ -14,8 +14,9 @@ namespace
 {
 	// Player ids compare ignoring the case of ASCII letters only, the rule of FString's
 	// case-insensitive Equals. Written out because the build-rights loop asks every covering
-	// cupboard on every placement: equal lengths first, then one pass that stops at the first
-	// difference.
+	// cupboard on every placement: equal lengths first, then from the last character back, since
+	// ids of one kind (unique net ids of one platform, numbered player names) share their
+	// beginning and differ at the end.
 	bool SameIdIgnoringCase(const FString& A, const FString& B)
 	{
 		const int32 Length = A.Len();
@@ -25,7 +26,7 @@ namespace
 		}
 		const TCHAR* CharsA = *A;
 		const TCHAR* CharsB = *B;
-		for (int32 Index = 0; Index < Length; ++Index)
+		for (int32 Index = Length - 1; Index >= 0; --Index)
 		{
 			const TCHAR CharA = CharsA[Index];
 			const TCHAR CharB = CharsB[Index];
