@@ -29,7 +29,7 @@ public:
 	UPROPERTY(EditAnywhere, BlueprintReadOnly, Replicated, Category = "Ward")
 	float Radius = 1800.0f;
 
-	// Only the server tests coverage, so clients do not need it.
+	// Half height of the cylinder. Not replicated: a client tests coverage with the class value.
 	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Ward")
 	float HalfHeight = 2500.0f;
 
