@@ -2,6 +2,7 @@
 
 #include "Components/StaticMeshComponent.h"
 #include "Engine/StaticMesh.h"
+#include "Internationalization/Internationalization.h"
 #include "Net/UnrealNetwork.h"
 #include "Data/TavrinBuilding.h"
 #include "Data/TavrinSettings.h"
