@@ -13,6 +13,7 @@
 #include "Data/TavrinAssetKinds.h"
 #include "Data/TavrinToolDamageType.h"
 #include "Data/TavrinPieceActor.h"
+#include "World/TavrinWard.h"
 
 #include <gtest/gtest.h>
 
@@ -125,8 +126,9 @@ TEST(TavrinDefaultContent, SurvivalSetListsEveryPieceByIdInCategories)
 		EXPECT_EQ(Piece->GetPrimaryAssetId().PrimaryAssetName, Piece->GetFName()) << Row.PieceId;
 		// Layouts are regenerated when the asset loads.
 		EXPECT_FALSE(Piece->Shape != ETavrinShape::Prop && Piece->Boxes.IsEmpty()) << Row.PieceId;
-		// The actor classes of doors, locks and cupboards arrive with those actors.
-		EXPECT_EQ(Piece->ActorClass.Get(), nullptr) << Row.PieceId;
+		// The actor classes of doors and locks arrive with those actors.
+		const UClass* ExpectedActor = Row.Shape == ETavrinShape::Cupboard ? ATavrinWard::StaticClass() : nullptr;
+		EXPECT_EQ(Piece->ActorClass.Get(), ExpectedActor) << Row.PieceId;
 	}
 
 	const TArray<FTavrinCategory> Categories = Set->GetUsedCategories();

@@ -124,6 +124,33 @@ TEST(TavrinWardData, AreaPreviewIsAHiddenVisualOnly)
 	EXPECT_NE(Defaults->Mesh, Area);
 }
 
+// Scripts change the list and the stock only with authority; everything they read is a pure query.
+TEST(TavrinWardData, ScriptFunctionsChangeOnlyWithAuthorityAndReadAsPureQueries)
+{
+	const UClass* Class = ATavrinWard::StaticClass();
+	EXPECT_TRUE(Class->ImplementsInterface(UTavrinLockable::StaticClass()));
+	for (const TCHAR* Name : { TEXT("AddStored"), TEXT("RemoveStored"), TEXT("Authorize"), TEXT("Deauthorize"), TEXT("ClearAuthorized") })
+	{
+		const UFunction* Function = Class->FindFunctionByName(Name);
+		ASSERT_NE(Function, nullptr) << Name;
+		EXPECT_TRUE(Function->HasAllFunctionFlags(EFunctionFlags(FUNC_BlueprintCallable | FUNC_BlueprintAuthorityOnly))) << Name;
+	}
+	for (const TCHAR* Name : { TEXT("CoversLocation"), TEXT("IsAuthorized"), TEXT("IsBlockedByLock"), TEXT("GetAuthorizedIds"), TEXT("GetStored"), TEXT("GetStoredCount"), TEXT("GetUpkeepPerDay"), TEXT("GetProtectedSeconds"), TEXT("GetCoveredPieces"), TEXT("IsOutOfUpkeep") })
+	{
+		const UFunction* Function = Class->FindFunctionByName(Name);
+		ASSERT_NE(Function, nullptr) << Name;
+		EXPECT_TRUE(Function->HasAllFunctionFlags(EFunctionFlags(FUNC_BlueprintPure | FUNC_Const))) << Name;
+		EXPECT_FALSE(Function->HasAnyFunctionFlags(FUNC_BlueprintAuthorityOnly)) << Name;
+	}
+	const UFunction* Format = Class->FindFunctionByName(TEXT("FormatDuration"));
+	ASSERT_NE(Format, nullptr);
+	EXPECT_TRUE(Format->HasAllFunctionFlags(EFunctionFlags(FUNC_BlueprintPure | FUNC_Static)));
+	const UFunction* ShowArea = Class->FindFunctionByName(TEXT("SetAreaVisible"));
+	ASSERT_NE(ShowArea, nullptr);
+	EXPECT_TRUE(ShowArea->HasAllFunctionFlags(FUNC_BlueprintCallable));
+	EXPECT_FALSE(ShowArea->HasAnyFunctionFlags(FUNC_BlueprintAuthorityOnly)) << "every machine shows its own preview";
+}
+
 TEST(TavrinCodeLockData, LockComponentAndReplicatedTarget)
 {
 	const UClass* Class = ATavrinCodeLock::StaticClass();
