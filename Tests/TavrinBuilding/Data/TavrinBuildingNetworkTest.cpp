@@ -6,7 +6,7 @@
 #include "Engine/NetConnection.h"
 #include "Engine/NetDriver.h"
 #include "Engine/World.h"
-#include "Engine/DamageEvents.h"
+#include "Engine/EngineTypes.h"
 #include "Engine/WorldSoundLog.h"
 #include "Data/TavrinBuilding.h"
 #include "Data/TavrinPieceDefinition.h"

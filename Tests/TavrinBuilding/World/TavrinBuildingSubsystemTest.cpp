@@ -2,8 +2,7 @@
 // never handing out a building that is going away, finding definitions and pieces, and refusing
 // the world clear on a client.
 #include "CoreMinimal.h"
-#include "Engine/HitResult.h"
-#include "UObject/ObjectReferenceProperties.h"
+#include "Engine/EngineTypes.h"
 #include "UObject/UnrealType.h"
 #include "Engine/World.h"
 #include "Data/TavrinBuilding.h"

@@ -7,7 +7,7 @@
 #include "Templates/SubclassOf.h"
 #include "Templates/Casts.h"
 #include "Engine/EngineBaseTypes.h"
-#include "Engine/TimerHandle.h"
+#include "Engine/EngineTypes.h"
 #include "Actor.generated.h"
 
 class UActorComponent;
@@ -165,6 +165,8 @@ public:
 	void SetReplicates(bool bInReplicates);
 	bool GetIsReplicated() const { return bReplicates; }
 	void SetReplicateMovement(bool bInReplicateMovement) { bReplicateMovement = bInReplicateMovement; }
+	/** The form for constructors: sets the flag and nothing else (the flag itself is private). */
+	void SetReplicatingMovement(bool bInReplicateMovement) { bReplicateMovement = bInReplicateMovement; }
 	bool IsReplicatingMovement() const { return bReplicateMovement; }
 	void SetNetDormancy(int32 NewDormancy) { NetDormancy = NewDormancy; }
 	/** Counts the requests, which the network layer will turn into immediate updates. */
@@ -241,9 +243,6 @@ protected:
 	UPROPERTY(EditDefaultsOnly, Category=Replication)
 	bool bReplicates = false;
 
-	UPROPERTY(EditDefaultsOnly, Category=Replication)
-	bool bReplicateMovement = false;
-
 	UPROPERTY()
 	bool bHidden = false;
 
@@ -257,6 +256,9 @@ protected:
 
 private:
 	friend class UWorld;
+
+	UPROPERTY(EditDefaultsOnly, Category=Replication)
+	bool bReplicateMovement = false;
 
 	AActor* Owner = nullptr;
 	APawn* Instigator = nullptr;
