@@ -297,7 +297,7 @@ TEST_F(TavrinBuildingSubsystem, RemovePieceRemovesAsDemolished)
 	EXPECT_FALSE(Subsystem->RemovePiece(Building, Id + 100));
 	USubsystemEventListener* Listener = NewObject<USubsystemEventListener>();
 	Subsystem->OnPieceRemoved.AddDynamic(Listener, &USubsystemEventListener::HandleRemoved);
-	World.Get()->GetSoundLog().Reset();
+	FWorldSoundLog::Get(World.Get()).Reset();
 	EXPECT_TRUE(Subsystem->RemovePiece(Building, Id));
 	Subsystem->OnPieceRemoved.RemoveDynamic(Listener, &USubsystemEventListener::HandleRemoved);
 	EXPECT_EQ(Listener->RemovedIds, (TArray<int32>{ Id }));
@@ -305,7 +305,7 @@ TEST_F(TavrinBuildingSubsystem, RemovePieceRemovesAsDemolished)
 	EXPECT_EQ(Listener->Pieces, (TArray<UTavrinPieceDefinition*>{ Block }));
 	EXPECT_EQ(Building->FindPiece(Id), nullptr);
 	World.Tick();
-	const TArray<FWorldSoundLogEntry>& Sounds = World.Get()->GetSoundLog().GetEntries();
+	const TArray<FWorldSoundLogEntry>& Sounds = FWorldSoundLog::Get(World.Get()).GetEntries();
 	ASSERT_EQ(Sounds.Num(), 1);
 	EXPECT_EQ(Sounds[0].Sound, Demolish);
 }

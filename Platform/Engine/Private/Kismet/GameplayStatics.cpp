@@ -37,7 +37,7 @@ namespace
 		Entry.Pitch = Pitch;
 		Entry.Time = World->GetTimeSeconds();
 		Entry.World = World;
-		World->GetSoundLog().Add(Entry);
+		FWorldSoundLog::Get(World).Add(Entry);
 	}
 }
 

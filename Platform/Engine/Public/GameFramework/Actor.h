@@ -169,9 +169,8 @@ public:
 	void SetReplicatingMovement(bool bInReplicateMovement) { bReplicateMovement = bInReplicateMovement; }
 	bool IsReplicatingMovement() const { return bReplicateMovement; }
 	void SetNetDormancy(int32 NewDormancy) { NetDormancy = NewDormancy; }
-	/** Counts the requests, which the network layer will turn into immediate updates. */
+	/** Counts the requests (FNetTestAccess reads the count); every changed actor is sent at each exchange anyway. */
 	void ForceNetUpdate() { ++ForceNetUpdateCount; }
-	int32 GetForceNetUpdateCount() const { return ForceNetUpdateCount; }
 
 	virtual int32 GetFunctionCallspace(UFunction* Function, FFrame* Stack) override;
 	virtual bool CallRemoteFunction(UFunction* Function, void* Parms, FOutParmRec* OutParms, FFrame* Stack) override;
@@ -256,6 +255,7 @@ protected:
 
 private:
 	friend class UWorld;
+	friend struct FNetTestAccess;
 
 	UPROPERTY(EditDefaultsOnly, Category=Replication)
 	bool bReplicateMovement = false;
