@@ -17,6 +17,7 @@
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "Net/NetworkHost.h"
+#include "Net/NetTestAccess.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
 #include "Data/TavrinBuilding.h"
@@ -487,8 +488,8 @@ static void BM_BuildingClientReceive(benchmark::State& State)
 		Host.Step(3);
 		const UNetDriver* ServerDriver = Host.GetServerWorld()->GetNetDriver();
 		const UNetConnection* ToClient = Host.GetServerControllerOf(0)->GetNetConnection();
-		const int64 ConnectionBefore = ToClient->GetStats().Bytes;
-		const int64 BuildingBefore = ServerDriver->GetClassStats(ATavrinBuilding::StaticClass()).Bytes;
+		const int64 ConnectionBefore = FNetTestAccess::GetStats(ToClient).Bytes;
+		const int64 BuildingBefore = FNetTestAccess::GetClassStats(ServerDriver, ATavrinBuilding::StaticClass()).Bytes;
 
 		ATavrinBuilding* Building = Host.GetServerWorld()->SpawnActor<ATavrinBuilding>(FVector(0.0f, 0.0f, 0.0f), FRotator(0.0f, 0.0f, 0.0f));
 		AddLayout(Building, Layout);
@@ -511,8 +512,8 @@ static void BM_BuildingClientReceive(benchmark::State& State)
 			State.SkipWithError("the client never held the whole building");
 			break;
 		}
-		BuildingBytes += double(ServerDriver->GetClassStats(ATavrinBuilding::StaticClass()).Bytes - BuildingBefore);
-		ConnectionBytes += double(ToClient->GetStats().Bytes - ConnectionBefore);
+		BuildingBytes += double(FNetTestAccess::GetClassStats(ServerDriver, ATavrinBuilding::StaticClass()).Bytes - BuildingBefore);
+		ConnectionBytes += double(FNetTestAccess::GetStats(ToClient).Bytes - ConnectionBefore);
 		State.ResumeTiming();
 	}
 	const double Iterations = double(FMath::Max<int64>(State.iterations(), 1));

@@ -6,4 +6,4 @@ Root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cmake -S "$Root" -B "$Root/build/demo" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIN_BUILD_TESTS=OFF -DTAVRIN_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$Root/build/demo" --target TavrinBuildingDemo
 cd "$Root"
-exec "$Root/build/demo/Platform/Launch/TavrinBuildingDemo" "$@"
+exec "$Root/build/demo/Platform/DemoRunner/TavrinBuildingDemo" "$@"

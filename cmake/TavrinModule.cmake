@@ -19,6 +19,46 @@ if(NOT TARGET TavrinBuildSettings)
 	endif()
 endif()
 
+# Modules are named as the engine names them (Core, Engine, TavrinBuilding); each name stands for
+# the target that provides it here. tavrin_add_module records its own module; the platform records
+# the engine modules whose part it folds into one of its own (tavrin_provide_modules).
+function(tavrin_provide_modules Target)
+	foreach(Module IN LISTS ARGN)
+		set_property(GLOBAL PROPERTY "TAVRIN_MODULE_TARGET_${Module}" "${Target}")
+	endforeach()
+endfunction()
+
+# The targets of the modules in the list; a name no module records is taken as a target name.
+function(tavrin_module_targets OutVar)
+	set(Targets "")
+	foreach(Module IN LISTS ARGN)
+		get_property(Target GLOBAL PROPERTY "TAVRIN_MODULE_TARGET_${Module}")
+		if(Target)
+			list(APPEND Targets "${Target}")
+		else()
+			list(APPEND Targets "${Module}")
+		endif()
+	endforeach()
+	set(${OutVar} "${Targets}" PARENT_SCOPE)
+endfunction()
+
+# The modules a .Build.cs names in its Public- or PrivateDependencyModuleNames (Kind is Public or
+# Private), through AddRange or Add.
+function(tavrin_read_build_dependencies BuildFile Kind OutVar)
+	file(READ "${BuildFile}" Text)
+	string(REGEX REPLACE "//[^\n]*" "" Text "${Text}")
+	set(Modules "")
+	string(REGEX MATCHALL "${Kind}DependencyModuleNames[ \t\n]*\\.[ \t\n]*(AddRange|Add)[ \t\n]*\\([^)]*\\)" Calls "${Text}")
+	foreach(Call IN LISTS Calls)
+		string(REGEX MATCHALL "\"[A-Za-z0-9_]+\"" Quoted "${Call}")
+		foreach(Name IN LISTS Quoted)
+			string(REPLACE "\"" "" Name "${Name}")
+			list(APPEND Modules "${Name}")
+		endforeach()
+	endforeach()
+	set(${OutVar} "${Modules}" PARENT_SCOPE)
+endfunction()
+
 # tavrin_add_module(<Name> DIR <module folder> [TARGET <target>] [REFLECTED] [PACKAGE <path>] [DEPENDS <modules...>] [LIBRARIES <libs...>])
 #
 # Creates the static library <Target>_Module (the target defaults to the module name) from every .cpp below DIR, with DIR/Public (or DIR
@@ -26,6 +66,10 @@ endif()
 # interface target <Target> that consumers link: it brings the include paths, the generated
 # headers and the whole archive. With REFLECTED the header tool reads every header of the
 # module and writes <Header>.generated.h and <Name>.init.gen.cpp into the build folder.
+#
+# A module with build rules of its own (DIR/<Name>.Build.cs, as the engine's modules and the
+# plug-in have) depends on the modules its rules name, publicly or privately as they say; each must
+# be provided by the time the module is added. DEPENDS adds modules (or targets) to those.
 function(tavrin_add_module Name)
 	cmake_parse_arguments(ARG "REFLECTED" "DIR;PACKAGE;TARGET" "DEPENDS;LIBRARIES" ${ARGN})
 	if(NOT ARG_TARGET)
@@ -33,6 +77,27 @@ function(tavrin_add_module Name)
 	endif()
 	set(Target "${ARG_TARGET}")
 	get_filename_component(ModuleDir "${ARG_DIR}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+	tavrin_module_targets(PublicTargets ${ARG_DEPENDS})
+	set(PrivateTargets "")
+	set(BuildFile "${ModuleDir}/${Name}.Build.cs")
+	if(EXISTS "${BuildFile}")
+		foreach(Kind IN ITEMS Public Private)
+			tavrin_read_build_dependencies("${BuildFile}" ${Kind} Modules)
+			foreach(Module IN LISTS Modules)
+				get_property(Provider GLOBAL PROPERTY "TAVRIN_MODULE_TARGET_${Module}")
+				if(NOT Provider)
+					message(FATAL_ERROR "${BuildFile}: module ${Name} depends on ${Module}, which no module added so far provides")
+				endif()
+				if(Kind STREQUAL "Public")
+					list(APPEND PublicTargets "${Provider}")
+				else()
+					list(APPEND PrivateTargets "${Provider}")
+				endif()
+			endforeach()
+		endforeach()
+		list(REMOVE_DUPLICATES PublicTargets)
+		list(REMOVE_DUPLICATES PrivateTargets)
+	endif()
 	file(GLOB_RECURSE Sources CONFIGURE_DEPENDS "${ModuleDir}/*.cpp")
 	file(GLOB_RECURSE Headers CONFIGURE_DEPENDS "${ModuleDir}/*.h")
 	string(TOUPPER "${Name}" NameUpper)
@@ -79,9 +144,13 @@ function(tavrin_add_module Name)
 	# engine's build does for the module's own folders.
 	target_include_directories(${Target}_Module PRIVATE "${ModuleDir}")
 	target_compile_definitions(${Target}_Module PUBLIC "${NameUpper}_API=")
-	target_link_libraries(${Target}_Module PUBLIC TavrinBuildSettings ${ARG_DEPENDS} ${ARG_LIBRARIES})
+	target_link_libraries(${Target}_Module PUBLIC TavrinBuildSettings ${PublicTargets} ${ARG_LIBRARIES})
+	if(PrivateTargets)
+		target_link_libraries(${Target}_Module PRIVATE ${PrivateTargets})
+	endif()
 
 	add_library(${Target} INTERFACE)
 	target_link_libraries(${Target} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${Target}_Module>")
 	set_property(TARGET ${Target} PROPERTY TAVRIN_MODULE_DIR "${ModuleDir}")
+	tavrin_provide_modules(${Target} ${Name})
 endfunction()

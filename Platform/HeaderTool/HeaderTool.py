@@ -87,6 +87,11 @@ def Run(Arguments):
 	Outputs[Arguments.module + '.init.gen.cpp'] = FModuleWriter(Arguments.module, Arguments.package, Arguments.api).Write(Headers)
 	for Name, Text in Outputs.items():
 		WriteIfChanged(os.path.join(Arguments.output, Name), Text)
+	# A header that left the module must not leave its generated header behind: the folder is on
+	# the include path of every consumer, where a stale one would shadow the header's new module.
+	for Name in os.listdir(Arguments.output):
+		if Name.endswith(('.generated.h', '.init.gen.cpp')) and Name not in Outputs:
+			os.remove(os.path.join(Arguments.output, Name))
 
 
 def Main(Argv=None):

@@ -4,6 +4,7 @@
 #include "HtTestTypes.h"
 #include "UObject/Class.h"
 #include "UObject/UnrealType.h"
+#include "UObject/EnumProperty.h"
 #include "UObject/UObjectGlobals.h"
 
 #include <gtest/gtest.h>

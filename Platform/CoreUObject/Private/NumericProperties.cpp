@@ -2,6 +2,7 @@
 #include "PropertyText.h"
 #include "Serialization/Archive.h"
 #include "UObject/UnrealType.h"
+#include "UObject/EnumProperty.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,5 +1,6 @@
 // Soft paths and pointers: resolved against objects in memory, loaded through the asset loader.
 #include "UObject/SoftObjectPath.h"
+#include "UObject/PrimaryAssetId.h"
 
 #include "Loading/AssetLoader.h"
 #include "PropertyText.h"

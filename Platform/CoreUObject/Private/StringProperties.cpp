@@ -1,8 +1,9 @@
 // Names, strings and texts.
-#include "Internationalization/TextInspector.h"
+#include "Internationalization/Text.h"
 #include "PropertyText.h"
 #include "Serialization/Archive.h"
 #include "UObject/UnrealType.h"
+#include "UObject/TextProperty.h"
 
 using namespace UE::CoreUObject::PropertyText;
 

@@ -1,6 +1,7 @@
 // Creating, finding and destroying objects; the class objects of native classes and the
 // registration of compiled-in types.
 #include "UObject/UObjectGlobals.h"
+#include "UObject/UObjectHash.h"
 
 #include "ObjectSystemInternals.h"
 #include "Loading/AssetLoader.h"

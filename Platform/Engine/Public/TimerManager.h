@@ -3,7 +3,7 @@
 
 #include "CoreMinimal.h"
 #include "Delegates/Delegate.h"
-#include "Engine/TimerHandle.h"
+#include "Engine/EngineTypes.h"
 #include "Templates/Function.h"
 
 DECLARE_DELEGATE(FTimerDelegate);

@@ -1,6 +1,5 @@
 #include "Internationalization/Internationalization.h"
 #include "Internationalization/Text.h"
-#include "Internationalization/TextInspector.h"
 
 #include <gtest/gtest.h>
 

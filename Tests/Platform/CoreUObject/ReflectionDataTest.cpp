@@ -6,6 +6,7 @@
 #include "Serialization/MemoryWriter.h"
 #include "UObject/GeneratedCppIncludes.h"
 #include "UObject/UnrealType.h"
+#include "UObject/EnumProperty.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,7 @@
 // Damage reaching a building through the engine's damage events, and the pieces that have actors
 // of their own: their spawning, their fitted locks and their removal.
 #include "CoreMinimal.h"
-#include "Engine/DamageEvents.h"
-#include "Engine/HitResult.h"
+#include "Engine/EngineTypes.h"
 #include "Data/TavrinBuilding.h"
 #include "Data/TavrinPieceActor.h"
 #include "Data/TavrinPieceDefinition.h"

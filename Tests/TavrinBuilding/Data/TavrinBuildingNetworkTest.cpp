@@ -6,8 +6,9 @@
 #include "Engine/NetConnection.h"
 #include "Engine/NetDriver.h"
 #include "Engine/World.h"
-#include "Engine/DamageEvents.h"
+#include "Engine/EngineTypes.h"
 #include "Engine/WorldSoundLog.h"
+#include "Net/NetTestAccess.h"
 #include "Data/TavrinBuilding.h"
 #include "Data/TavrinPieceDefinition.h"
 #include "Data/TavrinPieceActor.h"
@@ -164,19 +165,19 @@ TEST(TavrinBuildingNetwork, ADedicatedServersBuildingAppearsIdenticallyOnTwoClie
 	EXPECT_EQ(Server->GetRenderStats(), TEXT("SM_NetFoundation:2 SM_NetStilt:4 SM_NetWall:0 SM_NetWallStone:1 "));
 
 	// Events are multicast to the clients and played there, never on the dedicated server.
-	const int32 ServerSounds = Host.GetServerWorld()->GetSoundLog().Num();
-	const int32 CallsBefore = Host.GetServerWorld()->GetNetDriver()->GetClassStats(ATavrinBuilding::StaticClass()).Messages;
-	const int32 ClientSounds = Host.GetClientWorld(1)->GetSoundLog().Num();
+	const int32 ServerSounds = FWorldSoundLog::Get(Host.GetServerWorld()).Num();
+	const int32 CallsBefore = FNetTestAccess::GetClassStats(Host.GetServerWorld()->GetNetDriver(), ATavrinBuilding::StaticClass()).Messages;
+	const int32 ClientSounds = FWorldSoundLog::Get(Host.GetClientWorld(1)).Num();
 	for (int32 Index = 0; Index < 100; ++Index)
 	{
 		Server->QueuePieceEvent(ETavrinPieceEventType::Damaged, *Server->FindPiece(Ids[0]));
 	}
 	Host.Step(2);
 	EXPECT_EQ(Server->GetPendingEventCount(), 0);
-	EXPECT_EQ(Host.GetServerWorld()->GetSoundLog().Num(), ServerSounds);
-	EXPECT_GT(Host.GetClientWorld(1)->GetSoundLog().Num(), ClientSounds);
+	EXPECT_EQ(FWorldSoundLog::Get(Host.GetServerWorld()).Num(), ServerSounds);
+	EXPECT_GT(FWorldSoundLog::Get(Host.GetClientWorld(1)).Num(), ClientSounds);
 	// Three sends of 48, 48 and 4 events to each of the two clients, and nothing else changed.
-	EXPECT_EQ(Host.GetServerWorld()->GetNetDriver()->GetClassStats(ATavrinBuilding::StaticClass()).Messages - CallsBefore, 6);
+	EXPECT_EQ(FNetTestAccess::GetClassStats(Host.GetServerWorld()->GetNetDriver(), ATavrinBuilding::StaticClass()).Messages - CallsBefore, 6);
 
 	ExpectClientChangesNothing(Host.FindReplica(0, Server), Ids[0], Content.Wall);
 	Host.Step(2);
@@ -227,7 +228,7 @@ TEST(TavrinBuildingNetwork, APieceWhoseDefinitionArrivesLateIsAddedWhenItResolve
 		Host.AddClient();
 		Host.Step();
 		const FString WallPath = Content.Wall->GetPathName();
-		Host.GetClientWorld(0)->GetNetDriver()->MakeAssetPathUnavailable(WallPath);
+		FNetTestAccess::MakeAssetPathUnavailable(Host.GetClientWorld(0)->GetNetDriver(), WallPath);
 
 		TArray<int32> Ids;
 		ATavrinBuilding* Server = BuildOnServer(Host, Content, Ids);
@@ -238,7 +239,7 @@ TEST(TavrinBuildingNetwork, APieceWhoseDefinitionArrivesLateIsAddedWhenItResolve
 		EXPECT_EQ(Replica->GetKnownPieceTier(Ids[2]), -1) << "but a piece without its definition is not known";
 		EXPECT_EQ(Replica->GetRenderStats(), TEXT("SM_NetFoundation:2 SM_NetStilt:4 "));
 
-		Host.GetClientWorld(0)->GetNetDriver()->ReleaseAssetPath(WallPath);
+		FNetTestAccess::ReleaseAssetPath(Host.GetClientWorld(0)->GetNetDriver(), WallPath);
 		if (bServerChangesThePieces)
 		{
 			Server->DamagePiece(Ids[2], 1.0f, nullptr, nullptr);

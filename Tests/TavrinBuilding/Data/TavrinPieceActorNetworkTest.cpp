@@ -6,6 +6,7 @@
 #include "Engine/NetConnection.h"
 #include "Engine/NetDriver.h"
 #include "Engine/World.h"
+#include "Net/NetTestAccess.h"
 #include "Data/TavrinBuilding.h"
 #include "Data/TavrinPieceActor.h"
 #include "Data/TavrinPieceDefinition.h"
@@ -57,7 +58,7 @@ namespace
 
 TEST_F(TavrinPieceActorNetwork, APieceActorThatArrivesBeforeItsBuildingRegistersOnceItResolves)
 {
-	ToClient(Host, 0)->HoldActor(Building);
+	FNetTestAccess::HoldActor(ToClient(Host, 0), Building);
 	const int32 Id = AddCupboard(FVector(100.0f, 0.0f, 0.0f));
 	ASSERT_GT(Id, 0);
 	ATavrinPieceActor* Actor = Building->GetPieceActor(Id);
@@ -77,7 +78,7 @@ TEST_F(TavrinPieceActorNetwork, APieceActorThatArrivesBeforeItsBuildingRegisters
 	ASSERT_NE(Other, nullptr);
 	EXPECT_EQ(Other->GetPieceActor(Id), Host.FindReplica(1, Actor));
 
-	ToClient(Host, 0)->ReleaseActor(Building);
+	FNetTestAccess::ReleaseActor(ToClient(Host, 0), Building);
 	Host.Step(3);
 	ATavrinBuilding* Late = Host.FindReplica(0, Building);
 	ASSERT_NE(Late, nullptr);

@@ -10,7 +10,7 @@
 #include "Data/TavrinPieceDefinition.h"
 #include "Data/TavrinBuilding.h"
 #include "Data/TavrinSettings.h"
-#include "Engine/DamageEvents.h"
+#include "Engine/EngineTypes.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerState.h"
 #include "World/TavrinCodeLock.h"

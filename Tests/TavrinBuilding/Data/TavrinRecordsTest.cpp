@@ -6,6 +6,7 @@
 #include "UObject/Package.h"
 #include "UObject/PropertyFactory.h"
 #include "UObject/UnrealType.h"
+#include "UObject/EnumProperty.h"
 #include "Data/TavrinPieceRecords.h"
 #include "Data/TavrinAccessRecords.h"
 #include "Data/TavrinDisplayRecords.h"

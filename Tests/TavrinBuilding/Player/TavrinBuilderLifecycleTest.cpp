@@ -2,9 +2,11 @@
 // counts as the local builder, its reach and piece set, what it does when play begins and ends,
 // and the order of its per-frame work in a standalone world.
 #include "CoreMinimal.h"
+#include "GameFramework/PlayerTestAccess.h"
+#include "Engine/WorldSoundLog.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
-#include "Internationalization/TextInspector.h"
+#include "Internationalization/Text.h"
 #include "Net/UnrealNetwork.h"
 #include "UObject/Package.h"
 #include "UObject/UnrealType.h"
@@ -153,7 +155,7 @@ TEST_F(TavrinBuilderLifecycle, OnlyTheLocalPlayersBuilderIsLocalAndHeard)
 	APlayerController* Remote = World.Get()->SpawnActor<APlayerController>();
 	APawn* RemotePawn = World.Get()->SpawnActor<APawn>();
 	Remote->Possess(RemotePawn);
-	Remote->SetIsLocalPlayerController(false);
+	FPlayerTestAccess::SetIsLocalPlayerController(Remote, false);
 	AActor* Prop = World.Get()->SpawnActor<AActor>();
 
 	UBuilderTestComponent* Muted = AddBuilder<UBuilderTestComponent>(Pawn, Catalogue.Set, TEXT("Muted"));
@@ -180,7 +182,7 @@ TEST_F(TavrinBuilderLifecycle, OnlyTheLocalPlayersBuilderIsLocalAndHeard)
 	};
 	for (const auto& Case : Cases)
 	{
-		World.Get()->GetSoundLog().Reset();
+		FWorldSoundLog::Get(World.Get()).Reset();
 		EXPECT_EQ(Case.Builder->IsLocalBuilder(), Case.bLocal) << Case.Name;
 		EXPECT_EQ(Case.Builder->GetBuilderPawn(), Case.ExpectedPawn) << Case.Name;
 		Case.Builder->SetToolMode(ETavrinToolMode::Repair);
@@ -310,7 +312,7 @@ TEST_F(TavrinBuilderLifecycle, TheLocalBuilderFillsAnEmptySelectionEachFrameInBu
 	{
 		Each->PieceSet = Catalogue.Set;
 	}
-	World.Get()->GetSoundLog().Reset();
+	FWorldSoundLog::Get(World.Get()).Reset();
 	World.Tick();
 
 	EXPECT_EQ(InBuildMode->GetSelectedPiece(), Catalogue.WallA);

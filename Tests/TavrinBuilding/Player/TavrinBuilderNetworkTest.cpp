@@ -4,6 +4,7 @@
 // the per-frame work and the interface sounds; selection and modes stay on the machine that made
 // them, and a client's edit of its own copy reaches nobody.
 #include "CoreMinimal.h"
+#include "Engine/WorldSoundLog.h"
 #include "Net/NetworkHost.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
@@ -107,7 +108,7 @@ namespace
 		{
 			for (int32 Machine = 0; Machine < Machines(); ++Machine)
 			{
-				MachineWorld(Machine)->GetSoundLog().Reset();
+				FWorldSoundLog::Get(MachineWorld(Machine)).Reset();
 			}
 		}
 	};

@@ -1,6 +1,7 @@
 // The builder's selection and modes on a local player: what each operation selects, which limits
 // hold at the edges (the int32 limits included), and which events and interface sounds it gives.
 #include "CoreMinimal.h"
+#include "Engine/WorldSoundLog.h"
 #include "TavrinBuilderTestUtils.h"
 
 #include <cmath>
@@ -22,7 +23,7 @@ TEST_F(TavrinBuilderSelection, SelectingAPieceStartsAFreshPlacementWithThePlaceT
 	Builder->SetToolMode(ETavrinToolMode::Demolish);
 	Builder->Rotate(3);
 	Builder->AdjustHeight(40.0f);
-	World.Get()->GetSoundLog().Reset();
+	FWorldSoundLog::Get(World.Get()).Reset();
 	Events->SelectionChanges = 0;
 
 	Builder->SelectPiece(Catalogue.WallB);
@@ -208,7 +209,7 @@ TEST_F(TavrinBuilderSelection, TiersCycleWithinThePiecesTiersAndNeverLeaveZeroTo
 		UBuilderTestComponent* Fresh = NewBuilder();
 		Fresh->SelectPiece(Case.Piece);
 		Fresh->SetTier(Case.Start);
-		World.Get()->GetSoundLog().Reset();
+		FWorldSoundLog::Get(World.Get()).Reset();
 		Events->SelectionChanges = 0;
 		Fresh->CycleTier(Case.Direction);
 		EXPECT_EQ(Fresh->GetSelectedTier(), Case.Expected) << Case.Name;
@@ -250,7 +251,7 @@ TEST_F(TavrinBuilderSelection, ToolModesCycleOverFourAndOnlyAChangeIsAnnounced)
 	for (const auto& Case : Cases)
 	{
 		Builder->SetToolMode(Case.From);
-		World.Get()->GetSoundLog().Reset();
+		FWorldSoundLog::Get(World.Get()).Reset();
 		Events->SelectionChanges = 0;
 		Builder->CycleToolMode(Case.Direction);
 		EXPECT_EQ(Builder->GetToolMode(), Case.Expected) << Case.Direction;
@@ -259,7 +260,7 @@ TEST_F(TavrinBuilderSelection, ToolModesCycleOverFourAndOnlyAChangeIsAnnounced)
 		EXPECT_EQ(SelectSounds(), Announced) << Case.Direction;
 	}
 
-	World.Get()->GetSoundLog().Reset();
+	FWorldSoundLog::Get(World.Get()).Reset();
 	Events->SelectionChanges = 0;
 	Builder->SetToolMode(ETavrinToolMode::Repair);
 	Builder->SetToolMode(ETavrinToolMode::Upgrade);

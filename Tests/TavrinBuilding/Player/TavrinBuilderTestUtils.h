@@ -73,7 +73,7 @@ namespace TavrinBuilderTest
 	inline int32 Heard(const UWorld* World, const USoundBase* Sound)
 	{
 		int32 Count = 0;
-		for (const FWorldSoundLogEntry& Entry : World->GetSoundLog().GetEntries())
+		for (const FWorldSoundLogEntry& Entry : FWorldSoundLog::Get(World).GetEntries())
 		{
 			if (Entry.Sound == Sound)
 			{
@@ -125,7 +125,7 @@ namespace TavrinBuilderTest
 			UBuilderTestComponent* Made = AddBuilder<UBuilderTestComponent>(Pawn, Set ? Set : Catalogue.Set, *FString::Printf(TEXT("Builder%d"), ++Counter));
 			Events = NewObject<UBuilderEventListener>();
 			Events->Listen(Made);
-			World.Get()->GetSoundLog().Reset();
+			FWorldSoundLog::Get(World.Get()).Reset();
 			return Made;
 		}
 

@@ -2,6 +2,7 @@
 // host with one. Each pawn's counts start once, on the server; only the owning client's connection
 // carries them and follows every change; a client changes nothing anywhere.
 #include "CoreMinimal.h"
+#include "Net/NetTestAccess.h"
 #include "Net/NetworkHost.h"
 #include "Engine/NetConnection.h"
 #include "Engine/NetDriver.h"
@@ -39,7 +40,7 @@ namespace
 	bool PacketsMention(const UNetConnection* Connection, const char* Text)
 	{
 		const std::size_t Length = std::strlen(Text);
-		for (const TArray<uint8>& Packet : Connection->SentPacketLog)
+		for (const TArray<uint8>& Packet : FNetTestAccess::GetSentPacketLog(Connection))
 		{
 			for (int32 Offset = 0; Offset + (int32)Length <= Packet.Num(); ++Offset)
 			{
@@ -88,7 +89,7 @@ TEST(TavrinResourceNetwork, OnADedicatedServerEachPawnsCountsReachItsOwnerAlone)
 	Host.AddClient();
 	for (int32 Client = 0; Client < 2; ++Client)
 	{
-		ToClient(Host, Client)->bRecordSentPackets = true;
+		FNetTestAccess::SetRecordSentPackets(ToClient(Host, Client), true);
 	}
 	Host.Step(3);
 	AInventoryTestPawn* Pawns[2] = { ServerPawnOf(Host, 0), ServerPawnOf(Host, 1) };
@@ -121,12 +122,12 @@ TEST(TavrinResourceNetwork, OnADedicatedServerEachPawnsCountsReachItsOwnerAlone)
 		for (int32 Owner = 0; Owner < 2; ++Owner)
 		{
 			const int32 Other = 1 - Owner;
-			const int32 OwnerProperties = ToClient(Host, Owner)->GetStats().Properties;
-			const int32 OtherProperties = ToClient(Host, Other)->GetStats().Properties;
+			const int32 OwnerProperties = FNetTestAccess::GetStats(ToClient(Host, Owner)).Properties;
+			const int32 OtherProperties = FNetTestAccess::GetStats(ToClient(Host, Other)).Properties;
 			Change.Apply(Pawns[Owner]->Resources, Items[Owner]);
 			Host.Step();
-			EXPECT_GT(ToClient(Host, Owner)->GetStats().Properties, OwnerProperties) << Change.Name;
-			EXPECT_EQ(ToClient(Host, Other)->GetStats().Properties, OtherProperties) << Change.Name << ": nothing of another's counts travels";
+			EXPECT_GT(FNetTestAccess::GetStats(ToClient(Host, Owner)).Properties, OwnerProperties) << Change.Name;
+			EXPECT_EQ(FNetTestAccess::GetStats(ToClient(Host, Other)).Properties, OtherProperties) << Change.Name << ": nothing of another's counts travels";
 			ExpectEveryCopy(Change.Name);
 		}
 	}
@@ -179,7 +180,7 @@ TEST(TavrinResourceNetwork, AListenHostsCountsNeverReachItsClient)
 {
 	FNetworkHost Host(NM_ListenServer, GameOptions);
 	Host.AddClient();
-	ToClient(Host, 0)->bRecordSentPackets = true;
+	FNetTestAccess::SetRecordSentPackets(ToClient(Host, 0), true);
 	Host.Step(3);
 	ASSERT_NE(Host.GetHostController(), nullptr);
 	AInventoryTestPawn* HostPawn = Cast<AInventoryTestPawn>(Host.GetHostController()->GetPawn());
@@ -198,10 +199,10 @@ TEST(TavrinResourceNetwork, AListenHostsCountsNeverReachItsClient)
 
 	for (const FChange& Change : Changes)
 	{
-		const int32 Properties = ToClient(Host, 0)->GetStats().Properties;
+		const int32 Properties = FNetTestAccess::GetStats(ToClient(Host, 0)).Properties;
 		Change.Apply(HostPawn->Resources, FName(TEXT("AmberOfHost")));
 		Host.Step();
-		EXPECT_EQ(ToClient(Host, 0)->GetStats().Properties, Properties) << Change.Name;
+		EXPECT_EQ(FNetTestAccess::GetStats(ToClient(Host, 0)).Properties, Properties) << Change.Name;
 		EXPECT_EQ(Held(HostSeen->Resources), FString()) << Change.Name;
 
 		Change.Apply(GuestPawn->Resources, FName(TEXT("AmberOfGuest")));

@@ -2,8 +2,7 @@
 // never handing out a building that is going away, finding definitions and pieces, and refusing
 // the world clear on a client.
 #include "CoreMinimal.h"
-#include "Engine/HitResult.h"
-#include "UObject/ObjectReferenceProperties.h"
+#include "Engine/EngineTypes.h"
 #include "UObject/UnrealType.h"
 #include "Engine/World.h"
 #include "Data/TavrinBuilding.h"
@@ -298,7 +297,7 @@ TEST_F(TavrinBuildingSubsystem, RemovePieceRemovesAsDemolished)
 	EXPECT_FALSE(Subsystem->RemovePiece(Building, Id + 100));
 	USubsystemEventListener* Listener = NewObject<USubsystemEventListener>();
 	Subsystem->OnPieceRemoved.AddDynamic(Listener, &USubsystemEventListener::HandleRemoved);
-	World.Get()->GetSoundLog().Reset();
+	FWorldSoundLog::Get(World.Get()).Reset();
 	EXPECT_TRUE(Subsystem->RemovePiece(Building, Id));
 	Subsystem->OnPieceRemoved.RemoveDynamic(Listener, &USubsystemEventListener::HandleRemoved);
 	EXPECT_EQ(Listener->RemovedIds, (TArray<int32>{ Id }));
@@ -306,7 +305,7 @@ TEST_F(TavrinBuildingSubsystem, RemovePieceRemovesAsDemolished)
 	EXPECT_EQ(Listener->Pieces, (TArray<UTavrinPieceDefinition*>{ Block }));
 	EXPECT_EQ(Building->FindPiece(Id), nullptr);
 	World.Tick();
-	const TArray<FWorldSoundLogEntry>& Sounds = World.Get()->GetSoundLog().GetEntries();
+	const TArray<FWorldSoundLogEntry>& Sounds = FWorldSoundLog::Get(World.Get()).GetEntries();
 	ASSERT_EQ(Sounds.Num(), 1);
 	EXPECT_EQ(Sounds[0].Sound, Demolish);
 }

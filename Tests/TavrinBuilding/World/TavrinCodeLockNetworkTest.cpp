@@ -3,6 +3,7 @@
 // of the state before its lock begins play, no packet ever carries a code, a hash or a salt, and
 // nothing a client does to its copy reaches another machine.
 #include "CoreMinimal.h"
+#include "Net/NetTestAccess.h"
 #include "Net/NetworkHost.h"
 #include "Engine/NetConnection.h"
 #include "Engine/NetDriver.h"
@@ -47,7 +48,7 @@ namespace
 			for (int32 Client = 0; Client < GetParam().Clients; ++Client)
 			{
 				Host.AddClient();
-				Connection(Client)->bRecordSentPackets = true;
+				FNetTestAccess::SetRecordSentPackets(Connection(Client), true);
 			}
 			Host.Step();
 			Lock = Host.GetServerWorld()->SpawnActor<ALockStateProbe>();
@@ -115,7 +116,7 @@ namespace
 			int32 Found = 0;
 			for (int32 Client = 0; Client < Host.GetNumClients(); ++Client)
 			{
-				for (const TArray<uint8>& Packet : Connection(Client)->SentPacketLog)
+				for (const TArray<uint8>& Packet : FNetTestAccess::GetSentPacketLog(Connection(Client)))
 				{
 					if (std::search(Packet.GetData(), Packet.GetData() + Packet.Num(), Needle.GetData(), Needle.GetData() + Needle.Num()) != Packet.GetData() + Packet.Num())
 					{
@@ -176,7 +177,7 @@ TEST_P(TavrinCodeLockNetwork, EveryChangeReachesEachClientAndIsAnnouncedThere)
 
 	// A player who joins now learns the whole state with his copy, before it begins play.
 	const int32 Late = Host.AddClient();
-	Connection(Late)->bRecordSentPackets = true;
+	FNetTestAccess::SetRecordSentPackets(Connection(Late), true);
 	Host.Step(2);
 	const ALockStateProbe* Joined = Replica(Late);
 	ASSERT_NE(Joined, nullptr);

@@ -2,6 +2,7 @@
 // lock taken through every action in turn, refusals included, with what each call changed and
 // announced.
 #include "CoreMinimal.h"
+#include "Net/NetTestAccess.h"
 #include "World/TavrinCodeLockComponent.h"
 #include "TavrinCodeLockTestUtils.h"
 
@@ -201,7 +202,7 @@ TEST_F(TavrinCodeLockRules, EveryActionInTurnOnOneLock)
 	Lock->InstallerId = TEXT("Inst");
 	int32 Calls = 0;
 	int32 Changes = 0;
-	const int32 UpdatesBefore = Owner->GetForceNetUpdateCount();
+	const int32 UpdatesBefore = FNetTestAccess::GetForceNetUpdateCount(Owner);
 	for (const FStep& Step : Steps)
 	{
 		SCOPED_TRACE(FString::Printf(TEXT("step %d: %s action %d code \"%s\""), Calls + 1, *Step.Player.PlayerId, int32(Step.Action), Step.Code));
@@ -228,7 +229,7 @@ TEST_F(TavrinCodeLockRules, EveryActionInTurnOnOneLock)
 		EXPECT_EQ(Listener->Actions.Last().Result, Step.Result);
 		EXPECT_EQ(Listener->Actions.Last().PlayerId, Step.Player.PlayerId);
 		EXPECT_EQ(Listener->StateChanges, Changes);
-		EXPECT_EQ(Owner->GetForceNetUpdateCount() - UpdatesBefore, Changes);
+		EXPECT_EQ(FNetTestAccess::GetForceNetUpdateCount(Owner) - UpdatesBefore, Changes);
 	}
 }
 

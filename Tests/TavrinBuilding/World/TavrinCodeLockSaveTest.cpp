@@ -1,6 +1,7 @@
 // The lock's saved state: what is written, that a loaded lock behaves as the saved one did (its
 // lock-outs running on from the load), and how damaged or foreign saved values are read.
 #include "CoreMinimal.h"
+#include "Net/NetTestAccess.h"
 #include "World/TavrinCodeLockComponent.h"
 #include "TavrinCodeLockTestUtils.h"
 
@@ -71,10 +72,10 @@ TEST_F(TavrinCodeLockSave, ALoadedLockBehavesAsTheSavedOneAndItsLockoutsRunOnFro
 	UHashCountingCodeLock* Loaded = MakeLock();
 	UCodeLockTestListener* Heard = NewObject<UCodeLockTestListener>();
 	Heard->Listen(Loaded);
-	const int32 Updates = Loaded->GetOwner()->GetForceNetUpdateCount();
+	const int32 Updates = FNetTestAccess::GetForceNetUpdateCount(Loaded->GetOwner());
 	Loaded->ReadState(State);
 	EXPECT_EQ(Heard->StateChanges, 1);
-	EXPECT_EQ(Loaded->GetOwner()->GetForceNetUpdateCount(), Updates + 1);
+	EXPECT_EQ(FNetTestAccess::GetForceNetUpdateCount(Loaded->GetOwner()), Updates + 1);
 
 	EXPECT_TRUE(Loaded->HasCode());
 	EXPECT_TRUE(Loaded->HasGuestCode());

@@ -41,7 +41,7 @@ namespace
 			TierDestroy = NewObject<USoundWave>();
 			Piece->Tiers[1].PlaceSound = TierPlace;
 			Piece->Tiers[1].DestroySound = TierDestroy;
-			World.Get()->GetSoundLog().Reset();
+			FWorldSoundLog::Get(World.Get()).Reset();
 		}
 
 		FTavrinPieceEvent Event(ETavrinPieceEventType Type, const FVector& Location = FVector(0.0f, 0.0f, 0.0f), uint8 Tier = 0) const
@@ -54,7 +54,7 @@ namespace
 			return Made;
 		}
 
-		int32 Played() const { return World.Get()->GetSoundLog().Num(); }
+		int32 Played() const { return FWorldSoundLog::Get(World.Get()).Num(); }
 
 		// Lets the sound budget recover.
 		void Wait(float Seconds = 0.3f) { World.Tick(Seconds); }
@@ -88,9 +88,9 @@ TEST_F(TavrinPieceEventPlayback, EachEventTypeHasItsSound)
 	for (const auto& Case : Cases)
 	{
 		ASSERT_NE(Case.Expected, nullptr) << int32(Case.Type);
-		World.Get()->GetSoundLog().Reset();
+		FWorldSoundLog::Get(World.Get()).Reset();
 		Subsystem->PlayPieceEvent(Event(Case.Type, Where, Case.Tier));
-		const TArray<FWorldSoundLogEntry>& Sounds = World.Get()->GetSoundLog().GetEntries();
+		const TArray<FWorldSoundLogEntry>& Sounds = FWorldSoundLog::Get(World.Get()).GetEntries();
 		ASSERT_EQ(Sounds.Num(), 1) << int32(Case.Type) << " tier " << int32(Case.Tier);
 		EXPECT_EQ(Sounds[0].Sound, Case.Expected) << int32(Case.Type) << " tier " << int32(Case.Tier);
 		EXPECT_FALSE(Sounds[0].bIs2D);

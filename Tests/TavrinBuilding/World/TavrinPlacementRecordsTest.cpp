@@ -5,6 +5,7 @@
 #include "UObject/Package.h"
 #include "UObject/PropertyFactory.h"
 #include "UObject/UnrealType.h"
+#include "UObject/EnumProperty.h"
 #include "Player/TavrinCostAdapter.h"
 #include "Player/TavrinPredictedPiece.h"
 #include "World/TavrinPlacementRecords.h"

@@ -1,6 +1,7 @@
 // The data the tool cupboard and the code-lock actor carry: constructor defaults, the flags of each
 // member, which members reach clients, and the subobjects they are built with.
 #include "CoreMinimal.h"
+#include "UObject/EnumProperty.h"
 #include "UObject/Class.h"
 #include "UObject/UnrealType.h"
 #include "Components/StaticMeshComponent.h"

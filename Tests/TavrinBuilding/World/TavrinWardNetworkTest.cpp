@@ -2,6 +2,7 @@
 // with one: what the server changes reaches every client, each change asks for an immediate
 // update, and nothing a client does to its copy goes anywhere.
 #include "CoreMinimal.h"
+#include "Net/NetTestAccess.h"
 #include "Net/NetworkHost.h"
 #include "UObject/StructOnScope.h"
 #include "UObject/UnrealType.h"
@@ -88,11 +89,11 @@ namespace
 
 TEST_P(TavrinWardNetwork, ServerChangesReachEveryClientAndEachAsksForAnUpdate)
 {
-	int32 Updates = Ward->GetForceNetUpdateCount();
+	int32 Updates = FNetTestAccess::GetForceNetUpdateCount(Ward);
 	auto ExpectRaised = [&](const char* What)
 	{
-		EXPECT_GT(Ward->GetForceNetUpdateCount(), Updates) << What;
-		Updates = Ward->GetForceNetUpdateCount();
+		EXPECT_GT(FNetTestAccess::GetForceNetUpdateCount(Ward), Updates) << What;
+		Updates = FNetTestAccess::GetForceNetUpdateCount(Ward);
 	};
 
 	Ward->Radius = 2400.0f;

@@ -1,7 +1,8 @@
 // Who a tool cupboard protects and admits: its cylinder, its four authorization rules, its list,
 // the fitted lock that shuts players out of every action, and use by a pawn.
 #include "CoreMinimal.h"
-#include "Internationalization/TextInspector.h"
+#include "Net/NetTestAccess.h"
+#include "Internationalization/Text.h"
 #include "Data/TavrinBuilding.h"
 #include "World/TavrinLockable.h"
 #include "TavrinWardTestUtils.h"
@@ -103,10 +104,10 @@ TEST_F(TavrinWardRules, AuthorizesAdminsListedPlayersAndOnlyOnABuildingItsOwnerA
 TEST_F(TavrinWardRules, TheListIgnoresCaseEmptyIdsAndDuplicatesAndEveryChangeAsksForAnUpdate)
 {
 	ATavrinWard* Ward = LooseWard();
-	int32 Updates = Ward->GetForceNetUpdateCount();
+	int32 Updates = FNetTestAccess::GetForceNetUpdateCount(Ward);
 	auto Changed = [&]()
 	{
-		const int32 Now = Ward->GetForceNetUpdateCount();
+		const int32 Now = FNetTestAccess::GetForceNetUpdateCount(Ward);
 		const bool bRaised = Now > Updates;
 		Updates = Now;
 		return bRaised;

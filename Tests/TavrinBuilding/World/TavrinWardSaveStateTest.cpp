@@ -1,6 +1,7 @@
 // The cupboard's part of a save: what it writes, that it reads it back, and how it reads saves that
 // were edited or damaged on disk.
 #include "CoreMinimal.h"
+#include "Net/NetTestAccess.h"
 #include "TavrinWardTestUtils.h"
 
 #include <gtest/gtest.h>
@@ -49,12 +50,12 @@ TEST_F(TavrinWardSaveState, WritesBothKeysAndReadsThemBack)
 	ASSERT_NE(Loaded, nullptr);
 	Loaded->Authorize(TEXT("Replaced"));
 	Loaded->AddStored(Stone, 1);
-	const int32 Before = Loaded->GetForceNetUpdateCount();
+	const int32 Before = FNetTestAccess::GetForceNetUpdateCount(Loaded);
 	Loaded->ReadSaveState(State);
 	EXPECT_EQ(Loaded->GetAuthorizedIds(), TArray<FString>({ TEXT("Alice"), TEXT("Bob|2") }));
 	EXPECT_EQ(Lines(Loaded->GetStored()), TEXT("Wood=7 Metal_2=4"));
 	EXPECT_EQ(Write(Loaded).FindRef(TEXT("Stored")), State.FindRef(TEXT("Stored")));
-	EXPECT_GT(Loaded->GetForceNetUpdateCount(), Before);
+	EXPECT_GT(FNetTestAccess::GetForceNetUpdateCount(Loaded), Before);
 
 	// The remainder comes back: the next day takes 2, not 3.
 	Loaded->SetUpkeep(Rates, 3);

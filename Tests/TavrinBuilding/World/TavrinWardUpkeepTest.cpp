@@ -1,7 +1,8 @@
 // The cupboard's upkeep bookkeeping: the display copy of its rates, how long its stock lasts, the
 // consumption with its remainders, and the durations the screens show.
 #include "CoreMinimal.h"
-#include "Internationalization/TextInspector.h"
+#include "Net/NetTestAccess.h"
+#include "Internationalization/Text.h"
 #include "TavrinWardTestUtils.h"
 
 #include <gtest/gtest.h>
@@ -46,11 +47,11 @@ namespace
 
 TEST_F(TavrinWardUpkeep, RatesShowAsWholeCountsInNameOrder)
 {
-	const int32 Before = Ward->GetForceNetUpdateCount();
+	const int32 Before = FNetTestAccess::GetForceNetUpdateCount(Ward);
 	SetRates({ { FName(TEXT("Wood_10")), 1.2f }, { Stone, 0.0f }, { FName(TEXT("Wood_2")), 0.5f } }, 12);
 	EXPECT_EQ(Lines(Ward->GetUpkeepPerDay()), TEXT("Stone=0 Wood_2=1 Wood_10=2"));
 	EXPECT_EQ(Ward->GetCoveredPieces(), 12);
-	EXPECT_GT(Ward->GetForceNetUpdateCount(), Before);
+	EXPECT_GT(FNetTestAccess::GetForceNetUpdateCount(Ward), Before);
 
 	// Case is ignored: "apple" sorts before "Birch".
 	SetRates({ { FName(TEXT("Birch")), 1.0f }, { FName(TEXT("apple")), 1.0f } }, 0);
@@ -115,11 +116,11 @@ TEST_F(TavrinWardUpkeep, ANaNPeriodCoversNothingAndTakesNothing)
 {
 	SetRates({ { Wood, 2.5f } });
 	Ward->AddStored(Wood, 10);
-	const int32 Before = Ward->GetForceNetUpdateCount();
+	const int32 Before = FNetTestAccess::GetForceNetUpdateCount(Ward);
 	EXPECT_EQ(Ward->ChargeUpkeep(std::numeric_limits<float>::quiet_NaN()), 0.0f);
 	EXPECT_EQ(Ward->GetStoredCount(Wood), 10);
 	EXPECT_EQ(SavedStock(), TEXT("Wood|10|0.00000"));
-	EXPECT_GT(Ward->GetForceNetUpdateCount(), Before);
+	EXPECT_GT(FNetTestAccess::GetForceNetUpdateCount(Ward), Before);
 
 	// An endless period takes the whole stock and is paid for as long as it lasted.
 	EXPECT_FLOAT_EQ(Ward->ChargeUpkeep(std::numeric_limits<float>::infinity()), 345600.0f);

@@ -1,6 +1,5 @@
 #include "Internationalization/Text.h"
 #include "Internationalization/Internationalization.h"
-#include "Internationalization/TextInspector.h"
 #include "TextData.h"
 
 #include <cmath>

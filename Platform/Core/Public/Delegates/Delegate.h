@@ -9,7 +9,7 @@
 #include "HAL/Platform.h"
 #include "Delegates/IDelegateInstance.h"
 #include "Delegates/DelegateInstancesImpl.h"
-#include "Delegates/DelegateSignatureImpl.h"
+#include "Delegates/DelegateSignatureImpl.inl"
 #include "Delegates/DelegateCombinations.h"
 
 DECLARE_DELEGATE(FSimpleDelegate);

@@ -1,7 +1,7 @@
 // The native delegate declaration macros: each names a delegate type for a signature.
 #pragma once
 
-#include "Delegates/DelegateSignatureImpl.h"
+#include "Delegates/DelegateSignatureImpl.inl"
 
 #define FUNC_DECLARE_DELEGATE(DelegateName, ReturnType, ...) typedef TDelegate<ReturnType(__VA_ARGS__)> DelegateName;
 #define FUNC_DECLARE_MULTICAST_DELEGATE(MulticastDelegateName, ReturnType, ...) typedef TMulticastDelegate<ReturnType(__VA_ARGS__)> MulticastDelegateName;

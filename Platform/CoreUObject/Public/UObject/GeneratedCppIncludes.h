@@ -7,6 +7,8 @@
 #include "UObject/Object.h"
 #include "UObject/Class.h"
 #include "UObject/Package.h"
+// The core structs of UObject/NoExportTypes.h are registered from these sources.
+#include "UObject/PrimaryAssetId.h"
 #include "UObject/Interface.h"
 #include "UObject/UnrealType.h"
 #include "UObject/ScriptMacros.h"

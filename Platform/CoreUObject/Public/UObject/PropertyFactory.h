@@ -4,6 +4,8 @@
 
 #include "CoreMinimal.h"
 #include "UObject/UnrealType.h"
+#include "UObject/EnumProperty.h"
+#include "UObject/TextProperty.h"
 #include "UObject/Interface.h"
 #include "UObject/WeakObjectPtrTemplates.h"
 #include "UObject/SoftObjectPtr.h"

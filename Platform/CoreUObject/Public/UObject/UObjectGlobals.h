@@ -149,12 +149,6 @@ UClass* LoadClass(UObject* Outer, const TCHAR* Name, const TCHAR* Filename = nul
 	return StaticLoadClass(T::StaticClass(), Outer, Name, Filename, LoadFlags);
 }
 
-/** Every live object whose outer is this one (or, with bIncludeNestedObjects, inside it). */
-COREUOBJECT_API void GetObjectsWithOuter(const UObject* Outer, TArray<UObject*>& Results, bool bIncludeNestedObjects = true);
-COREUOBJECT_API void ForEachObjectWithOuter(const UObject* Outer, TFunctionRef<void(UObject*)> Operation, bool bIncludeNestedObjects = true);
-COREUOBJECT_API void GetObjectsOfClass(const UClass* ClassToLookFor, TArray<UObject*>& Results, bool bIncludeDerivedClasses = true);
-COREUOBJECT_API void GetDerivedClasses(const UClass* ClassToLookFor, TArray<UClass*>& Results, bool bRecursive = true);
-
 /** Marks and frees every object inside Outer (its outer chain reaches it), and Outer itself. */
 COREUOBJECT_API void DestroyObjectsWithOuter(UObject* Outer);
 

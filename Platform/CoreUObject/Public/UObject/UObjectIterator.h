@@ -3,6 +3,7 @@
 
 #include "CoreMinimal.h"
 #include "UObject/UObjectGlobals.h"
+#include "UObject/UObjectHash.h"
 #include "UObject/Class.h"
 
 template <class T>

@@ -299,32 +299,6 @@ protected:
 	virtual const TCHAR* ImportText_Internal(const TCHAR* Buffer, void* Data, int32 PortFlags, UObject* OwnerObject, FOutputDevice* ErrorText) const override;
 };
 
-/** A scoped enum stored in its underlying integer. */
-class COREUOBJECT_API FEnumProperty : public FProperty
-{
-	DECLARE_FIELD(FEnumProperty, FProperty)
-
-public:
-	FEnumProperty(FFieldVariant InOwner, FName InName, EObjectFlags InObjectFlags, int32 InOffset, EPropertyFlags InFlags, UEnum* InEnum, FNumericProperty* InUnderlying);
-	virtual ~FEnumProperty() override;
-
-	FNumericProperty* GetUnderlyingProperty() const { return UnderlyingProp; }
-	UEnum* GetEnum() const { return Enum; }
-
-	virtual int32 GetMinAlignment() const override { return UnderlyingProp->GetMinAlignment(); }
-	virtual FString GetCPPType(FString* ExtendedTypeText = nullptr, uint32 CPPExportFlags = 0) const override;
-	virtual bool SameType(const FProperty* Other) const override;
-	virtual bool Identical(const void* A, const void* B, uint32 PortFlags = 0) const override;
-	virtual void ExportTextItem(FString& ValueStr, const void* PropertyValue, const void* DefaultValue, UObject* Parent, int32 PortFlags, UObject* ExportRootScope = nullptr) const override;
-	virtual void SerializeItem(FArchive& Ar, void* Value, const void* Defaults = nullptr) const override;
-
-	FNumericProperty* UnderlyingProp;
-	UEnum* Enum;
-
-protected:
-	virtual const TCHAR* ImportText_Internal(const TCHAR* Buffer, void* Data, int32 PortFlags, UObject* OwnerObject, FOutputDevice* ErrorText) const override;
-};
-
 // ---- names and strings
 
 class COREUOBJECT_API FNameProperty : public TProperty<FName, FProperty>
@@ -356,14 +330,130 @@ protected:
 	virtual const TCHAR* ImportText_Internal(const TCHAR* Buffer, void* Data, int32 PortFlags, UObject* OwnerObject, FOutputDevice* ErrorText) const override;
 };
 
-class COREUOBJECT_API FTextProperty : public TProperty<FText, FProperty>
+// ---- object references
+
+class COREUOBJECT_API FObjectPropertyBase : public FProperty
 {
-	DECLARE_FIELD(FTextProperty, FProperty)
+	DECLARE_FIELD(FObjectPropertyBase, FProperty)
 
 public:
-	using TProperty<FText, FProperty>::TProperty;
+	FObjectPropertyBase(FFieldVariant InOwner, FName InName, EObjectFlags InObjectFlags, int32 InOffset, EPropertyFlags InFlags, int32 InElementSize, UClass* InClass);
+
+	UClass* PropertyClass;
+
+	virtual UObject* GetObjectPropertyValue(const void* PropertyValueAddress) const = 0;
+	virtual void SetObjectPropertyValue(void* PropertyValueAddress, UObject* Value) const = 0;
+	UObject* GetObjectPropertyValue_InContainer(const void* Container, int32 ArrayIndex = 0) const { return GetObjectPropertyValue(ContainerPtrToValuePtr<void>(Container, ArrayIndex)); }
+	void SetObjectPropertyValue_InContainer(void* Container, UObject* Value, int32 ArrayIndex = 0) const { SetObjectPropertyValue(ContainerPtrToValuePtr<void>(Container, ArrayIndex), Value); }
+
+	virtual bool SameType(const FProperty* Other) const override;
+	virtual bool ContainsObjectReference() const override { return true; }
 	virtual bool Identical(const void* A, const void* B, uint32 PortFlags = 0) const override;
-	virtual FString GetCPPType(FString* ExtendedTypeText = nullptr, uint32 CPPExportFlags = 0) const override { (void)ExtendedTypeText; (void)CPPExportFlags; return TEXT("FText"); }
+	/** "Class'/Path/Obj.Obj'", or "None". */
+	virtual void ExportTextItem(FString& ValueStr, const void* PropertyValue, const void* DefaultValue, UObject* Parent, int32 PortFlags, UObject* ExportRootScope = nullptr) const override;
+	virtual void SerializeItem(FArchive& Ar, void* Value, const void* Defaults = nullptr) const override;
+	/** The class a value must be (the meta class for class properties). */
+	virtual bool AllowObject(const UObject* Object) const;
+
+	static FString GetExportPath(const UObject* Object);
+
+protected:
+	virtual const TCHAR* ImportText_Internal(const TCHAR* Buffer, void* Data, int32 PortFlags, UObject* OwnerObject, FOutputDevice* ErrorText) const override;
+};
+
+template <typename InTCppType>
+class TFObjectPropertyBase : public FObjectPropertyBase
+{
+public:
+	typedef InTCppType TCppType;
+
+	TFObjectPropertyBase(FFieldVariant InOwner, FName InName, EObjectFlags InObjectFlags, int32 InOffset, EPropertyFlags InFlags, UClass* InClass)
+		: FObjectPropertyBase(InOwner, InName, InObjectFlags, InOffset, InFlags, (int32)sizeof(TCppType), InClass)
+	{
+	}
+
+	static const TCppType& GetPropertyValue(const void* A) { return *(const TCppType*)A; }
+	static void SetPropertyValue(void* A, const TCppType& Value) { *(TCppType*)A = Value; }
+	static TCppType* GetPropertyValuePtr(void* A) { return (TCppType*)A; }
+	const TCppType& GetPropertyValue_InContainer(const void* A, int32 ArrayIndex = 0) const { return *ContainerPtrToValuePtr<TCppType>(A, ArrayIndex); }
+	void SetPropertyValue_InContainer(void* A, const TCppType& Value, int32 ArrayIndex = 0) const { *ContainerPtrToValuePtr<TCppType>(A, ArrayIndex) = Value; }
+
+	virtual int32 GetMinAlignment() const override { return (int32)alignof(TCppType); }
+
+protected:
+	virtual void InitializeValueInternal(void* Dest) const override
+	{
+		for (int32 Index = 0; Index < ArrayDim; ++Index)
+		{
+			::new ((uint8*)Dest + Index * sizeof(TCppType)) TCppType();
+		}
+	}
+	virtual void DestroyValueInternal(void* Dest) const override
+	{
+		for (int32 Index = 0; Index < ArrayDim; ++Index)
+		{
+			((TCppType*)Dest)[Index].~TCppType();
+		}
+	}
+	virtual void CopyValuesInternal(void* Dest, const void* Src, int32 Count) const override
+	{
+		for (int32 Index = 0; Index < Count; ++Index)
+		{
+			((TCppType*)Dest)[Index] = ((const TCppType*)Src)[Index];
+		}
+	}
+	virtual void ClearValueInternal(void* Data) const override { *(TCppType*)Data = TCppType(); }
+};
+
+class COREUOBJECT_API FObjectProperty : public TFObjectPropertyBase<UObject*>
+{
+	DECLARE_FIELD(FObjectProperty, FObjectPropertyBase)
+
+public:
+	using TFObjectPropertyBase<UObject*>::TFObjectPropertyBase;
+	virtual FString GetCPPType(FString* ExtendedTypeText = nullptr, uint32 CPPExportFlags = 0) const override;
+	virtual UObject* GetObjectPropertyValue(const void* PropertyValueAddress) const override { return *(UObject* const*)PropertyValueAddress; }
+	virtual void SetObjectPropertyValue(void* PropertyValueAddress, UObject* Value) const override { *(UObject**)PropertyValueAddress = Value; }
+};
+
+/** UClass* or TSubclassOf<T>: a class that is MetaClass or a subclass of it. */
+class COREUOBJECT_API FClassProperty : public FObjectProperty
+{
+	DECLARE_FIELD(FClassProperty, FObjectProperty)
+
+public:
+	FClassProperty(FFieldVariant InOwner, FName InName, EObjectFlags InObjectFlags, int32 InOffset, EPropertyFlags InFlags, UClass* InMetaClass);
+
+	UClass* MetaClass;
+	void SetMetaClass(UClass* NewMetaClass) { MetaClass = NewMetaClass; }
+
+	virtual FString GetCPPType(FString* ExtendedTypeText = nullptr, uint32 CPPExportFlags = 0) const override;
+	virtual bool SameType(const FProperty* Other) const override;
+	virtual bool AllowObject(const UObject* Object) const override;
+};
+
+class COREUOBJECT_API FWeakObjectProperty : public TFObjectPropertyBase<FWeakObjectPtr>
+{
+	DECLARE_FIELD(FWeakObjectProperty, FObjectPropertyBase)
+
+public:
+	using TFObjectPropertyBase<FWeakObjectPtr>::TFObjectPropertyBase;
+	virtual FString GetCPPType(FString* ExtendedTypeText = nullptr, uint32 CPPExportFlags = 0) const override;
+	virtual UObject* GetObjectPropertyValue(const void* PropertyValueAddress) const override { return ((const FWeakObjectPtr*)PropertyValueAddress)->Get(); }
+	virtual void SetObjectPropertyValue(void* PropertyValueAddress, UObject* Value) const override { *(FWeakObjectPtr*)PropertyValueAddress = Value; }
+};
+
+/** A path that need not be loaded; its text is the path. */
+class COREUOBJECT_API FSoftObjectProperty : public TFObjectPropertyBase<FSoftObjectPtr>
+{
+	DECLARE_FIELD(FSoftObjectProperty, FObjectPropertyBase)
+
+public:
+	using TFObjectPropertyBase<FSoftObjectPtr>::TFObjectPropertyBase;
+	virtual FString GetCPPType(FString* ExtendedTypeText = nullptr, uint32 CPPExportFlags = 0) const override;
+	virtual UObject* GetObjectPropertyValue(const void* PropertyValueAddress) const override { return ((const FSoftObjectPtr*)PropertyValueAddress)->Get(); }
+	virtual void SetObjectPropertyValue(void* PropertyValueAddress, UObject* Value) const override { *(FSoftObjectPtr*)PropertyValueAddress = FSoftObjectPtr(Value); }
+	virtual bool Identical(const void* A, const void* B, uint32 PortFlags = 0) const override;
 	virtual void ExportTextItem(FString& ValueStr, const void* PropertyValue, const void* DefaultValue, UObject* Parent, int32 PortFlags, UObject* ExportRootScope = nullptr) const override;
 	virtual void SerializeItem(FArchive& Ar, void* Value, const void* Defaults = nullptr) const override;
 
@@ -371,8 +461,360 @@ protected:
 	virtual const TCHAR* ImportText_Internal(const TCHAR* Buffer, void* Data, int32 PortFlags, UObject* OwnerObject, FOutputDevice* ErrorText) const override;
 };
 
-#include "UObject/ObjectReferenceProperties.h"
-#include "UObject/ContainerProperties.h"
+class COREUOBJECT_API FSoftClassProperty : public FSoftObjectProperty
+{
+	DECLARE_FIELD(FSoftClassProperty, FSoftObjectProperty)
+
+public:
+	FSoftClassProperty(FFieldVariant InOwner, FName InName, EObjectFlags InObjectFlags, int32 InOffset, EPropertyFlags InFlags, UClass* InMetaClass);
+
+	UClass* MetaClass;
+
+	virtual FString GetCPPType(FString* ExtendedTypeText = nullptr, uint32 CPPExportFlags = 0) const override;
+	virtual bool SameType(const FProperty* Other) const override;
+	virtual bool AllowObject(const UObject* Object) const override;
+};
+
+class COREUOBJECT_API FInterfaceProperty : public TProperty<FScriptInterface, FProperty>
+{
+	DECLARE_FIELD(FInterfaceProperty, FProperty)
+
+public:
+	FInterfaceProperty(FFieldVariant InOwner, FName InName, EObjectFlags InObjectFlags, int32 InOffset, EPropertyFlags InFlags, UClass* InInterfaceClass);
+
+	UClass* InterfaceClass;
+
+	virtual FString GetCPPType(FString* ExtendedTypeText = nullptr, uint32 CPPExportFlags = 0) const override;
+	virtual bool SameType(const FProperty* Other) const override;
+	virtual bool ContainsObjectReference() const override { return true; }
+	virtual void ExportTextItem(FString& ValueStr, const void* PropertyValue, const void* DefaultValue, UObject* Parent, int32 PortFlags, UObject* ExportRootScope = nullptr) const override;
+	virtual void SerializeItem(FArchive& Ar, void* Value, const void* Defaults = nullptr) const override;
+
+protected:
+	virtual const TCHAR* ImportText_Internal(const TCHAR* Buffer, void* Data, int32 PortFlags, UObject* OwnerObject, FOutputDevice* ErrorText) const override;
+};
+
+// ---- delegates
+
+class COREUOBJECT_API FDelegateProperty : public TProperty<FScriptDelegate, FProperty>
+{
+	DECLARE_FIELD(FDelegateProperty, FProperty)
+
+public:
+	FDelegateProperty(FFieldVariant InOwner, FName InName, EObjectFlags InObjectFlags, int32 InOffset, EPropertyFlags InFlags, UFunction* InSignatureFunction);
+
+	UFunction* SignatureFunction;
+
+	virtual FString GetCPPType(FString* ExtendedTypeText = nullptr, uint32 CPPExportFlags = 0) const override;
+	/** "Object.Function", or "None". */
+	virtual void ExportTextItem(FString& ValueStr, const void* PropertyValue, const void* DefaultValue, UObject* Parent, int32 PortFlags, UObject* ExportRootScope = nullptr) const override;
+	virtual void SerializeItem(FArchive& Ar, void* Value, const void* Defaults = nullptr) const override;
+
+protected:
+	virtual const TCHAR* ImportText_Internal(const TCHAR* Buffer, void* Data, int32 PortFlags, UObject* OwnerObject, FOutputDevice* ErrorText) const override;
+};
+
+class COREUOBJECT_API FMulticastDelegateProperty : public TProperty<FMulticastScriptDelegate, FProperty>
+{
+	DECLARE_FIELD(FMulticastDelegateProperty, FProperty)
+
+public:
+	FMulticastDelegateProperty(FFieldVariant InOwner, FName InName, EObjectFlags InObjectFlags, int32 InOffset, EPropertyFlags InFlags, UFunction* InSignatureFunction);
+
+	UFunction* SignatureFunction;
+
+	virtual bool Identical(const void* A, const void* B, uint32 PortFlags = 0) const override;
+	virtual FString GetCPPType(FString* ExtendedTypeText = nullptr, uint32 CPPExportFlags = 0) const override;
+	/** "(Object.Function,...)". */
+	virtual void ExportTextItem(FString& ValueStr, const void* PropertyValue, const void* DefaultValue, UObject* Parent, int32 PortFlags, UObject* ExportRootScope = nullptr) const override;
+	virtual void SerializeItem(FArchive& Ar, void* Value, const void* Defaults = nullptr) const override;
+
+protected:
+	virtual const TCHAR* ImportText_Internal(const TCHAR* Buffer, void* Data, int32 PortFlags, UObject* OwnerObject, FOutputDevice* ErrorText) const override;
+};
+
+class COREUOBJECT_API FMulticastInlineDelegateProperty : public FMulticastDelegateProperty
+{
+	DECLARE_FIELD(FMulticastInlineDelegateProperty, FMulticastDelegateProperty)
+
+public:
+	using FMulticastDelegateProperty::FMulticastDelegateProperty;
+};
+
+// ---- structs
+
+class COREUOBJECT_API FStructProperty : public FProperty
+{
+	DECLARE_FIELD(FStructProperty, FProperty)
+
+public:
+	FStructProperty(FFieldVariant InOwner, FName InName, EObjectFlags InObjectFlags, int32 InOffset, EPropertyFlags InFlags, UScriptStruct* InStruct);
+
+	UScriptStruct* Struct;
+
+	virtual int32 GetMinAlignment() const override;
+	virtual FString GetCPPType(FString* ExtendedTypeText = nullptr, uint32 CPPExportFlags = 0) const override;
+	virtual bool SameType(const FProperty* Other) const override;
+	virtual bool Identical(const void* A, const void* B, uint32 PortFlags = 0) const override;
+	/** "(X=1.000000,Y=2.000000)"; members equal to DefaultValue's are left out. */
+	virtual void ExportTextItem(FString& ValueStr, const void* PropertyValue, const void* DefaultValue, UObject* Parent, int32 PortFlags, UObject* ExportRootScope = nullptr) const override;
+	virtual void SerializeItem(FArchive& Ar, void* Value, const void* Defaults = nullptr) const override;
+	virtual bool ContainsObjectReference() const override;
+
+protected:
+	virtual const TCHAR* ImportText_Internal(const TCHAR* Buffer, void* Data, int32 PortFlags, UObject* OwnerObject, FOutputDevice* ErrorText) const override;
+	virtual void InitializeValueInternal(void* Dest) const override;
+	virtual void DestroyValueInternal(void* Dest) const override;
+	virtual void CopyValuesInternal(void* Dest, const void* Src, int32 Count) const override;
+	virtual void ClearValueInternal(void* Data) const override;
+};
+
+// ---- containers, reached through function tables made for their C++ type
+
+/** What a TArray<T> offers the runtime without knowing T. */
+struct FScriptArrayOps
+{
+	int32 (*Num)(const void* Array);
+	uint8* (*GetData)(void* Array);
+	void (*Resize)(void* Array, int32 NewNum);
+	void (*InsertDefaulted)(void* Array, int32 Index, int32 Count);
+	void (*Remove)(void* Array, int32 Index, int32 Count);
+	void (*Empty)(void* Array, int32 Slack);
+	int32 ElementSize;
+};
+
+struct FScriptSetOps
+{
+	int32 (*Num)(const void* Set);
+	void (*Empty)(void* Set);
+	/** The addresses of every element, in iteration order. */
+	void (*GetElements)(void* Set, TArray<void*>& OutElements);
+	/** Adds a copy of the element; false when an equal one is there already. */
+	bool (*Add)(void* Set, const void* Element);
+	bool (*Remove)(void* Set, const void* Element);
+	bool (*Contains)(const void* Set, const void* Element);
+};
+
+struct FScriptMapOps
+{
+	int32 (*Num)(const void* Map);
+	void (*Empty)(void* Map);
+	/** The key and value addresses of every pair, in iteration order. */
+	void (*GetPairs)(void* Map, TArray<void*>& OutKeys, TArray<void*>& OutValues);
+	/** The value of the key, added constructed when missing. */
+	void* (*FindOrAdd)(void* Map, const void* Key);
+	void* (*Find)(void* Map, const void* Key);
+	bool (*Remove)(void* Map, const void* Key);
+};
+
+class COREUOBJECT_API FArrayProperty : public FProperty
+{
+	DECLARE_FIELD(FArrayProperty, FProperty)
+
+public:
+	FArrayProperty(FFieldVariant InOwner, FName InName, EObjectFlags InObjectFlags, int32 InOffset, EPropertyFlags InFlags, int32 InElementSize, int32 InAlignment, const FScriptArrayOps* InOps);
+	virtual ~FArrayProperty() override;
+
+	/** The element property, owned by this one. */
+	FProperty* Inner = nullptr;
+	const FScriptArrayOps* Ops;
+
+	virtual int32 GetMinAlignment() const override { return Alignment; }
+	virtual FString GetCPPType(FString* ExtendedTypeText = nullptr, uint32 CPPExportFlags = 0) const override;
+	virtual bool SameType(const FProperty* Other) const override;
+	virtual bool Identical(const void* A, const void* B, uint32 PortFlags = 0) const override;
+	/** "(a,b,c)"; "()" when empty. */
+	virtual void ExportTextItem(FString& ValueStr, const void* PropertyValue, const void* DefaultValue, UObject* Parent, int32 PortFlags, UObject* ExportRootScope = nullptr) const override;
+	virtual void SerializeItem(FArchive& Ar, void* Value, const void* Defaults = nullptr) const override;
+	virtual bool ContainsObjectReference() const override { return Inner && Inner->ContainsObjectReference(); }
+
+protected:
+	virtual const TCHAR* ImportText_Internal(const TCHAR* Buffer, void* Data, int32 PortFlags, UObject* OwnerObject, FOutputDevice* ErrorText) const override;
+	virtual void InitializeValueInternal(void* Dest) const override;
+	virtual void DestroyValueInternal(void* Dest) const override;
+	virtual void CopyValuesInternal(void* Dest, const void* Src, int32 Count) const override;
+	virtual void ClearValueInternal(void* Data) const override;
+
+public:
+	void SetValueFunctions(void (*InConstruct)(void*), void (*InDestruct)(void*), void (*InCopy)(void*, const void*))
+	{
+		ConstructFn = InConstruct;
+		DestructFn = InDestruct;
+		CopyFn = InCopy;
+	}
+
+private:
+	int32 Alignment;
+	void (*ConstructFn)(void*) = nullptr;
+	void (*DestructFn)(void*) = nullptr;
+	void (*CopyFn)(void*, const void*) = nullptr;
+};
+
+class COREUOBJECT_API FSetProperty : public FProperty
+{
+	DECLARE_FIELD(FSetProperty, FProperty)
+
+public:
+	FSetProperty(FFieldVariant InOwner, FName InName, EObjectFlags InObjectFlags, int32 InOffset, EPropertyFlags InFlags, int32 InElementSize, int32 InAlignment, const FScriptSetOps* InOps);
+	virtual ~FSetProperty() override;
+
+	FProperty* ElementProp = nullptr;
+	const FScriptSetOps* Ops;
+
+	virtual int32 GetMinAlignment() const override { return Alignment; }
+	virtual FString GetCPPType(FString* ExtendedTypeText = nullptr, uint32 CPPExportFlags = 0) const override;
+	virtual bool SameType(const FProperty* Other) const override;
+	virtual bool Identical(const void* A, const void* B, uint32 PortFlags = 0) const override;
+	virtual void ExportTextItem(FString& ValueStr, const void* PropertyValue, const void* DefaultValue, UObject* Parent, int32 PortFlags, UObject* ExportRootScope = nullptr) const override;
+	virtual void SerializeItem(FArchive& Ar, void* Value, const void* Defaults = nullptr) const override;
+
+protected:
+	virtual const TCHAR* ImportText_Internal(const TCHAR* Buffer, void* Data, int32 PortFlags, UObject* OwnerObject, FOutputDevice* ErrorText) const override;
+	virtual void InitializeValueInternal(void* Dest) const override;
+	virtual void DestroyValueInternal(void* Dest) const override;
+	virtual void CopyValuesInternal(void* Dest, const void* Src, int32 Count) const override;
+	virtual void ClearValueInternal(void* Data) const override;
+
+private:
+	int32 Alignment;
+	friend class FScriptSetHelper;
+	/** Placement construction and destruction of the whole set value. */
+	void (*ConstructFn)(void*) = nullptr;
+	void (*DestructFn)(void*) = nullptr;
+	void (*CopyFn)(void*, const void*) = nullptr;
+
+public:
+	void SetValueFunctions(void (*InConstruct)(void*), void (*InDestruct)(void*), void (*InCopy)(void*, const void*))
+	{
+		ConstructFn = InConstruct;
+		DestructFn = InDestruct;
+		CopyFn = InCopy;
+	}
+};
+
+class COREUOBJECT_API FMapProperty : public FProperty
+{
+	DECLARE_FIELD(FMapProperty, FProperty)
+
+public:
+	FMapProperty(FFieldVariant InOwner, FName InName, EObjectFlags InObjectFlags, int32 InOffset, EPropertyFlags InFlags, int32 InElementSize, int32 InAlignment, const FScriptMapOps* InOps);
+	virtual ~FMapProperty() override;
+
+	FProperty* KeyProp = nullptr;
+	FProperty* ValueProp = nullptr;
+	const FScriptMapOps* Ops;
+
+	virtual int32 GetMinAlignment() const override { return Alignment; }
+	virtual FString GetCPPType(FString* ExtendedTypeText = nullptr, uint32 CPPExportFlags = 0) const override;
+	virtual bool SameType(const FProperty* Other) const override;
+	virtual bool Identical(const void* A, const void* B, uint32 PortFlags = 0) const override;
+	/** "((k,v),(k2,v2))". */
+	virtual void ExportTextItem(FString& ValueStr, const void* PropertyValue, const void* DefaultValue, UObject* Parent, int32 PortFlags, UObject* ExportRootScope = nullptr) const override;
+	virtual void SerializeItem(FArchive& Ar, void* Value, const void* Defaults = nullptr) const override;
+
+	void SetValueFunctions(void (*InConstruct)(void*), void (*InDestruct)(void*), void (*InCopy)(void*, const void*))
+	{
+		ConstructFn = InConstruct;
+		DestructFn = InDestruct;
+		CopyFn = InCopy;
+	}
+
+protected:
+	virtual const TCHAR* ImportText_Internal(const TCHAR* Buffer, void* Data, int32 PortFlags, UObject* OwnerObject, FOutputDevice* ErrorText) const override;
+	virtual void InitializeValueInternal(void* Dest) const override;
+	virtual void DestroyValueInternal(void* Dest) const override;
+	virtual void CopyValuesInternal(void* Dest, const void* Src, int32 Count) const override;
+	virtual void ClearValueInternal(void* Data) const override;
+
+private:
+	int32 Alignment;
+	void (*ConstructFn)(void*) = nullptr;
+	void (*DestructFn)(void*) = nullptr;
+	void (*CopyFn)(void*, const void*) = nullptr;
+};
+
+/** Type-erased access to one TArray value. */
+class COREUOBJECT_API FScriptArrayHelper
+{
+public:
+	FScriptArrayHelper(const FArrayProperty* InProperty, const void* InArray)
+		: Property(InProperty)
+		, Array(const_cast<void*>(InArray))
+	{
+	}
+
+	int32 Num() const { return Property->Ops->Num(Array); }
+	bool IsValidIndex(int32 Index) const { return Index >= 0 && Index < Num(); }
+	uint8* GetRawPtr(int32 Index = 0) const { return Property->Ops->GetData(Array) + (SIZE_T)Index * Property->Ops->ElementSize; }
+	/** Appends one constructed element; returns its index. */
+	int32 AddValue() { return AddValues(1); }
+	int32 AddValues(int32 Count)
+	{
+		const int32 OldNum = Num();
+		Property->Ops->Resize(Array, OldNum + Count);
+		return OldNum;
+	}
+	void InsertValues(int32 Index, int32 Count = 1) { Property->Ops->InsertDefaulted(Array, Index, Count); }
+	void RemoveValues(int32 Index, int32 Count = 1) { Property->Ops->Remove(Array, Index, Count); }
+	void EmptyValues(int32 Slack = 0) { Property->Ops->Empty(Array, Slack); }
+	void Resize(int32 NewNum) { Property->Ops->Resize(Array, NewNum); }
+
+private:
+	const FArrayProperty* Property;
+	void* Array;
+};
+
+/** Type-erased access to one TSet value; indices are a snapshot refreshed after every change. */
+class COREUOBJECT_API FScriptSetHelper
+{
+public:
+	FScriptSetHelper(const FSetProperty* InProperty, const void* InSet);
+
+	int32 Num() const { return Elements.Num(); }
+	int32 GetMaxIndex() const { return Elements.Num(); }
+	bool IsValidIndex(int32 Index) const { return Index >= 0 && Index < Elements.Num(); }
+	uint8* GetElementPtr(int32 Index) const { return (uint8*)Elements[Index]; }
+	bool AddElement(const void* Element);
+	bool RemoveElement(const void* Element);
+	bool Contains(const void* Element) const;
+	void EmptyElements();
+
+	const FSetProperty* SetProperty;
+	FProperty* ElementProp;
+
+private:
+	void Refresh();
+	void* Set;
+	TArray<void*> Elements;
+};
+
+/** Type-erased access to one TMap value; indices are a snapshot refreshed after every change. */
+class COREUOBJECT_API FScriptMapHelper
+{
+public:
+	FScriptMapHelper(const FMapProperty* InProperty, const void* InMap);
+
+	int32 Num() const { return Keys.Num(); }
+	int32 GetMaxIndex() const { return Keys.Num(); }
+	bool IsValidIndex(int32 Index) const { return Index >= 0 && Index < Keys.Num(); }
+	uint8* GetKeyPtr(int32 Index) const { return (uint8*)Keys[Index]; }
+	uint8* GetValuePtr(int32 Index) const { return (uint8*)Values[Index]; }
+	/** The value for a key, added constructed when missing. */
+	uint8* FindOrAdd(const void* Key);
+	uint8* FindValueFromKey(const void* Key) const;
+	bool RemovePair(const void* Key);
+	void EmptyValues();
+
+	const FMapProperty* MapProperty;
+	FProperty* KeyProp;
+	FProperty* ValueProp;
+
+private:
+	void Refresh();
+	void* Map;
+	TArray<void*> Keys;
+	TArray<void*> Values;
+};
 
 // ---- iteration and lookup
 

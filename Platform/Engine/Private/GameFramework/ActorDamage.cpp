@@ -1,7 +1,7 @@
 #include "GameFramework/Actor.h"
 #include "GameFramework/Controller.h"
 #include "GameFramework/DamageType.h"
-#include "Engine/DamageEvents.h"
+#include "Engine/EngineTypes.h"
 
 float FRadialDamageParams::GetDamageScale(float DistanceFromEpicenter) const
 {

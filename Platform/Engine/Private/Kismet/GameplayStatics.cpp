@@ -1,8 +1,9 @@
 #include "Kismet/GameplayStatics.h"
 #include "Engine/Engine.h"
 #include "Engine/EngineUtils.h"
-#include "Engine/DamageEvents.h"
+#include "Engine/EngineTypes.h"
 #include "Engine/WorldSoundLog.h"
+#include "GameFramework/DamageType.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
@@ -36,7 +37,7 @@ namespace
 		Entry.Pitch = Pitch;
 		Entry.Time = World->GetTimeSeconds();
 		Entry.World = World;
-		World->GetSoundLog().Add(Entry);
+		FWorldSoundLog::Get(World).Add(Entry);
 	}
 }
 

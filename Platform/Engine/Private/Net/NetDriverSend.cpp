@@ -10,7 +10,7 @@
 #include "Serialization/MemoryWriter.h"
 #include "UObject/Class.h"
 #include "UObject/UObjectGlobals.h"
-#include "UObject/ObjectReferenceProperties.h"
+#include "UObject/UnrealType.h"
 #include "RepLayout.h"
 
 #include "NetWireFormat.h"

@@ -7,8 +7,7 @@
 #include "Serialization/MemoryReader.h"
 #include "Serialization/MemoryWriter.h"
 #include "UObject/Class.h"
-#include "UObject/ContainerProperties.h"
-#include "UObject/ObjectReferenceProperties.h"
+#include "UObject/UnrealType.h"
 #include <cstring>
 #include <map>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "Physics/PhysSceneBodies.h"
 #include "CollisionQueryParams.h"
 #include "CollisionShape.h"
-#include "Engine/OverlapResult.h"
+#include "WorldCollision.h"
 
 #include <algorithm>
 #include <unordered_set>

@@ -1,6 +1,6 @@
 // Keeping the library's collision world in step with the scene's owners, and asking it for candidates.
 #include "Physics/PhysSceneBodies.h"
-#include "Engine/HeightField.h"
+#include "Physics/HeightFieldData.h"
 
 #include <btBulletCollisionCommon.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>

@@ -1,6 +1,6 @@
 // Exact ray tests: the library's convex casts stop a margin short of the surface, which placement cannot use.
 #include "Physics/WorldShape.h"
-#include "Engine/HeightField.h"
+#include "Physics/HeightFieldData.h"
 
 namespace TavrinCollision
 {

@@ -2,6 +2,7 @@
 #include "Subsystems/WorldSubsystem.h"
 #include "UObject/Class.h"
 #include "UObject/UObjectGlobals.h"
+#include "UObject/UObjectHash.h"
 
 void FSubsystemCollectionBase::Initialize(UObject* NewOuter, UClass* InBaseType)
 {

@@ -4,8 +4,8 @@
 
 #include "Physics/PhysScene.h"
 #include "CollisionQueryParams.h"
-#include "Engine/HitResult.h"
-#include "Engine/OverlapResult.h"
+#include "Engine/EngineTypes.h"
+#include "WorldCollision.h"
 #include "CollisionShape.h"
 
 FPhysScene* TavrinWorldPhysics::CreateScene(UWorld* /*World*/)

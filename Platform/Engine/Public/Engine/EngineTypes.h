@@ -1,11 +1,17 @@
-// Engine-wide enumerations shared by components and traces.
+// Engine-wide types: collision channels and responses, what a trace found, what a hit carries to
+// TakeDamage, and the handle of a timer.
 #pragma once
 
 #include "CoreMinimal.h"
 #include "Containers/EnumAsByte.h"
 #include "UObject/ObjectMacros.h"
-#include "Engine/HitResult.h"
+#include "Templates/SubclassOf.h"
+#include "UObject/WeakObjectPtrTemplates.h"
 #include "EngineTypes.generated.h"
+
+class AActor;
+class UDamageType;
+class UPrimitiveComponent;
 
 /** The trace and object channels; projects rename the game channels in their engine ini. */
 UENUM(BlueprintType)
@@ -154,3 +160,191 @@ struct ENGINE_API FCollisionResponseContainer
 	uint8 EnumArray[ECC_MAX];
 };
 
+// ---- traces
+
+/**
+ * One hit of a line trace. A trace that starts inside a shape reports that shape at once:
+ * bStartPenetrating is true, Time and Distance are 0, Location and ImpactPoint are the trace start,
+ * and Normal and ImpactNormal point against the trace direction (for a trace of no length, up).
+ */
+USTRUCT(BlueprintType)
+struct ENGINE_API FHitResult
+{
+	GENERATED_BODY()
+
+	FHitResult() { Init(); }
+	explicit FHitResult(float InTime)
+	{
+		Init();
+		Time = InTime;
+	}
+	FHitResult(const FVector& Start, const FVector& End) { Init(Start, End); }
+
+	void Init() { *this = FHitResult(EForceInit::ForceInit); }
+	void Init(const FVector& Start, const FVector& End)
+	{
+		Init();
+		TraceStart = Start;
+		TraceEnd = End;
+	}
+	void Reset(float InTime = 1.f, bool bPreserveTraceData = true)
+	{
+		const FVector SavedStart = TraceStart;
+		const FVector SavedEnd = TraceEnd;
+		Init();
+		Time = InTime;
+		if (bPreserveTraceData)
+		{
+			TraceStart = SavedStart;
+			TraceEnd = SavedEnd;
+		}
+	}
+
+	AActor* GetActor() const { return Actor.Get(); }
+	UPrimitiveComponent* GetComponent() const { return Component.Get(); }
+	bool IsValidBlockingHit() const { return bBlockingHit && !bStartPenetrating; }
+
+	UPROPERTY()
+	int32 FaceIndex = INDEX_NONE;
+	/** Fraction of the way from TraceStart to TraceEnd, 0 to 1. */
+	UPROPERTY()
+	float Time = 1.f;
+	UPROPERTY()
+	float Distance = 0.f;
+	UPROPERTY()
+	FVector Location = FVector::ZeroVector;
+	UPROPERTY()
+	FVector ImpactPoint = FVector::ZeroVector;
+	UPROPERTY()
+	FVector Normal = FVector::ZeroVector;
+	UPROPERTY()
+	FVector ImpactNormal = FVector::ZeroVector;
+	UPROPERTY()
+	FVector TraceStart = FVector::ZeroVector;
+	UPROPERTY()
+	FVector TraceEnd = FVector::ZeroVector;
+	UPROPERTY()
+	float PenetrationDepth = 0.f;
+	/** The instance index for instanced meshes, else INDEX_NONE. */
+	UPROPERTY()
+	int32 Item = INDEX_NONE;
+	UPROPERTY()
+	uint8 ElementIndex = 0;
+	UPROPERTY()
+	bool bBlockingHit = false;
+	UPROPERTY()
+	bool bStartPenetrating = false;
+	UPROPERTY()
+	TWeakObjectPtr<AActor> Actor;
+	UPROPERTY()
+	TWeakObjectPtr<UPrimitiveComponent> Component;
+	UPROPERTY()
+	FName BoneName = NAME_None;
+	UPROPERTY()
+	FName MyBoneName = NAME_None;
+
+private:
+	explicit FHitResult(EForceInit) {}
+};
+
+// ---- damage: a plain event, a point hit or a radial blast
+
+struct ENGINE_API FDamageEvent
+{
+	FDamageEvent() = default;
+	explicit FDamageEvent(TSubclassOf<UDamageType> InDamageTypeClass)
+		: DamageTypeClass(InDamageTypeClass)
+	{
+	}
+	virtual ~FDamageEvent() = default;
+	FDamageEvent(const FDamageEvent&) = default;
+	FDamageEvent& operator=(const FDamageEvent&) = default;
+
+	TSubclassOf<UDamageType> DamageTypeClass;
+
+	static const int32 ClassID = 0;
+	virtual int32 GetTypeID() const { return FDamageEvent::ClassID; }
+	/** True for this event's own type and every type it derives from. */
+	virtual bool IsOfType(int32 InID) const { return FDamageEvent::ClassID == InID; }
+
+	/** The hit on HitActor that best stands for this event, and the direction of the impulse. */
+	virtual void GetBestHitInfo(const AActor* HitActor, const AActor* HitInstigator, FHitResult& OutHitInfo, FVector& OutImpulseDir) const;
+};
+
+struct ENGINE_API FPointDamageEvent : public FDamageEvent
+{
+	FPointDamageEvent() = default;
+	FPointDamageEvent(float InDamage, const FHitResult& InHitInfo, const FVector& InShotDirection, TSubclassOf<UDamageType> InDamageTypeClass)
+		: FDamageEvent(InDamageTypeClass), Damage(InDamage), ShotDirection(InShotDirection), HitInfo(InHitInfo)
+	{
+	}
+
+	float Damage = 0.f;
+	FVector ShotDirection = FVector::ZeroVector;
+	FHitResult HitInfo;
+
+	static const int32 ClassID = 1;
+	virtual int32 GetTypeID() const override { return FPointDamageEvent::ClassID; }
+	virtual bool IsOfType(int32 InID) const override { return FPointDamageEvent::ClassID == InID || FDamageEvent::IsOfType(InID); }
+	virtual void GetBestHitInfo(const AActor* HitActor, const AActor* HitInstigator, FHitResult& OutHitInfo, FVector& OutImpulseDir) const override;
+};
+
+/** A blast's strength over distance: full inside InnerRadius, falling to MinimumDamage at OuterRadius. */
+struct ENGINE_API FRadialDamageParams
+{
+	FRadialDamageParams() = default;
+	FRadialDamageParams(float InBaseDamage, float InMinimumDamage, float InInnerRadius, float InOuterRadius, float InDamageFalloff)
+		: BaseDamage(InBaseDamage), MinimumDamage(InMinimumDamage), InnerRadius(InInnerRadius), OuterRadius(InOuterRadius), DamageFalloff(InDamageFalloff)
+	{
+	}
+	FRadialDamageParams(float InBaseDamage, float InInnerRadius, float InOuterRadius, float InDamageFalloff)
+		: BaseDamage(InBaseDamage), InnerRadius(InInnerRadius), OuterRadius(InOuterRadius), DamageFalloff(InDamageFalloff)
+	{
+	}
+
+	float BaseDamage = 0.f;
+	float MinimumDamage = 0.f;
+	float InnerRadius = 0.f;
+	float OuterRadius = 0.f;
+	float DamageFalloff = 1.f;
+
+	float GetMaxRadius() const { return FMath::Max(FMath::Max(InnerRadius, OuterRadius), 0.f); }
+	/**
+	 * 1 inside the inner radius or without falloff, 0 at and beyond the outer radius, and between
+	 * them (1 - (d - Inner) / (Outer - Inner)) raised to DamageFalloff.
+	 */
+	float GetDamageScale(float DistanceFromEpicenter) const;
+};
+
+struct ENGINE_API FRadialDamageEvent : public FDamageEvent
+{
+	FRadialDamageParams Params;
+	FVector Origin = FVector::ZeroVector;
+	/** The components of the damaged actor that the blast reached. */
+	TArray<FHitResult> ComponentHits;
+
+	static const int32 ClassID = 2;
+	virtual int32 GetTypeID() const override { return FRadialDamageEvent::ClassID; }
+	virtual bool IsOfType(int32 InID) const override { return FRadialDamageEvent::ClassID == InID || FDamageEvent::IsOfType(InID); }
+	virtual void GetBestHitInfo(const AActor* HitActor, const AActor* HitInstigator, FHitResult& OutHitInfo, FVector& OutImpulseDir) const override;
+};
+
+// ---- timers
+
+/** The caller's reference to one timer of a timer manager. */
+struct ENGINE_API FTimerHandle
+{
+	FTimerHandle() = default;
+
+	bool IsValid() const { return Handle != 0; }
+	void Invalidate() { Handle = 0; }
+
+	bool operator==(const FTimerHandle& Other) const { return Handle == Other.Handle; }
+	bool operator!=(const FTimerHandle& Other) const { return Handle != Other.Handle; }
+
+	FString ToString() const;
+
+private:
+	friend class FTimerManager;
+	uint64 Handle = 0;
+};

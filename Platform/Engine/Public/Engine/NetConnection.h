@@ -51,10 +51,18 @@ class ENGINE_API UNetConnection : public UObject
 
 public:
 	UNetDriver* Driver = nullptr;
-	/** The connection at the other end, whose incoming queue this one's traffic goes to. */
-	UNetConnection* Peer = nullptr;
 	/** The player this link belongs to: on the server the client's controller, on a client its own. */
 	TWeakObjectPtr<APlayerController> PlayerController;
+
+private:
+	// The in-memory link, run by the driver and joined by the network host; tests reach the fault
+	// switches, counters and packet log below through FNetTestAccess (Net/NetTestAccess.h).
+	friend class UNetDriver;
+	friend class FNetworkHost;
+	friend struct FNetTestAccess;
+
+	/** The connection at the other end, whose incoming queue this one's traffic goes to. */
+	UNetConnection* Peer = nullptr;
 
 	/** Packets delivered and not read yet, oldest first. */
 	TArray<TArray<uint8>> IncomingPackets;
@@ -73,7 +81,7 @@ public:
 	bool bRecordSentPackets = false;
 	TArray<TArray<uint8>> SentPacketLog;
 
-	// ---- faults, for tests: each affects only what this end sends
+	// ---- faults: each affects only what this end sends
 
 	/** Every packet this end sends is read N host steps later than it would be; order is kept. */
 	void SetLatencyFrames(int32 Frames) { LatencyFrames = Frames > 0 ? Frames : 0; }
@@ -99,14 +107,11 @@ public:
 	TArray<TPair<int32, TArray<uint8>>> InFlight;
 
 	/** What this end has sent so far. */
-	const FNetTrafficStats& GetStats() const { return Stats; }
 	FNetTrafficStats Stats;
-
 	/** Bytes and packets this end has sent so far. */
 	int64 BytesSent = 0;
 	int32 PacketsSent = 0;
 
-private:
 	int32 LatencyFrames = 0;
 	float DropRate = 0.f;
 	uint32 DropState = 0;

@@ -75,7 +75,6 @@ public:
 	bool KeepPending(int32 From, int32 To, UObject* Object, const void* Key, int32 SubKey, TFunction<void()> Reapply);
 	/** A newer value supersedes references still pending for it. */
 	void ClearPending(const UObject* Object, const void* Key, int32 SubKey);
-	int32 GetPendingReferenceCount() const { return PendingReferences.Num(); }
 
 	/**
 	 * Writing: while set, assets are written as this driver's short ids and each id written is added
@@ -87,19 +86,22 @@ public:
 	/** The path an asset id stands for, as this driver assigned it; empty if unknown. */
 	FString GetAssetPathForId(uint32 Id) const;
 
+private:
+	// Counters and switches for tests, reached through FNetTestAccess (Net/NetTestAccess.h).
+	friend struct FNetTestAccess;
+
+	/** References kept pending on this client until one of them resolves. */
+	int32 GetPendingReferenceCount() const { return PendingReferences.Num(); }
 	/** Client: references to the asset at Path arrive as none, and stay pending, until it is released (one not loaded here yet). */
 	void MakeAssetPathUnavailable(const FString& Path) { UnavailableAssetPaths.Add(Path); }
 	void ReleaseAssetPath(const FString& Path) { UnavailableAssetPaths.Remove(Path); }
-
 	/** Remote calls the server refused because the caller did not own the actor. */
 	int32 GetRejectedCallCount() const { return RejectedCalls; }
 	/** What this driver has sent about actors of exactly Class, over all its connections; calls count when made. */
 	FNetTrafficStats GetClassStats(const UClass* Class) const;
-
 	/** Packets received damaged or truncated and dropped whole, before any of them was applied. */
 	int32 GetRejectedPacketCount() const { return RejectedPackets; }
 
-private:
 	uint32 GetOrAssignNetId(AActor* Actor);
 	void RegisterNetId(AActor* Actor, uint32 NetId);
 	bool IsRelevantFor(const AActor* Actor, const UNetConnection* Connection) const;

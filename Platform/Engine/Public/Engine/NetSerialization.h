@@ -1,7 +1,7 @@
 // Vectors as the network sends them: each type stands for a quantisation applied on the wire.
-// The value semantics and the wire form live here (header-only, Core types only);
-// Engine/NetSerializationStructs.h makes the types reflected structs, which the replication layer
-// then sends through their NetSerialize.
+// The value semantics and the wire form live here (header-only, Core types only); the Engine
+// module registers the types as reflected structs (Private/Net/NetSerializationStructs.h), which
+// the replication layer then sends through their NetSerialize.
 //
 //   FVector_NetQuantize       whole units, up to 20 bits per component
 //   FVector_NetQuantize10     1/10 of a unit, up to 24 bits per component

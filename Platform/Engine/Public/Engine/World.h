@@ -158,7 +158,6 @@ public:
 
 	FTimerManager& GetTimerManager() const { return *TimerManager; }
 	FPhysScene* GetPhysicsScene() const { return PhysicsScene; }
-	FWorldSoundLog& GetSoundLog() const { return *SoundLog; }
 	FTickTaskManager& GetTickTaskManager() const { return *TickTaskManager; }
 
 	template <class T>
@@ -225,6 +224,8 @@ public:
 
 private:
 	friend class AActor;
+	/** The headless platform's sound log (Engine/WorldSoundLog.h) reads the world's own. */
+	friend class FWorldSoundLog;
 	void AddActorToLevel(AActor* Actor);
 	void CompactDestroyedActors();
 	EEndPlayReason::Type GetEndPlayReasonForTeardown() const;

@@ -7,7 +7,7 @@
 #include "Templates/SubclassOf.h"
 #include "Templates/Casts.h"
 #include "Engine/EngineBaseTypes.h"
-#include "Engine/TimerHandle.h"
+#include "Engine/EngineTypes.h"
 #include "Actor.generated.h"
 
 class UActorComponent;
@@ -165,11 +165,12 @@ public:
 	void SetReplicates(bool bInReplicates);
 	bool GetIsReplicated() const { return bReplicates; }
 	void SetReplicateMovement(bool bInReplicateMovement) { bReplicateMovement = bInReplicateMovement; }
+	/** The form for constructors: sets the flag and nothing else (the flag itself is private). */
+	void SetReplicatingMovement(bool bInReplicateMovement) { bReplicateMovement = bInReplicateMovement; }
 	bool IsReplicatingMovement() const { return bReplicateMovement; }
 	void SetNetDormancy(int32 NewDormancy) { NetDormancy = NewDormancy; }
-	/** Counts the requests, which the network layer will turn into immediate updates. */
+	/** Counts the requests (FNetTestAccess reads the count); every changed actor is sent at each exchange anyway. */
 	void ForceNetUpdate() { ++ForceNetUpdateCount; }
-	int32 GetForceNetUpdateCount() const { return ForceNetUpdateCount; }
 
 	virtual int32 GetFunctionCallspace(UFunction* Function, FFrame* Stack) override;
 	virtual bool CallRemoteFunction(UFunction* Function, void* Parms, FOutParmRec* OutParms, FFrame* Stack) override;
@@ -241,9 +242,6 @@ protected:
 	UPROPERTY(EditDefaultsOnly, Category=Replication)
 	bool bReplicates = false;
 
-	UPROPERTY(EditDefaultsOnly, Category=Replication)
-	bool bReplicateMovement = false;
-
 	UPROPERTY()
 	bool bHidden = false;
 
@@ -257,6 +255,10 @@ protected:
 
 private:
 	friend class UWorld;
+	friend struct FNetTestAccess;
+
+	UPROPERTY(EditDefaultsOnly, Category=Replication)
+	bool bReplicateMovement = false;
 
 	AActor* Owner = nullptr;
 	APawn* Instigator = nullptr;

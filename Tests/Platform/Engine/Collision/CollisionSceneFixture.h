@@ -6,7 +6,7 @@
 #include "Components/PrimitiveComponent.h"
 #include "CollisionQueryParams.h"
 #include "CollisionShape.h"
-#include "Engine/OverlapResult.h"
+#include "WorldCollision.h"
 #include <gtest/gtest.h>
 
 namespace CollisionTest

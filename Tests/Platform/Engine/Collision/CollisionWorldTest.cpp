@@ -9,7 +9,7 @@
 #include "GameFramework/Actor.h"
 #include "CollisionQueryParams.h"
 #include "CollisionShape.h"
-#include "Engine/OverlapResult.h"
+#include "WorldCollision.h"
 #include <gtest/gtest.h>
 
 namespace

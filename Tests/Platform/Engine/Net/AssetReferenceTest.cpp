@@ -4,6 +4,7 @@
 #include "Engine/NetConnection.h"
 #include "Engine/NetDriver.h"
 #include "GameFramework/PlayerController.h"
+#include "Net/NetTestAccess.h"
 #include "Serialization/MemoryWriter.h"
 #include <gtest/gtest.h>
 
@@ -17,26 +18,26 @@ namespace
 	/** Bytes Connection sends in the next step. */
 	int64 BytesOfNextStep(FNetTestHost& Host, UNetConnection* Connection)
 	{
-		const int64 Before = Connection->GetStats().Bytes;
+		const int64 Before = FNetTestAccess::GetStats(Connection).Bytes;
 		Host.Step();
-		return Connection->GetStats().Bytes - Before;
+		return FNetTestAccess::GetStats(Connection).Bytes - Before;
 	}
 
 	/** Feeds Packet to Receiver as if From's peer had sent it; true if it was rejected. */
 	bool Feed(UNetDriver* Receiver, UNetConnection* From, TArray<uint8> Packet)
 	{
-		const int32 RejectedBefore = Receiver->GetRejectedPacketCount();
-		From->IncomingPackets.Add(MoveTemp(Packet));
+		const int32 RejectedBefore = FNetTestAccess::GetRejectedPacketCount(Receiver);
+		FNetTestAccess::GetIncomingPackets(From).Add(MoveTemp(Packet));
 		Receiver->TickDispatch();
-		return Receiver->GetRejectedPacketCount() > RejectedBefore;
+		return FNetTestAccess::GetRejectedPacketCount(Receiver) > RejectedBefore;
 	}
 
 	/** The packet the server sent Connection last, taken off the wire before it arrives (the connection has latency). */
 	TArray<uint8> TakeInFlight(UNetConnection* Connection)
 	{
-		EXPECT_EQ(Connection->InFlight.Num(), 1);
-		TArray<uint8> Packet = Connection->InFlight.Num() > 0 ? MoveTemp(Connection->InFlight.Last().Value) : TArray<uint8>();
-		Connection->InFlight.Reset();
+		EXPECT_EQ(FNetTestAccess::GetInFlight(Connection).Num(), 1);
+		TArray<uint8> Packet = FNetTestAccess::GetInFlight(Connection).Num() > 0 ? MoveTemp(FNetTestAccess::GetInFlight(Connection).Last().Value) : TArray<uint8>();
+		FNetTestAccess::GetInFlight(Connection).Reset();
 		return Packet;
 	}
 }
@@ -73,9 +74,9 @@ TEST(NetAssetReference, TheSecondReferenceToAnAssetCostsLessAndStillResolvesForE
 	Actor->Definition = nullptr;
 	Host.Step();
 	Actor->Definition = Asset;
-	const int64 EarlyBefore = Early->GetStats().Bytes;
+	const int64 EarlyBefore = FNetTestAccess::GetStats(Early).Bytes;
 	const int64 LateCost = BytesOfNextStep(Host, Late);
-	EXPECT_EQ(Early->GetStats().Bytes - EarlyBefore, SecondCost);
+	EXPECT_EQ(FNetTestAccess::GetStats(Early).Bytes - EarlyBefore, SecondCost);
 	EXPECT_EQ(LateCost, SecondCost);
 	EXPECT_EQ(Host.FindReplica(0, Actor)->Definition, Asset);
 	EXPECT_EQ(Host.FindReplica(LateIndex, Actor)->Definition, Asset);
@@ -124,7 +125,7 @@ TEST(NetAssetReference, ARejectedPacketTeachesTheReceiverNoAssetId)
 	UNetConnection* FromServer = Client->GetServerConnection();
 
 	// Two updates taken off the wire: the first tells the asset's path, the second names it by id only.
-	ServerSide->SetLatencyFrames(1);
+	FNetTestAccess::SetLatencyFrames(ServerSide, 1);
 	Linker->Link.Asset = Asset;
 	Host.Step();
 	const TArray<uint8> Telling = TakeInFlight(ServerSide);
@@ -156,8 +157,8 @@ TEST(NetAssetReference, AnIdToldAgainMustKeepItsPath)
 	Host.Step();
 	UNetDriver* Client = Host.GetClientWorld(0)->GetNetDriver();
 	UNetConnection* FromServer = Client->GetServerConnection();
-	ASSERT_EQ(FromServer->ReceivedAssetPaths.Num(), 1);
-	const TPair<uint32, FString> Known = *FromServer->ReceivedAssetPaths.CreateConstIterator();
+	ASSERT_EQ(FNetTestAccess::GetReceivedAssetPaths(FromServer).Num(), 1);
+	const TPair<uint32, FString> Known = *FNetTestAccess::GetReceivedAssetPaths(FromServer).CreateConstIterator();
 
 	struct FCase
 	{
@@ -181,6 +182,6 @@ TEST(NetAssetReference, AnIdToldAgainMustKeepItsPath)
 		FString Path = Case.Path;
 		Writer << Type << Count << Id << Path;
 		EXPECT_EQ(Feed(Client, FromServer, Packet), Case.bRejected);
-		EXPECT_EQ(FromServer->ReceivedAssetPaths.FindRef(Known.Key), Known.Value);
+		EXPECT_EQ(FNetTestAccess::GetReceivedAssetPaths(FromServer).FindRef(Known.Key), Known.Value);
 	}
 }

@@ -3,6 +3,7 @@
 #include "Engine/NetConnection.h"
 #include "Engine/NetDriver.h"
 #include "GameFramework/PlayerController.h"
+#include "Net/NetTestAccess.h"
 #include <gtest/gtest.h>
 
 namespace
@@ -24,7 +25,7 @@ namespace
 		ANetTestActor* Actor = Host.SpawnOnServer(Host.GetServerControllerOf(0));
 		Host.Step();
 		ANetTestActor* Replica = Host.FindReplica(0, Actor);
-		ToServer(Host, 0)->SetUnreliableDropRate(Rate, Seed);
+		FNetTestAccess::SetUnreliableDropRate(ToServer(Host, 0), Rate, Seed);
 		FNetTestJournal::Reset();
 		for (int32 Index = 1; Index <= 20; ++Index)
 		{
@@ -36,7 +37,7 @@ namespace
 			}
 		}
 		Host.Step(2);
-		OutDropped = ToServer(Host, 0)->GetDroppedUnreliableCount();
+		OutDropped = FNetTestAccess::GetDroppedUnreliableCount(ToServer(Host, 0));
 		return Joined(FNetTestJournal::Of(TEXT("ServerWorld")));
 	}
 }
@@ -97,8 +98,8 @@ TEST(NetFaults, LatencyDelaysDeliveryByThatManyStepsBothWays)
 		Host.Step();
 		ANetTestActor* Replica = Host.FindReplica(0, Actor);
 		ASSERT_NE(Replica, nullptr);
-		ToClient(Host, 0)->SetLatencyFrames(Latency);
-		ToServer(Host, 0)->SetLatencyFrames(Latency);
+		FNetTestAccess::SetLatencyFrames(ToClient(Host, 0), Latency);
+		FNetTestAccess::SetLatencyFrames(ToServer(Host, 0), Latency);
 
 		// Server to client: the change is on client 0 Latency steps after it is on client 1.
 		Actor->Health = 40;
@@ -134,7 +135,7 @@ TEST(NetFaults, HeldPropertyUpdatesLetAReplyArriveBeforeTheStateItRefersTo)
 	ASSERT_NE(Replica, nullptr);
 	FNetTestJournal::Reset();
 
-	ToClient(Host, 0)->HoldPropertyUpdates(true);
+	FNetTestAccess::HoldPropertyUpdates(ToClient(Host, 0), true);
 	Actor->Health = 55;
 	Actor->ClientShow(55);
 	Host.Step(3);
@@ -142,7 +143,7 @@ TEST(NetFaults, HeldPropertyUpdatesLetAReplyArriveBeforeTheStateItRefersTo)
 	EXPECT_EQ(Joined(FNetTestJournal::Of(FNetTestHost::ClientName(0))), "ClientShow 55");
 
 	Actor->Health = 60;
-	ToClient(Host, 0)->HoldPropertyUpdates(false);
+	FNetTestAccess::HoldPropertyUpdates(ToClient(Host, 0), false);
 	Host.Step();
 	EXPECT_EQ(Replica->Health, 60);
 	// Only the latest value is sent, notified once.
@@ -155,7 +156,7 @@ TEST(NetFaults, HeldActorArrivesOnlyWhenReleasedAndReferencesToItResolveThen)
 	ANetTestActor* Building = Host.SpawnOnServer();
 	ANetTestActor* Piece = Host.SpawnOnServer();
 	Piece->Target = Building;
-	ToClient(Host, 0)->HoldActor(Building);
+	FNetTestAccess::HoldActor(ToClient(Host, 0), Building);
 	Host.Step(2);
 
 	EXPECT_EQ(Host.FindReplica(0, Building), nullptr);
@@ -168,7 +169,7 @@ TEST(NetFaults, HeldActorArrivesOnlyWhenReleasedAndReferencesToItResolveThen)
 	Host.Step();
 	EXPECT_EQ(Host.FindReplica(0, Building), nullptr);
 
-	ToClient(Host, 0)->ReleaseActor(Building);
+	FNetTestAccess::ReleaseActor(ToClient(Host, 0), Building);
 	Host.Step();
 	ANetTestActor* Arrived = Host.FindReplica(0, Building);
 	ASSERT_NE(Arrived, nullptr);

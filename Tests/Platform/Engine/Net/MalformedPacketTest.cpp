@@ -5,6 +5,7 @@
 #include "Engine/NetConnection.h"
 #include "Engine/NetDriver.h"
 #include "GameFramework/PlayerController.h"
+#include "Net/NetTestAccess.h"
 #include <gtest/gtest.h>
 #include <random>
 
@@ -23,7 +24,7 @@ namespace
 		}
 		for (const UNetConnection* Connection : Connections)
 		{
-			for (const TPair<uint32, FString>& Entry : Connection->ReceivedAssetPaths)
+			for (const TPair<uint32, FString>& Entry : FNetTestAccess::GetReceivedAssetPaths(Connection))
 			{
 				State += " asset" + std::to_string(Entry.Key) + "=" + std::string(*Entry.Value);
 			}
@@ -69,8 +70,8 @@ namespace
 		{
 			UNetConnection* ServerSide = Host.GetServerWorld()->GetNetDriver()->GetClientConnections()[0];
 			UNetConnection* ClientSide = Host.GetClientWorld(0)->GetNetDriver()->GetServerConnection();
-			ServerSide->bRecordSentPackets = true;
-			ClientSide->bRecordSentPackets = true;
+			FNetTestAccess::SetRecordSentPackets(ServerSide, true);
+			FNetTestAccess::SetRecordSentPackets(ClientSide, true);
 
 			Owned = Host.SpawnOnServer(Host.GetServerControllerOf(0)->GetPawn());
 			Owned->Label = TEXT("crate");
@@ -97,8 +98,8 @@ namespace
 			// The second step lets the last request reach the server, so nothing is left in flight.
 			Host.Step(2);
 
-			ToClient = ServerSide->SentPacketLog;
-			ToServer = ClientSide->SentPacketLog;
+			ToClient = FNetTestAccess::GetSentPacketLog(ServerSide);
+			ToServer = FNetTestAccess::GetSentPacketLog(ClientSide);
 		}
 	};
 
@@ -145,10 +146,10 @@ namespace
 	/** Feeds Packet to Receiver as if From's peer had sent it; true if it was rejected. */
 	bool Feed(UNetDriver* Receiver, UNetConnection* From, TArray<uint8> Packet)
 	{
-		const int32 RejectedBefore = Receiver->GetRejectedPacketCount();
-		From->IncomingPackets.Add(MoveTemp(Packet));
+		const int32 RejectedBefore = FNetTestAccess::GetRejectedPacketCount(Receiver);
+		FNetTestAccess::GetIncomingPackets(From).Add(MoveTemp(Packet));
 		Receiver->TickDispatch();
-		return Receiver->GetRejectedPacketCount() > RejectedBefore;
+		return FNetTestAccess::GetRejectedPacketCount(Receiver) > RejectedBefore;
 	}
 }
 
@@ -157,8 +158,8 @@ TEST(NetMalformedPackets, RecordedTrafficIsWellFormedAndReplaysWithoutRejection)
 	FRecordedSession Session;
 	ASSERT_GE(Session.ToClient.Num(), 3);
 	ASSERT_GE(Session.ToServer.Num(), 2);
-	EXPECT_EQ(Session.Host.GetClientWorld(0)->GetNetDriver()->GetRejectedPacketCount(), 0);
-	EXPECT_EQ(Session.Host.GetServerWorld()->GetNetDriver()->GetRejectedPacketCount(), 0);
+	EXPECT_EQ(FNetTestAccess::GetRejectedPacketCount(Session.Host.GetClientWorld(0)->GetNetDriver()), 0);
+	EXPECT_EQ(FNetTestAccess::GetRejectedPacketCount(Session.Host.GetServerWorld()->GetNetDriver()), 0);
 	// 70 set on the server, then the client's requests to add 2 and -1 applied.
 	EXPECT_EQ(Session.Owned->Health, 71);
 }
@@ -174,7 +175,7 @@ TEST(NetMalformedPackets, PacketWithADamagedTailAppliesNoneOfItsMessages)
 	Session.Owned->Health = 12;
 	Session.Owned->Label = TEXT("changed");
 	Session.Host.Step();
-	const TArray<uint8> Update = Session.Host.GetServerWorld()->GetNetDriver()->GetClientConnections()[0]->SentPacketLog.Last();
+	const TArray<uint8> Update = FNetTestAccess::GetSentPacketLog(Session.Host.GetServerWorld()->GetNetDriver()->GetClientConnections()[0]).Last();
 	Session.Owned->Health = 13;
 	Session.Host.Step();
 	ASSERT_EQ(Session.Host.FindReplica(0, Session.Owned)->Health, 13);

@@ -4,6 +4,7 @@
 #include "NetEncodingTestTypes.h"
 #include "Engine/NetConnection.h"
 #include "Engine/NetDriver.h"
+#include "Net/NetTestAccess.h"
 #include "Serialization/MemoryReader.h"
 #include "Serialization/MemoryWriter.h"
 #include "UObject/Class.h"
@@ -51,10 +52,10 @@ namespace
 		/** Bytes the server sent the client for Change, over one step. */
 		int64 BytesFor(const std::function<void()>& Change)
 		{
-			const int64 Before = ToClient()->GetStats().Bytes;
+			const int64 Before = FNetTestAccess::GetStats(ToClient()).Bytes;
 			Change();
 			Host.Step();
-			return ToClient()->GetStats().Bytes - Before;
+			return FNetTestAccess::GetStats(ToClient()).Bytes - Before;
 		}
 	};
 }
@@ -114,7 +115,7 @@ TEST(NetEncoding, TenthVectorsBeyondTheirRangeArriveSaturatedAndStillMatchTheSen
 		ExpectBitEqual(Session.Replica->Tenths, Case.Expected);
 		ExpectBitEqual(Session.Replica->Tenths, FVector_NetQuantize10::Quantized(Case.Value));
 	}
-	EXPECT_EQ(Session.Host.GetClientWorld(0)->GetNetDriver()->GetRejectedPacketCount(), 0);
+	EXPECT_EQ(FNetTestAccess::GetRejectedPacketCount(Session.Host.GetClientWorld(0)->GetNetDriver()), 0);
 }
 
 TEST(NetEncoding, EachQuantisingVectorArrivesAsItsOwnQuantisation)
@@ -187,7 +188,7 @@ TEST(NetEncoding, EnumerationsTravelAsTheirByteAndAnOutOfRangeByteIsKept)
 	Session.Host.Step();
 	EXPECT_EQ(static_cast<uint8>(Session.Replica->Stance), 200);
 	EXPECT_EQ(Session.Replica->StanceNotifies, 2);
-	EXPECT_EQ(Session.Host.GetClientWorld(0)->GetNetDriver()->GetRejectedPacketCount(), 0);
+	EXPECT_EQ(FNetTestAccess::GetRejectedPacketCount(Session.Host.GetClientWorld(0)->GetNetDriver()), 0);
 }
 
 TEST(NetEncoding, QuantisedStateCostsLessThanRawFloats)

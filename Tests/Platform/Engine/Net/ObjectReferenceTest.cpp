@@ -2,6 +2,7 @@
 #include "NetTestHost.h"
 #include "Engine/NetConnection.h"
 #include "Engine/NetDriver.h"
+#include "Net/NetTestAccess.h"
 #include "Components/SceneComponent.h"
 #include "Serialization/MemoryReader.h"
 #include "Serialization/MemoryWriter.h"
@@ -90,7 +91,7 @@ TEST(NetObjectReference, AReferenceToAnActorNotOpenYetIsPendingUntilItOpens)
 		UNetDriver* ClientDriver = Host.GetClientWorld(0)->GetNetDriver();
 		ANetTestActor* Pointer = Host.SpawnOnServer();
 		ANetTestActor* Pointee = Host.SpawnOnServer();
-		Connection->HoldActor(Pointee);
+		FNetTestAccess::HoldActor(Connection, Pointee);
 		Pointer->Watched = Pointee;
 		Host.Step();
 
@@ -98,20 +99,20 @@ TEST(NetObjectReference, AReferenceToAnActorNotOpenYetIsPendingUntilItOpens)
 		ASSERT_NE(Replica, nullptr) << Case.Name;
 		EXPECT_EQ(Host.FindReplica(0, Pointee), nullptr) << Case.Name;
 		EXPECT_EQ(Replica->Watched, nullptr) << Case.Name;
-		EXPECT_EQ(ClientDriver->GetPendingReferenceCount(), 1) << Case.Name;
+		EXPECT_EQ(FNetTestAccess::GetPendingReferenceCount(ClientDriver), 1) << Case.Name;
 
 		if (Case.bReplaceBeforeRelease)
 		{
 			Pointer->Watched = nullptr;
 			Host.Step();
-			EXPECT_EQ(ClientDriver->GetPendingReferenceCount(), 0) << Case.Name;
+			EXPECT_EQ(FNetTestAccess::GetPendingReferenceCount(ClientDriver), 0) << Case.Name;
 		}
-		Connection->ReleaseActor(Pointee);
+		FNetTestAccess::ReleaseActor(Connection, Pointee);
 		Host.Step();
 
 		ASSERT_NE(Host.FindReplica(0, Pointee), nullptr) << Case.Name;
 		EXPECT_EQ(Replica->Watched, Case.bExpectResolved ? Host.FindReplica(0, Pointee) : nullptr) << Case.Name;
-		EXPECT_EQ(ClientDriver->GetPendingReferenceCount(), 0) << Case.Name;
+		EXPECT_EQ(FNetTestAccess::GetPendingReferenceCount(ClientDriver), 0) << Case.Name;
 		const TArray<FString> Expected = Case.bExpectResolved ? TArray<FString>{TEXT("OnRep_Watched none->set")} : TArray<FString>{};
 		EXPECT_EQ(WatchedNotifications(), Expected) << Case.Name;
 	}
@@ -125,8 +126,8 @@ TEST(NetObjectReference, AnAssetUnavailableInAClientWorldArrivesAsNoneAndResolve
 	UNetDriver* Lagging = Host.GetClientWorld(0)->GetNetDriver();
 	// The other client's pawn names a controller this world never gets: that reference stays pending for good.
 	Host.Step();
-	const int32 Baseline = Lagging->GetPendingReferenceCount();
-	Lagging->MakeAssetPathUnavailable(Path);
+	const int32 Baseline = FNetTestAccess::GetPendingReferenceCount(Lagging);
+	FNetTestAccess::MakeAssetPathUnavailable(Lagging, Path);
 	ANetTestActor* Actor = Host.SpawnOnServer();
 	Actor->Definition = Asset;
 	Host.Step();
@@ -136,14 +137,14 @@ TEST(NetObjectReference, AnAssetUnavailableInAClientWorldArrivesAsNoneAndResolve
 	ASSERT_NE(Host.FindReplica(1, Actor), nullptr);
 	EXPECT_EQ(Host.FindReplica(0, Actor)->Definition, nullptr);
 	EXPECT_EQ(Host.FindReplica(1, Actor)->Definition, Asset);
-	EXPECT_EQ(Lagging->GetPendingReferenceCount(), Baseline + 1);
+	EXPECT_EQ(FNetTestAccess::GetPendingReferenceCount(Lagging), Baseline + 1);
 	Host.Step(3);
 	EXPECT_EQ(Host.FindReplica(0, Actor)->Definition, nullptr);
 
-	Lagging->ReleaseAssetPath(Path);
+	FNetTestAccess::ReleaseAssetPath(Lagging, Path);
 	Host.Step();
 	EXPECT_EQ(Host.FindReplica(0, Actor)->Definition, Asset);
-	EXPECT_EQ(Lagging->GetPendingReferenceCount(), Baseline);
+	EXPECT_EQ(FNetTestAccess::GetPendingReferenceCount(Lagging), Baseline);
 	TArray<FString> Notified;
 	for (const FString& Entry : FNetTestJournal::Of(FNetTestHost::ClientName(0)))
 	{

@@ -6,6 +6,7 @@
 #include "Engine/NetDriver.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
+#include "Net/NetTestAccess.h"
 #include <gtest/gtest.h>
 
 namespace
@@ -63,7 +64,7 @@ TEST(NetOwnership, NewOwnerReachesClientsAndOwnerOnlyStateAndRequestsFollowIt)
 
 		// Requests count from the owner only; the others are refused on the server.
 		const int32 HealthBefore = Actor->Health;
-		const int32 RejectedBefore = Server->GetRejectedCallCount();
+		const int32 RejectedBefore = FNetTestAccess::GetRejectedCallCount(Server);
 		for (int32 Client = 0; Client < 2; ++Client)
 		{
 			ForceServerAdd(Host, Client, Host.FindReplica(Client, Actor), Client + 1);
@@ -71,7 +72,7 @@ TEST(NetOwnership, NewOwnerReachesClientsAndOwnerOnlyStateAndRequestsFollowIt)
 		Host.Step(2);
 		const int32 Accepted = Case.OwningClient >= 0 ? Case.OwningClient + 1 : 0;
 		EXPECT_EQ(Actor->Health, HealthBefore + Accepted);
-		EXPECT_EQ(Server->GetRejectedCallCount() - RejectedBefore, Case.OwningClient >= 0 ? 1 : 2);
+		EXPECT_EQ(FNetTestAccess::GetRejectedCallCount(Server) - RejectedBefore, Case.OwningClient >= 0 ? 1 : 2);
 	}
 }
 
@@ -111,9 +112,9 @@ TEST(NetOwnership, RoleOnTheOwningClientFollowsTheOwnerForActorsThatAskForAnAuto
 		}
 	}
 	// Nothing changed, nothing more is said.
-	const int64 Bytes = Host.GetServerWorld()->GetNetDriver()->GetClientConnections()[0]->GetStats().Bytes;
+	const int64 Bytes = FNetTestAccess::GetStats(Host.GetServerWorld()->GetNetDriver()->GetClientConnections()[0]).Bytes;
 	Host.Step();
-	EXPECT_EQ(Host.GetServerWorld()->GetNetDriver()->GetClientConnections()[0]->GetStats().Bytes, Bytes);
+	EXPECT_EQ(FNetTestAccess::GetStats(Host.GetServerWorld()->GetNetDriver()->GetClientConnections()[0]).Bytes, Bytes);
 }
 
 TEST(NetPossession, UnpossessedPawnLeavesItsPlayerAndARespawnedOneReachesIt)
@@ -163,7 +164,7 @@ TEST(NetPossession, UnpossessedPawnLeavesItsPlayerAndARespawnedOneReachesIt)
 		EXPECT_EQ(NewPawn->GetPlayerState(), Controller->PlayerState);
 		EXPECT_TRUE(NewPawn->GetIsReplicated());
 		EXPECT_EQ(NewPawn->GetRemoteRole(), ROLE_AutonomousProxy);
-		EXPECT_GT(NewPawn->GetForceNetUpdateCount(), 0);
+		EXPECT_GT(FNetTestAccess::GetForceNetUpdateCount(NewPawn), 0);
 		Host.Step();
 
 		APlayerController* OwnController = Host.GetClientController(0);
@@ -227,7 +228,7 @@ TEST(NetFaults, DroppingUnreliableTrafficNeverLosesPropertyUpdates)
 	ANetTestEncodedActor* Replica = Host.FindReplica(0, Actor);
 	ASSERT_NE(Replica, nullptr);
 	UNetConnection* ToClient = Host.GetServerWorld()->GetNetDriver()->GetClientConnections()[0];
-	ToClient->SetUnreliableDropRate(1.f, 11u);
+	FNetTestAccess::SetUnreliableDropRate(ToClient, 1.f, 11u);
 
 	for (int32 Value = 1; Value <= 5; ++Value)
 	{
@@ -240,7 +241,7 @@ TEST(NetFaults, DroppingUnreliableTrafficNeverLosesPropertyUpdates)
 	}
 	// The switch was working: every unreliable call on that connection was lost.
 	EXPECT_EQ(Replica->BlipCount, 0);
-	EXPECT_EQ(ToClient->GetDroppedUnreliableCount(), 5);
+	EXPECT_EQ(FNetTestAccess::GetDroppedUnreliableCount(ToClient), 5);
 	EXPECT_EQ(Actor->BlipCount, 5);
 }
 
@@ -266,7 +267,7 @@ TEST(NetOwnership, OwnerLoopsAreRefusedWhetherMadeOnTheServerOrReceived)
 	ASSERT_LT(HeldId, 128);
 	ASSERT_LT(HolderId, 128);
 	const uint8 OwnerMessage = 5;
-	Host.GetClientWorld(0)->GetNetDriver()->GetServerConnection()->IncomingPackets.Add({OwnerMessage, HolderId, HeldId, (uint8)ROLE_SimulatedProxy, OwnerMessage, HeldId, HeldId, (uint8)ROLE_SimulatedProxy});
+	FNetTestAccess::GetIncomingPackets(Host.GetClientWorld(0)->GetNetDriver()->GetServerConnection()).Add({OwnerMessage, HolderId, HeldId, (uint8)ROLE_SimulatedProxy, OwnerMessage, HeldId, HeldId, (uint8)ROLE_SimulatedProxy});
 	Host.Step();
 
 	ANetTestActor* HeldReplica = Host.FindReplica(0, Held);

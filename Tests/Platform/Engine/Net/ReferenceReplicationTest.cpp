@@ -5,6 +5,7 @@
 #include "Engine/NetConnection.h"
 #include "Engine/NetDriver.h"
 #include "GameFramework/PlayerController.h"
+#include "Net/NetTestAccess.h"
 #include "Serialization/MemoryReader.h"
 #include "Serialization/MemoryWriter.h"
 #include "UObject/UObjectGlobals.h"
@@ -65,11 +66,11 @@ namespace
 			if (Wait == EWait::HeldActor)
 			{
 				Actor = Host.SpawnOnServer();
-				ServerSideOf(Host, 0)->HoldActor(Actor);
+				FNetTestAccess::HoldActor(ServerSideOf(Host, 0), Actor);
 			}
 			else
 			{
-				ClientDriverOf(Host, 0)->MakeAssetPathUnavailable(Asset->GetPathName());
+				FNetTestAccess::MakeAssetPathUnavailable(ClientDriverOf(Host, 0), Asset->GetPathName());
 			}
 		}
 
@@ -80,11 +81,11 @@ namespace
 		{
 			if (Wait == EWait::HeldActor)
 			{
-				ServerSideOf(Host, 0)->ReleaseActor(Actor);
+				FNetTestAccess::ReleaseActor(ServerSideOf(Host, 0), Actor);
 			}
 			else
 			{
-				ClientDriverOf(Host, 0)->ReleaseAssetPath(Asset->GetPathName());
+				FNetTestAccess::ReleaseAssetPath(ClientDriverOf(Host, 0), Asset->GetPathName());
 			}
 		}
 
@@ -101,7 +102,7 @@ TEST(NetReferenceReplication, AFastArrayItemNamingAnObjectNotThereYetIsDelivered
 		FNetTestHost Host(NM_DedicatedServer, 1);
 		Host.Step();
 		UNetDriver* Client = ClientDriverOf(Host, 0);
-		const int32 Baseline = Client->GetPendingReferenceCount();
+		const int32 Baseline = FNetTestAccess::GetPendingReferenceCount(Client);
 		FLateObject Late(Host, Wait);
 		ANetTestLinker* Linker = SpawnLinker(Host);
 		FNetTestPiece& Piece = Linker->AddPiece(nullptr, 1);
@@ -119,7 +120,7 @@ TEST(NetReferenceReplication, AFastArrayItemNamingAnObjectNotThereYetIsDelivered
 		ANetTestLinker* Replica = Host.FindReplica(0, Linker);
 		ASSERT_NE(Replica, nullptr);
 		ASSERT_EQ(Replica->Pieces.Items.Num(), 2);
-		EXPECT_EQ(Client->GetPendingReferenceCount(), Baseline + 1);
+		EXPECT_EQ(FNetTestAccess::GetPendingReferenceCount(Client), Baseline + 1);
 		Host.Step(2);
 		EXPECT_EQ(EntriesOf(0, TEXT("PostReplicated")), (TArray<FString>{TEXT("PostReplicatedAdd 1 none none"), TEXT("PostReplicatedAdd 2 NetTestPart none")}));
 
@@ -132,7 +133,7 @@ TEST(NetReferenceReplication, AFastArrayItemNamingAnObjectNotThereYetIsDelivered
 			? TEXT("PostReplicatedChange 1 none ") + NetTestNameOf(Late.Expected())
 			: TEXT("PostReplicatedChange 1 ") + NetTestNameOf(Late.Expected()) + TEXT(" none");
 		EXPECT_EQ(EntriesOf(0, TEXT("PostReplicatedChange")), TArray<FString>{Change});
-		EXPECT_EQ(Client->GetPendingReferenceCount(), Baseline);
+		EXPECT_EQ(FNetTestAccess::GetPendingReferenceCount(Client), Baseline);
 		// The delivery again changes nothing of the item's identity.
 		EXPECT_EQ(Delivered->ReplicationID, Linker->Pieces.Items[0].ReplicationID);
 	}
@@ -156,12 +157,12 @@ TEST(NetReferenceReplication, APendingFastArrayItemIsSupersededByItsNewerValueOr
 		FNetTestHost Host(NM_DedicatedServer, 1);
 		Host.Step();
 		UNetDriver* Client = ClientDriverOf(Host, 0);
-		const int32 Baseline = Client->GetPendingReferenceCount();
+		const int32 Baseline = FNetTestAccess::GetPendingReferenceCount(Client);
 		FLateObject Late(Host, EWait::UnavailableAsset);
 		ANetTestLinker* Linker = SpawnLinker(Host);
 		Linker->AddPiece(Late.Sent(), 1);
 		Host.Step();
-		EXPECT_EQ(Client->GetPendingReferenceCount(), Baseline + 1);
+		EXPECT_EQ(FNetTestAccess::GetPendingReferenceCount(Client), Baseline + 1);
 
 		if (Case.bRemove)
 		{
@@ -174,7 +175,7 @@ TEST(NetReferenceReplication, APendingFastArrayItemIsSupersededByItsNewerValueOr
 			Linker->Pieces.MarkItemDirty(Linker->Pieces.Items[0]);
 		}
 		Host.Step();
-		EXPECT_EQ(Client->GetPendingReferenceCount(), Baseline);
+		EXPECT_EQ(FNetTestAccess::GetPendingReferenceCount(Client), Baseline);
 		Late.Release();
 		Host.Step();
 
@@ -263,7 +264,7 @@ TEST(NetReferenceReplication, ReferencesInsideStructsAndArraysStayPendingAndNoti
 			FNetTestHost Host(NM_DedicatedServer, 1);
 			Host.Step();
 			UNetDriver* Client = ClientDriverOf(Host, 0);
-			const int32 Baseline = Client->GetPendingReferenceCount();
+			const int32 Baseline = FNetTestAccess::GetPendingReferenceCount(Client);
 			FLateObject Late(Host, Wait);
 			ANetTestLinker* Linker = SpawnLinker(Host);
 			Case.Set(*Linker, Late.Sent());
@@ -274,7 +275,7 @@ TEST(NetReferenceReplication, ReferencesInsideStructsAndArraysStayPendingAndNoti
 			EXPECT_EQ(Case.Get(*Replica), nullptr);
 			const FString BesideAtOnce = Case.Beside(*Replica);
 			EXPECT_EQ(BesideAtOnce, Case.Beside(*Linker).Replace(*Linker->GetName(), *Replica->GetName()));
-			EXPECT_EQ(Client->GetPendingReferenceCount(), Baseline + 1);
+			EXPECT_EQ(FNetTestAccess::GetPendingReferenceCount(Client), Baseline + 1);
 			EXPECT_EQ(EntriesOf(0, Case.NotifyPrefix).Num(), 1);
 			Host.Step(2);
 			EXPECT_EQ(Case.Get(*Replica), nullptr);
@@ -283,7 +284,7 @@ TEST(NetReferenceReplication, ReferencesInsideStructsAndArraysStayPendingAndNoti
 			Host.Step();
 			EXPECT_EQ(Case.Get(*Replica), Late.Expected());
 			EXPECT_EQ(Case.Beside(*Replica), BesideAtOnce);
-			EXPECT_EQ(Client->GetPendingReferenceCount(), Baseline);
+			EXPECT_EQ(FNetTestAccess::GetPendingReferenceCount(Client), Baseline);
 			const TArray<FString> Notified = EntriesOf(0, Case.NotifyPrefix);
 			ASSERT_EQ(Notified.Num(), 2);
 			EXPECT_TRUE(Notified[1].Contains(NetTestNameOf(Late.Expected()))) << *Notified[1];
@@ -357,7 +358,7 @@ TEST(NetReferenceReplication, ARunTimeComponentIsReferencedByNameOnlyWhenNetAddr
 		EXPECT_EQ(Replica->Part, Expected);
 		EXPECT_EQ(EntriesOf(0, TEXT("MulticastRefer")), TArray<FString>{TEXT("MulticastRefer ") + NetTestNameOf(Expected) + TEXT(" none")});
 		// None is a value, not a wait.
-		EXPECT_EQ(ClientDriverOf(Host, 0)->GetPendingReferenceCount(), 0);
+		EXPECT_EQ(FNetTestAccess::GetPendingReferenceCount(ClientDriverOf(Host, 0)), 0);
 
 		// And back: the owning client's request names its own part, the server finds its own.
 		Replica->ServerRefer(ClientPart);

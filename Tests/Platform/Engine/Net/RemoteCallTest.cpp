@@ -2,6 +2,7 @@
 #include "NetTestHost.h"
 #include "Engine/NetDriver.h"
 #include "GameFramework/PlayerController.h"
+#include "Net/NetTestAccess.h"
 #include <gtest/gtest.h>
 
 namespace
@@ -157,7 +158,7 @@ TEST(NetRemoteCalls, ServerRefusesARequestFromAClientThatDoesNotOwnTheActor)
 
 	EXPECT_EQ(Actor->Health, 100);
 	EXPECT_TRUE(FNetTestJournal::Of(TEXT("ServerWorld")).IsEmpty());
-	EXPECT_EQ(Host.GetServerWorld()->GetNetDriver()->GetRejectedCallCount(), 1);
+	EXPECT_EQ(FNetTestAccess::GetRejectedCallCount(Host.GetServerWorld()->GetNetDriver()), 1);
 
 	// The same request from the owner is accepted.
 	Host.FindReplica(0, Actor)->ServerAdd(5);

@@ -3,6 +3,7 @@
 #include "Engine/NetConnection.h"
 #include "Engine/NetDriver.h"
 #include "GameFramework/PlayerController.h"
+#include "Net/NetTestAccess.h"
 #include <gtest/gtest.h>
 
 namespace
@@ -83,13 +84,13 @@ TEST(NetReplication, OnlyChangedPropertiesAreSent)
 	Host.Step();
 	UNetConnection* Connection = Host.GetServerWorld()->GetNetDriver()->GetClientConnections()[0];
 
-	const int64 Before = Connection->BytesSent;
+	const int64 Before = FNetTestAccess::GetBytesSent(Connection);
 	Host.Step(3);
-	EXPECT_EQ(Connection->BytesSent, Before) << "nothing changed, nothing sent";
+	EXPECT_EQ(FNetTestAccess::GetBytesSent(Connection), Before) << "nothing changed, nothing sent";
 
 	Actor->Health = 7;
 	Host.Step();
-	const int64 UpdateBytes = Connection->BytesSent - Before;
+	const int64 UpdateBytes = FNetTestAccess::GetBytesSent(Connection) - Before;
 	EXPECT_GT(UpdateBytes, 0);
 	EXPECT_LT(UpdateBytes, 16) << "an int update must not resend the long label";
 	EXPECT_EQ(Host.FindReplica(0, Actor)->Health, 7);

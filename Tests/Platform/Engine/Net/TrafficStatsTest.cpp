@@ -2,6 +2,7 @@
 #include "NetTestHost.h"
 #include "Engine/NetConnection.h"
 #include "Engine/NetDriver.h"
+#include "Net/NetTestAccess.h"
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -37,7 +38,7 @@ TEST(NetTrafficStats, UnchangedActorsCostNothingAndEachChangeCostsItsMessage)
 	Inventory->AddStack(TEXT("stone"), 9);
 	Host.Step();
 
-	const FNetTrafficStats Opened = Server->GetClassStats(ANetTestInventory::StaticClass());
+	const FNetTrafficStats Opened = FNetTestAccess::GetClassStats(Server, ANetTestInventory::StaticClass());
 	// One opening per client, each carrying the array with both items.
 	EXPECT_EQ(Opened.Messages, 2);
 	EXPECT_EQ(Opened.FastArrayItems, 4);
@@ -76,12 +77,12 @@ TEST(NetTrafficStats, UnchangedActorsCostNothingAndEachChangeCostsItsMessage)
 	{
 		SCOPED_TRACE(Case.Name);
 		UClass* OtherClass = Case.Class == ANetTestActor::StaticClass() ? ANetTestInventory::StaticClass() : ANetTestActor::StaticClass();
-		const FNetTrafficStats ClassBefore = Server->GetClassStats(Case.Class);
-		const FNetTrafficStats OtherBefore = Server->GetClassStats(OtherClass);
+		const FNetTrafficStats ClassBefore = FNetTestAccess::GetClassStats(Server, Case.Class);
+		const FNetTrafficStats OtherBefore = FNetTestAccess::GetClassStats(Server, OtherClass);
 		TArray<FNetTrafficStats> ConnectionsBefore;
 		for (UNetConnection* Connection : Server->GetClientConnections())
 		{
-			ConnectionsBefore.Add(Connection->GetStats());
+			ConnectionsBefore.Add(FNetTestAccess::GetStats(Connection));
 		}
 
 		Case.Change();
@@ -91,7 +92,7 @@ TEST(NetTrafficStats, UnchangedActorsCostNothingAndEachChangeCostsItsMessage)
 		for (int32 Index = 0; Index < ConnectionsBefore.Num(); ++Index)
 		{
 			SCOPED_TRACE(Index);
-			const FNetTrafficStats Delta = Minus(Server->GetClientConnections()[Index]->GetStats(), ConnectionsBefore[Index]);
+			const FNetTrafficStats Delta = Minus(FNetTestAccess::GetStats(Server->GetClientConnections()[Index]), ConnectionsBefore[Index]);
 			// A fast array's size depends on its items' bytes; it must still be within a few bytes per item.
 			const int64 Bytes = Case.Bytes >= 0 ? Case.Bytes : Delta.Bytes;
 			EXPECT_LT(Bytes, 40);
@@ -99,8 +100,8 @@ TEST(NetTrafficStats, UnchangedActorsCostNothingAndEachChangeCostsItsMessage)
 			FirstBytes = Delta.Bytes;
 		}
 		// The class is charged for every connection it was sent to; other classes for nothing.
-		ExpectStats(Minus(Server->GetClassStats(Case.Class), ClassBefore), FirstBytes * 2, Case.Messages * 2, Case.Properties * 2, Case.Items * 2);
-		ExpectStats(Minus(Server->GetClassStats(OtherClass), OtherBefore), 0, 0, 0, 0);
+		ExpectStats(Minus(FNetTestAccess::GetClassStats(Server, Case.Class), ClassBefore), FirstBytes * 2, Case.Messages * 2, Case.Properties * 2, Case.Items * 2);
+		ExpectStats(Minus(FNetTestAccess::GetClassStats(Server, OtherClass), OtherBefore), 0, 0, 0, 0);
 	}
 	EXPECT_EQ(Host.FindReplica(1, Inventory)->Stacks.Items.Num(), 2);
 }
@@ -111,20 +112,20 @@ TEST(NetTrafficStats, CallsCountOnTheSendingConnectionAndTheirActorsClass)
 	ANetTestActor* Actor = Host.SpawnOnServer(Host.GetServerControllerOf(0)->GetPawn());
 	Host.Step();
 	UNetDriver* Client = Host.GetClientWorld(0)->GetNetDriver();
-	const FNetTrafficStats Before = Client->GetServerConnection()->GetStats();
-	EXPECT_EQ(Client->GetClassStats(ANetTestActor::StaticClass()).Messages, 0);
+	const FNetTrafficStats Before = FNetTestAccess::GetStats(Client->GetServerConnection());
+	EXPECT_EQ(FNetTestAccess::GetClassStats(Client, ANetTestActor::StaticClass()).Messages, 0);
 
 	Host.FindReplica(0, Actor)->ServerAdd(3);
 	Host.FindReplica(0, Actor)->ServerAdd(4);
 	Host.Step(2);
 
-	const FNetTrafficStats Delta = Minus(Client->GetServerConnection()->GetStats(), Before);
+	const FNetTrafficStats Delta = Minus(FNetTestAccess::GetStats(Client->GetServerConnection()), Before);
 	EXPECT_EQ(Delta.Messages, 2);
 	EXPECT_EQ(Delta.Properties, 0);
 	// Packets carry nothing but their messages.
-	EXPECT_EQ(Client->GetServerConnection()->GetStats().Bytes, Client->GetServerConnection()->BytesSent);
+	EXPECT_EQ(FNetTestAccess::GetStats(Client->GetServerConnection()).Bytes, FNetTestAccess::GetBytesSent(Client->GetServerConnection()));
 	// Kind, net id, function name (length and text), parameter block (length and int).
 	EXPECT_EQ(Delta.Bytes, 2 * (1 + 1 + (4 + 10) + (1 + 4)));
-	ExpectStats(Client->GetClassStats(ANetTestActor::StaticClass()), Delta.Bytes, 2, 0, 0);
+	ExpectStats(FNetTestAccess::GetClassStats(Client, ANetTestActor::StaticClass()), Delta.Bytes, 2, 0, 0);
 	EXPECT_EQ(Actor->Health, 107);
 }

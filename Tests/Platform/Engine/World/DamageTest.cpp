@@ -1,5 +1,5 @@
 #include "TestWorld.h"
-#include "Engine/DamageEvents.h"
+#include "Engine/EngineTypes.h"
 #include "Kismet/GameplayStatics.h"
 #include <gtest/gtest.h>
 

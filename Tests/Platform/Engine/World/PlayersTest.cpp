@@ -1,8 +1,10 @@
 #include "TestWorld.h"
 #include "Engine/WorldSoundLog.h"
 #include "GameFramework/PlayerController.h"
+#include "GameFramework/PlayerTestAccess.h"
 #include "GameFramework/PlayerState.h"
 #include "GameFramework/GameStateBase.h"
+#include "Net/NetTestAccess.h"
 #include "Kismet/GameplayStatics.h"
 #include "Sound/SoundBase.h"
 #include "UObject/Class.h"
@@ -54,7 +56,7 @@ TEST(Players, PossessionViewPointsAndEyes)
 	Controller->GetPlayerViewPoint(Location, Rotation);
 	EXPECT_TRUE(Location.Equals(FVector(100.f, 200.f, 114.f)));
 	EXPECT_TRUE(Rotation.Equals(FRotator(-10.f, 45.f, 0.f)));
-	Controller->SetViewPointOverride(FVector(1.f, 2.f, 3.f), FRotator(0.f, 10.f, 0.f));
+	FPlayerTestAccess::SetViewPointOverride(Controller, FVector(1.f, 2.f, 3.f), FRotator(0.f, 10.f, 0.f));
 	Controller->GetPlayerViewPoint(Location, Rotation);
 	EXPECT_TRUE(Location.Equals(FVector(1.f, 2.f, 3.f)));
 	EXPECT_TRUE(Rotation.Equals(FRotator(0.f, 10.f, 0.f)));
@@ -100,7 +102,7 @@ TEST(Players, StandaloneActorsHaveAuthority)
 	EXPECT_TRUE(Actor->GetIsReplicated());
 	Actor->ForceNetUpdate();
 	Actor->ForceNetUpdate();
-	EXPECT_EQ(Actor->GetForceNetUpdateCount(), 2);
+	EXPECT_EQ(FNetTestAccess::GetForceNetUpdateCount(Actor), 2);
 	Actor->Tags.Add(FName(TEXT("Door")));
 	EXPECT_TRUE(Actor->ActorHasTag(FName(TEXT("door"))));
 	EXPECT_FALSE(Actor->ActorHasTag(FName(TEXT("Wall"))));
@@ -121,7 +123,7 @@ TEST(Sounds, PlayedSoundsAreLoggedPerWorld)
 	UGameplayStatics::PlaySound2D(Actor, Sound, 0.5f, 1.5f);
 	UGameplayStatics::PlaySoundAtLocation(World.Get(), Sound, FVector(1.f, 2.f, 3.f), FRotator::ZeroRotator, 2.f);
 	UGameplayStatics::PlaySoundAtLocation(World.Get(), nullptr, FVector::ZeroVector);
-	const TArray<FWorldSoundLogEntry>& Entries = World->GetSoundLog().GetEntries();
+	const TArray<FWorldSoundLogEntry>& Entries = FWorldSoundLog::Get(World.Get()).GetEntries();
 	ASSERT_EQ(Entries.Num(), 2);
 	EXPECT_TRUE(Entries[0].bIs2D);
 	EXPECT_FLOAT_EQ(Entries[0].Volume, 0.5f);
@@ -132,7 +134,7 @@ TEST(Sounds, PlayedSoundsAreLoggedPerWorld)
 	EXPECT_TRUE(Entries[1].Location.Equals(FVector(1.f, 2.f, 3.f)));
 	EXPECT_FLOAT_EQ(Entries[1].Volume, 2.f);
 	EXPECT_EQ(Entries[1].Sound, Sound);
-	EXPECT_EQ(Other->GetSoundLog().Num(), 0);
+	EXPECT_EQ(FWorldSoundLog::Get(Other.Get()).Num(), 0);
 }
 
 TEST(Statics, ActorsOfAClassInSpawnOrder)

@@ -1,7 +1,7 @@
 #include "TestWorld.h"
 #include "Components/BoxComponent.h"
 #include "Components/InstancedStaticMeshComponent.h"
-#include "Engine/HitResult.h"
+#include "Engine/EngineTypes.h"
 #include "CollisionQueryParams.h"
 #include "Engine/StaticMesh.h"
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "TestWorld.h"
 #include "Engine/EngineUtils.h"
 #include "Engine/Engine.h"
-#include "Engine/HitResult.h"
+#include "Engine/EngineTypes.h"
 #include "Components/BoxComponent.h"
 #include "UObject/Package.h"
 #include "Subsystems/WorldSubsystem.h"

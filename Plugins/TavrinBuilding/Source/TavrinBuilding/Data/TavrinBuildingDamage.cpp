@@ -2,7 +2,7 @@
 // tag that decides the damage rule, and the one funnel every kind of damage ends in.
 #include "Data/TavrinBuilding.h"
 
-#include "Engine/DamageEvents.h"
+#include "Engine/EngineTypes.h"
 #include "Engine/World.h"
 #include "GameFramework/DamageType.h"
 #include "GameFramework/Pawn.h"

@@ -3,7 +3,7 @@
 #include "Data/TavrinBuilding.h"
 
 #include "Components/HierarchicalInstancedStaticMeshComponent.h"
-#include "Engine/HitResult.h"
+#include "Engine/EngineTypes.h"
 #include "Engine/World.h"
 #include "Data/TavrinPieceActor.h"
 #include "Data/TavrinPieceDefinition.h"

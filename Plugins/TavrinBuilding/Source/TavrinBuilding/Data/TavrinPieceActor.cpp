@@ -1,7 +1,7 @@
 #include "Data/TavrinPieceActor.h"
 
 #include "Components/SceneComponent.h"
-#include "Engine/DamageEvents.h"
+#include "Engine/EngineTypes.h"
 #include "Net/UnrealNetwork.h"
 #include "Data/TavrinBuilding.h"
 #include "Data/TavrinPieceDefinition.h"
@@ -17,7 +17,7 @@ ATavrinPieceActor::ATavrinPieceActor()
 {
 	PrimaryActorTick.bCanEverTick = false;
 	bReplicates = true;
-	bReplicateMovement = false;
+	SetReplicatingMovement(false);
 	NetCullDistanceSquared = 625000000.0f;
 
 	RootComponent = CreateDefaultSubobject<USceneComponent>(TEXT("Root"));

@@ -3,7 +3,6 @@
 #include "GameFramework/Actor.h"
 #include "UObject/Class.h"
 #include "UObject/UnrealType.h"
-#include "UObject/ContainerProperties.h"
 
 namespace
 {

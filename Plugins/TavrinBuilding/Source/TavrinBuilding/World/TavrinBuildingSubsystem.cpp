@@ -2,8 +2,9 @@
 
 #include "Engine/Engine.h"
 #include "Engine/World.h"
-#include "Engine/HitResult.h"
+#include "Engine/EngineTypes.h"
 #include "UObject/UObjectGlobals.h"
+#include "UObject/UObjectHash.h"
 #include "Misc/DateTime.h"
 #include "Data/TavrinBuilding.h"
 #include "Data/TavrinPieceActor.h"

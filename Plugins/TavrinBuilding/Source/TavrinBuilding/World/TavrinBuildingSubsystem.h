@@ -7,7 +7,7 @@
 #include "UObject/ObjectMacros.h"
 #include "UObject/WeakObjectPtr.h"
 #include "Subsystems/WorldSubsystem.h"
-#include "Engine/TimerHandle.h"
+#include "Engine/EngineTypes.h"
 #include "GameFramework/Controller.h"
 #include "Data/TavrinTypes.h"
 #include "TavrinBuildingSubsystem.generated.h"

@@ -6,7 +6,6 @@
 #include "CollisionShape.h"
 #include "WorldCollision.h"
 #include "Engine/World.h"
-#include "Engine/OverlapResult.h"
 #include "Components/PrimitiveComponent.h"
 #include "Data/TavrinBuilding.h"
 #include "Data/TavrinPieceActor.h"

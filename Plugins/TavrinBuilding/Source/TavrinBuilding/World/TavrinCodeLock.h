@@ -5,7 +5,7 @@
 
 #include "CoreMinimal.h"
 #include "UObject/ObjectMacros.h"
-#include "Engine/TimerHandle.h"
+#include "Engine/EngineTypes.h"
 #include "Data/TavrinPieceActor.h"
 #include "World/TavrinCodeLockComponent.h"
 #include "World/TavrinLockable.h"

@@ -1,5 +1,5 @@
 #include "WorldTestTypes.h"
-#include "Engine/DamageEvents.h"
+#include "Engine/EngineTypes.h"
 #include "GameFramework/DamageType.h"
 
 TArray<FString>& FWorldTestJournal::Get()

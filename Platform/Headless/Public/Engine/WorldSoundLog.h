@@ -1,12 +1,13 @@
-// Every sound a world asked to play, in order; nothing is played aloud.
+// Every sound a world asked to play, in order; nothing is played aloud. Each world keeps one, which
+// only code that links the headless platform reaches (FWorldSoundLog::Get).
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Engine/World.h"
 
 class USoundBase;
-class UWorld;
 
-struct ENGINE_API FWorldSoundLogEntry
+struct HEADLESS_API FWorldSoundLogEntry
 {
 	const USoundBase* Sound = nullptr;
 	FVector Location = FVector::ZeroVector;
@@ -18,9 +19,16 @@ struct ENGINE_API FWorldSoundLogEntry
 	const UWorld* World = nullptr;
 };
 
-class ENGINE_API FWorldSoundLog
+class HEADLESS_API FWorldSoundLog
 {
 public:
+	/** The log of World, which the world owns. */
+	static FWorldSoundLog& Get(const UWorld* World)
+	{
+		check(World);
+		return *World->SoundLog;
+	}
+
 	void Add(const FWorldSoundLogEntry& Entry) { Entries.Add(Entry); }
 	const TArray<FWorldSoundLogEntry>& GetEntries() const { return Entries; }
 	int32 Num() const { return Entries.Num(); }

@@ -3,7 +3,6 @@
 #include "Components/BoxComponent.h"
 #include "Engine/EngineBaseTypes.h"
 #include "Engine/EngineTypes.h"
-#include "Engine/HitResult.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
 #include "Data/TavrinDamageTable.h"

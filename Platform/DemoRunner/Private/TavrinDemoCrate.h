@@ -7,7 +7,7 @@
 #include "TavrinDemoCrate.generated.h"
 
 UCLASS()
-class TAVRINDEMO_API ATavrinDemoCrate : public AActor
+class DEMORUNNER_API ATavrinDemoCrate : public AActor
 {
 	GENERATED_BODY()
 

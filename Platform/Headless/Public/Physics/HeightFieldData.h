@@ -1,17 +1,15 @@
-// Terrain as a grid of heights: the data, the component that collides with it, and the actor that places it.
+// Terrain as a grid of heights. Plain data, so that the physics scene can collide with it without
+// knowing the terrain's component (Engine/HeightField.h).
 #pragma once
 
 #include "CoreMinimal.h"
-#include "Components/PrimitiveComponent.h"
-#include "GameFramework/Actor.h"
-#include "HeightField.generated.h"
 
 /**
  * Heights at the points of a NumX by NumY grid, Spacing apart, in the owner's space: point (X, Y)
  * is at (X * Spacing, Y * Spacing, Height). Each cell is split into two triangles along the diagonal
  * from its lowest-index corner, (X, Y) to (X + 1, Y + 1).
  */
-class ENGINE_API FHeightFieldData
+class HEADLESS_API FHeightFieldData
 {
 public:
 	FHeightFieldData() = default;
@@ -39,35 +37,4 @@ private:
 	TArray<float> Heights;
 	float MinHeight = 0.f;
 	float MaxHeight = 0.f;
-};
-
-/** Collides through its height field; the scene rebuilds its body whenever the heights are set. */
-UCLASS()
-class ENGINE_API UHeightFieldComponent : public UPrimitiveComponent
-{
-	GENERATED_BODY()
-
-public:
-	void SetHeightField(const FHeightFieldData& InHeightField);
-	const FHeightFieldData& GetHeightField() const { return HeightField; }
-	virtual void GetBodyShapes(TArray<FBodyShape>& Out) const override;
-
-private:
-	FHeightFieldData HeightField;
-};
-
-/** The demonstration map's hills: a static actor whose root is the terrain. */
-UCLASS()
-class ENGINE_API ATerrainHeightField : public AActor
-{
-	GENERATED_BODY()
-
-public:
-	ATerrainHeightField();
-
-	UHeightFieldComponent* GetHeightFieldComponent() const { return HeightFieldComponent; }
-
-private:
-	UPROPERTY(VisibleAnywhere, Category=Terrain)
-	UHeightFieldComponent* HeightFieldComponent = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "GameFramework/PlayerController.h"
 #include "Kismet/GameplayStatics.h"
 #include "Net/NetworkHost.h"
+#include "Net/NetTestAccess.h"
 #include "Sound/SoundBase.h"
 #include "Data/TavrinBuilding.h"
 #include "Data/TavrinPieceDefinition.h"
@@ -203,7 +204,7 @@ namespace
 		for (int32 Client = 0; Client < Host.GetNumClients(); ++Client)
 		{
 			const UNetConnection* ToClient = Host.GetServerControllerOf(Client)->GetNetConnection();
-			Bytes.Add(ToClient ? ToClient->GetStats().Bytes : 0);
+			Bytes.Add(ToClient ? FNetTestAccess::GetStats(ToClient).Bytes : 0);
 		}
 		return Bytes;
 	}
@@ -236,7 +237,7 @@ namespace
 		for (FWatchedWorld& Watched : Worlds)
 		{
 			const TArray<FString> Entries = Watched.Log ? Watched.Log->TakeEntries() : TArray<FString>();
-			const TArray<FWorldSoundLogEntry>& Sounds = Watched.World->GetSoundLog().GetEntries();
+			const TArray<FWorldSoundLogEntry>& Sounds = FWorldSoundLog::Get(Watched.World).GetEntries();
 			TMap<FString, int32> SoundCounts;
 			TArray<FString> SoundOrder;
 			for (int32 Index = Watched.SoundsSeen; Index < Sounds.Num(); ++Index)
@@ -368,7 +369,7 @@ namespace
 			{
 				Watched.Log->TakeEntries();
 			}
-			Watched.SoundsSeen = Watched.World->GetSoundLog().Num();
+			Watched.SoundsSeen = FWorldSoundLog::Get(Watched.World).Num();
 		}
 		StageBytes = BytesToClients();
 		Out += FString::Printf(TEXT("\n== %s ==\n"), *Heading);

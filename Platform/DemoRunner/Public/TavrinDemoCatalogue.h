@@ -12,12 +12,12 @@ class UWorld;
 namespace TavrinDemoCatalogue
 {
 	// The catalogue as lines of text; a null set or table prints as such.
-	TAVRINDEMO_API FString Describe(const UTavrinPieceSet* Set, const UTavrinDamageTable* DamageTable);
+	DEMORUNNER_API FString Describe(const UTavrinPieceSet* Set, const UTavrinDamageTable* DamageTable);
 
 	// A game world with flat ground for the demonstration: a 1000-metre slab whose top is at z 0.
-	TAVRINDEMO_API UWorld* CreateFlatGroundWorld();
+	DEMORUNNER_API UWorld* CreateFlatGroundWorld();
 
 	// Creates the world, loads the default piece set and its damage table through the settings,
 	// prints the catalogue, and destroys the world again.
-	TAVRINDEMO_API void PrintDefaultCatalogue();
+	DEMORUNNER_API void PrintDefaultCatalogue();
 }

@@ -10,6 +10,7 @@
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
 #include "Net/NetworkHost.h"
+#include "Net/NetTestAccess.h"
 
 #include <cstdio>
 
@@ -96,8 +97,8 @@ namespace
 		const UNetDriver* ClientDriver = Host.GetClientWorld(Client)->GetNetDriver();
 		const UNetConnection* ToServer = ClientDriver ? ClientDriver->GetServerConnection() : nullptr;
 		Out += FString::Printf(TEXT("  bytes sent: server to client %lld in %d packets, client to server %lld in %d packets\n"),
-			static_cast<long long>(ToClient ? ToClient->BytesSent : 0), ToClient ? ToClient->PacketsSent : 0,
-			static_cast<long long>(ToServer ? ToServer->BytesSent : 0), ToServer ? ToServer->PacketsSent : 0);
+			static_cast<long long>(ToClient ? FNetTestAccess::GetBytesSent(ToClient) : 0), ToClient ? FNetTestAccess::GetPacketsSent(ToClient) : 0,
+			static_cast<long long>(ToServer ? FNetTestAccess::GetBytesSent(ToServer) : 0), ToServer ? FNetTestAccess::GetPacketsSent(ToServer) : 0);
 	}
 }
 

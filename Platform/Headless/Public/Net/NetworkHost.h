@@ -18,7 +18,7 @@ class UNetDriver;
 class AActor;
 class APlayerController;
 
-class ENGINE_API FNetworkHost
+class HEADLESS_API FNetworkHost
 {
 public:
 	/**

@@ -11,5 +11,5 @@ class FNetworkHost;
 namespace TavrinDemoBase
 {
 	// Runs the stages on Host's worlds and describes them as lines of text.
-	TAVRINDEMO_API FString Describe(FNetworkHost& Host);
+	DEMORUNNER_API FString Describe(FNetworkHost& Host);
 }

@@ -9,7 +9,7 @@
 
 
 UCLASS(Transient)
-class TAVRINDEMO_API UTavrinDemoPieceLog : public UObject
+class DEMORUNNER_API UTavrinDemoPieceLog : public UObject
 {
 	GENERATED_BODY()
 

@@ -1,4 +1,4 @@
-// The demonstration game's headless executable: starts the engine on the project, shows what the
+// The demonstration game's headless program: starts the engine on the project, shows what the
 // system holds after start-up, and shuts down. With "-listen" ("-clients=N", 2 by default) it then
 // runs a listen server and its clients in one process and shows what replicated. Later stages grow
 // this into the running game.
@@ -12,6 +12,7 @@
 #include "UObject/Class.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
+#include "UObject/UObjectHash.h"
 #include "UObject/UnrealType.h"
 
 #include <algorithm>

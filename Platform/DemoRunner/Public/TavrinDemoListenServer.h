@@ -8,8 +8,8 @@
 namespace TavrinDemoListenServer
 {
 	// Runs the session with NumClients clients and describes it as lines of text.
-	TAVRINDEMO_API FString Describe(int32 NumClients);
+	DEMORUNNER_API FString Describe(int32 NumClients);
 
 	// The same, printed to standard output.
-	TAVRINDEMO_API void PrintListenServer(int32 NumClients);
+	DEMORUNNER_API void PrintListenServer(int32 NumClients);
 }

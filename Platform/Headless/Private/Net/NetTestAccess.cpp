@@ -1,0 +1,129 @@
+#include "Net/NetTestAccess.h"
+#include "Engine/NetConnection.h"
+#include "Engine/NetDriver.h"
+#include "GameFramework/Actor.h"
+
+void FNetTestAccess::SetLatencyFrames(UNetConnection* Connection, int32 Frames)
+{
+	Connection->SetLatencyFrames(Frames);
+}
+
+int32 FNetTestAccess::GetLatencyFrames(const UNetConnection* Connection)
+{
+	return Connection->GetLatencyFrames();
+}
+
+void FNetTestAccess::SetUnreliableDropRate(UNetConnection* Connection, float Rate, uint32 Seed)
+{
+	Connection->SetUnreliableDropRate(Rate, Seed);
+}
+
+int32 FNetTestAccess::GetDroppedUnreliableCount(const UNetConnection* Connection)
+{
+	return Connection->GetDroppedUnreliableCount();
+}
+
+void FNetTestAccess::HoldPropertyUpdates(UNetConnection* Connection, bool bHold)
+{
+	Connection->HoldPropertyUpdates(bHold);
+}
+
+bool FNetTestAccess::ArePropertyUpdatesHeld(const UNetConnection* Connection)
+{
+	return Connection->ArePropertyUpdatesHeld();
+}
+
+void FNetTestAccess::HoldActor(UNetConnection* Connection, const AActor* Actor)
+{
+	Connection->HoldActor(Actor);
+}
+
+void FNetTestAccess::ReleaseActor(UNetConnection* Connection, const AActor* Actor)
+{
+	Connection->ReleaseActor(Actor);
+}
+
+bool FNetTestAccess::IsActorHeld(const UNetConnection* Connection, const AActor* Actor)
+{
+	return Connection->IsActorHeld(Actor);
+}
+
+const FNetTrafficStats& FNetTestAccess::GetStats(const UNetConnection* Connection)
+{
+	return Connection->Stats;
+}
+
+int64 FNetTestAccess::GetBytesSent(const UNetConnection* Connection)
+{
+	return Connection->BytesSent;
+}
+
+int32 FNetTestAccess::GetPacketsSent(const UNetConnection* Connection)
+{
+	return Connection->PacketsSent;
+}
+
+void FNetTestAccess::SetRecordSentPackets(UNetConnection* Connection, bool bRecord)
+{
+	Connection->bRecordSentPackets = bRecord;
+}
+
+bool FNetTestAccess::IsRecordingSentPackets(const UNetConnection* Connection)
+{
+	return Connection->bRecordSentPackets;
+}
+
+const TArray<TArray<uint8>>& FNetTestAccess::GetSentPacketLog(const UNetConnection* Connection)
+{
+	return Connection->SentPacketLog;
+}
+
+TArray<TArray<uint8>>& FNetTestAccess::GetIncomingPackets(UNetConnection* Connection)
+{
+	return Connection->IncomingPackets;
+}
+
+TArray<TPair<int32, TArray<uint8>>>& FNetTestAccess::GetInFlight(UNetConnection* Connection)
+{
+	return Connection->InFlight;
+}
+
+const TMap<uint32, FString>& FNetTestAccess::GetReceivedAssetPaths(const UNetConnection* Connection)
+{
+	return Connection->ReceivedAssetPaths;
+}
+
+FNetTrafficStats FNetTestAccess::GetClassStats(const UNetDriver* Driver, const UClass* Class)
+{
+	return Driver->GetClassStats(Class);
+}
+
+int32 FNetTestAccess::GetRejectedPacketCount(const UNetDriver* Driver)
+{
+	return Driver->GetRejectedPacketCount();
+}
+
+int32 FNetTestAccess::GetRejectedCallCount(const UNetDriver* Driver)
+{
+	return Driver->GetRejectedCallCount();
+}
+
+int32 FNetTestAccess::GetPendingReferenceCount(const UNetDriver* Driver)
+{
+	return Driver->GetPendingReferenceCount();
+}
+
+void FNetTestAccess::MakeAssetPathUnavailable(UNetDriver* Driver, const FString& Path)
+{
+	Driver->MakeAssetPathUnavailable(Path);
+}
+
+void FNetTestAccess::ReleaseAssetPath(UNetDriver* Driver, const FString& Path)
+{
+	Driver->ReleaseAssetPath(Path);
+}
+
+int32 FNetTestAccess::GetForceNetUpdateCount(const AActor* Actor)
+{
+	return Actor->ForceNetUpdateCount;
+}

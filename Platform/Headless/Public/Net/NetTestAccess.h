@@ -1,0 +1,68 @@
+// What tests read and switch on the network layer that the engine's own classes do not offer: a
+// connection's faults, traffic counters, packet queues and log, a driver's counters and asset
+// switches, and an actor's count of ForceNetUpdate requests. The members stay private to the engine
+// classes, so that only code linking the headless platform (tests, benchmarks, the demonstration)
+// can reach them; plug-in code cannot name them.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Engine/NetConnection.h"
+
+class AActor;
+class UClass;
+class UNetDriver;
+
+struct HEADLESS_API FNetTestAccess
+{
+	// ---- a connection's faults: each affects only what that end sends
+
+	/** Every packet the connection sends is read Frames host steps later; order is kept. */
+	static void SetLatencyFrames(UNetConnection* Connection, int32 Frames);
+	static int32 GetLatencyFrames(const UNetConnection* Connection);
+	/** Unreliable remote calls are lost at Rate (0..1), the same ones for the same Seed and traffic. */
+	static void SetUnreliableDropRate(UNetConnection* Connection, float Rate, uint32 Seed);
+	static int32 GetDroppedUnreliableCount(const UNetConnection* Connection);
+	/** While held, no property update is sent; on release the latest values go in the next exchange. */
+	static void HoldPropertyUpdates(UNetConnection* Connection, bool bHold);
+	static bool ArePropertyUpdatesHeld(const UNetConnection* Connection);
+	/** The actor neither opens nor gets calls and updates on the connection until released. */
+	static void HoldActor(UNetConnection* Connection, const AActor* Actor);
+	static void ReleaseActor(UNetConnection* Connection, const AActor* Actor);
+	static bool IsActorHeld(const UNetConnection* Connection, const AActor* Actor);
+
+	// ---- a connection's traffic
+
+	/** What the connection has sent so far: bytes, messages, properties, fast-array items. */
+	static const FNetTrafficStats& GetStats(const UNetConnection* Connection);
+	static int64 GetBytesSent(const UNetConnection* Connection);
+	static int32 GetPacketsSent(const UNetConnection* Connection);
+	/** While on, a copy of every packet the connection sends is kept in its sent-packet log. */
+	static void SetRecordSentPackets(UNetConnection* Connection, bool bRecord);
+	static bool IsRecordingSentPackets(const UNetConnection* Connection);
+	static const TArray<TArray<uint8>>& GetSentPacketLog(const UNetConnection* Connection);
+	/** Packets delivered to the connection and not read yet, oldest first: a test may add its own. */
+	static TArray<TArray<uint8>>& GetIncomingPackets(UNetConnection* Connection);
+	/** Packets the connection sent that are still delayed by its latency, each with the steps it waits. */
+	static TArray<TPair<int32, TArray<uint8>>>& GetInFlight(UNetConnection* Connection);
+	/** Receiving: what the other end's asset ids stand for, as it told this end. */
+	static const TMap<uint32, FString>& GetReceivedAssetPaths(const UNetConnection* Connection);
+
+	// ---- a driver's counters and asset switches
+
+	/** What the driver has sent about actors of exactly Class, over all its connections. */
+	static FNetTrafficStats GetClassStats(const UNetDriver* Driver, const UClass* Class);
+	/** Packets received damaged or truncated and dropped whole. */
+	static int32 GetRejectedPacketCount(const UNetDriver* Driver);
+	/** Remote calls the server refused because the caller did not own the actor. */
+	static int32 GetRejectedCallCount(const UNetDriver* Driver);
+	/** References a client keeps pending until one of them resolves. */
+	static int32 GetPendingReferenceCount(const UNetDriver* Driver);
+	/** Client: references to the asset at Path arrive as none, and stay pending, until it is released. */
+	static void MakeAssetPathUnavailable(UNetDriver* Driver, const FString& Path);
+	static void ReleaseAssetPath(UNetDriver* Driver, const FString& Path);
+
+	// ---- an actor's
+
+	/** How many times ForceNetUpdate was called on the actor. */
+	static int32 GetForceNetUpdateCount(const AActor* Actor);
+};
