@@ -1,6 +1,7 @@
 #include "TavrinDemoListenServer.h"
 #include "TavrinDemoBase.h"
 #include "TavrinDemoCrate.h"
+#include "TavrinDemoGuard.h"
 
 #include "Engine/EngineBaseTypes.h"
 #include "Engine/NetConnection.h"
@@ -136,6 +137,7 @@ FString TavrinDemoListenServer::Describe(int32 NumClients)
 		AppendClient(Out, Host, Client, Players, Crate);
 	}
 	Out += TavrinDemoBase::Describe(Host);
+	Out += TavrinDemoGuard::Describe(Host);
 	return Out;
 }
 

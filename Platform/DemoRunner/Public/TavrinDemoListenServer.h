@@ -1,6 +1,7 @@
 // What the demonstration shows of networking: a listen server and its clients in one process, a
-// crate spawned and damaged on the server, what each client world holds afterwards, and then a
-// player's base built, broken and brought down on the same session (TavrinDemoBase).
+// crate spawned and damaged on the server, what each client world holds afterwards, then a
+// player's base built, broken and brought down on the same session (TavrinDemoBase), and last a
+// tool cupboard and a code lock guarding a new foundation (TavrinDemoGuard).
 #pragma once
 
 #include "CoreMinimal.h"
