@@ -67,7 +67,7 @@ def CheckDemo(Executable):
 	Values = [Line for Line in Settings if " = " in Line]
 	if Count == 0 or len(Values) != Count:
 		Fail("the settings block lists %d values for %d config properties" % (len(Values), Count), Result)
-	if Block(Output, "Listen server") is not None or Block(Output, "Base built") is not None:
+	if any(Block(Output, Heading) is not None for Heading in ("Listen server", "Base built", "Tool cupboard", "Code lock")):
 		Fail("the default run must not start a network session", Result)
 
 
@@ -135,6 +135,7 @@ def CheckListenSession(Executable, NumClients, *Arguments):
 			Fail("client %d's connection reports no traffic from the server" % Client, Result)
 
 	CheckBase(Output, NumClients, Result)
+	CheckGuard(Output, NumClients, Result)
 
 
 def Ids(Text):
@@ -265,6 +266,33 @@ def CheckBase(Output, NumClients, Result):
 		Runs, _ = Callbacks(Final, World)
 		if Runs is None or sorted(Runs.get("removed", [])) != sorted(Standing):
 			Fail("%s was told of removals %s at the end, expected %s" % (World, Runs, sorted(Standing)), Result)
+
+
+def CheckGuard(Output, NumClients, Result):
+	"""The guarded foundation after the base: every world shows the same stocked cupboard and locked code lock."""
+	Worlds = ["ServerWorld"] + ["ClientWorld%d" % Index for Index in range(NumClients)]
+	Order = [Output.find("== " + Heading) for Heading in ("The other foundations demolished", "Tool cupboard on a new foundation", "Code lock beside the cupboard")]
+	if Order[0] < 0 or Order != sorted(set(Order)):
+		Fail("the cupboard and then the code lock must follow the base", Result)
+	Shown = {}
+	for Heading, What in (("Tool cupboard on a new foundation", "cupboard"), ("Code lock beside the cupboard", "code lock")):
+		Lines = {}
+		for Line in Block(Output, Heading):
+			Match = re.match(r"^(\S+World\d*)\s+%s: (.*)$" % What, Line)
+			if Match:
+				# How often a copy announced a change depends on how its updates arrived.
+				Lines[Match.group(1)] = re.sub(r"; OnLockStateChanged raised [1-9]\d* times?$", "", Match.group(2))
+		if sorted(Lines) != sorted(Worlds) or len(set(Lines.values())) != 1:
+			Fail("the worlds do not all show the same %s: %s" % (What, Lines), Result)
+		Shown[What] = Lines["ServerWorld"]
+	Cupboard = re.match(r"^authorized (\w+),(\w+); stored (\d+) Wood, (\d+) Stone; upkeep per day \d+ Stone, \d+ Wood; protected (\d+ d \d+ h); covers 2 pieces$", Shown["cupboard"])
+	if not Cupboard or Cupboard.group(1) == Cupboard.group(2):
+		Fail("the cupboard is not shown authorized for two players, stocked and protected: %r" % Shown["cupboard"], Result)
+	Lock = re.match(r"^has code yes, locked yes, guest code yes; installer (\w+); authorized (\w+); guests (\w+)$", Shown["code lock"])
+	if not Lock or Lock.group(1) != Cupboard.group(1) or Lock.group(2) != Cupboard.group(1) or Lock.group(3) != Cupboard.group(2):
+		Fail("the code lock is not shown locked by the cupboard's owner with the friend as guest: %r" % Shown["code lock"], Result)
+	if re.search(r"[0-9A-Fa-f]{32}", Output):
+		Fail("something the size of a code hash or salt is printed", Result)
 
 
 def CheckListen(Executable):
