@@ -78,18 +78,24 @@ namespace
 		}
 
 		// After a step: the owning client holds the server's counts, every other client none, and
-		// every client the server's stock.
+		// every client the server's stock. The counts a client's screens read through the adapter
+		// are its copy's: found there, and empty but not free on another's machine.
 		void ExpectEveryMachineFollows(const char* When)
 		{
 			Host->Step();
 			for (int32 Client = 0; Client < Host->GetNumClients(); ++Client)
 			{
-				const AInventoryTestPawn* PawnCopy = Host->FindReplica(Client, Pawn);
+				AInventoryTestPawn* PawnCopy = Host->FindReplica(Client, Pawn);
 				const ATavrinWard* WardCopy = Host->FindReplica(Client, Ward);
 				ASSERT_NE(PawnCopy, nullptr) << When;
 				ASSERT_NE(WardCopy, nullptr) << When;
 				EXPECT_EQ(Held(PawnCopy->Resources), Client == 0 ? Held(Pawn->Resources) : FString()) << When << ": client " << Client;
 				EXPECT_EQ(Listed(WardCopy->GetStored()), Listed(Ward->GetStored())) << When << ": client " << Client;
+				for (const FName Item : { Wood, Stone })
+				{
+					EXPECT_EQ(Adapter->GetItemCount(PawnCopy, Item), Client == 0 ? Pawn->Resources->GetResource(Item) : 0) << When << ": client " << Client;
+				}
+				EXPECT_FALSE(Adapter->IsFree(PawnCopy)) << When << ": client " << Client;
 			}
 		}
 	};
