@@ -1,5 +1,6 @@
 // Who an actor acts as: through its builder component when it, its controller or the controller's
-// pawn has one, else as its player; and the harvester helpers' answers when there is no harvester.
+// pawn has one (an override, native or in script, included), else as its player; and the harvester
+// helpers' answers when there is no harvester.
 #include "CoreMinimal.h"
 #include "Engine/World.h"
 #include "GameFramework/Controller.h"
@@ -11,6 +12,7 @@
 #include "Player/TavrinToolInterface.h"
 #include "WorldSeamTestTypes.h"
 #include "BuilderTestTypes.h"
+#include "TestScriptClass.h"
 #include "Data/TavrinBuildingTestUtils.h"
 
 #include <gtest/gtest.h>
@@ -154,18 +156,42 @@ TEST(TavrinBuilderIdentity, AnActorAnswersThroughTheNearestBuilder)
 
 TEST(TavrinBuilderIdentity, AnOverriddenIdentityIsWhatEveryCallerSees)
 {
-	FWorld World;
-	UWorld* W = World.Get();
-	APlayerController* Controller = W->SpawnActor<APlayerController>();
-	Controller->PlayerState = MakePlayerState(W, TEXT("Steam_12"), 1);
-	APawn* Pawn = W->SpawnActor<APawn>();
-	Controller->Possess(Pawn);
-	UBuilderWithOwnIdComponent* Builder = AddBuilder<UBuilderWithOwnIdComponent>(Pawn);
-	Builder->TeamId = 2;
+	// The same override written natively and in script: both only reach callers through the event.
+	UClass* Script = FTestScriptClass(UTavrinBuilderComponent::StaticClass())
+		.Function(TEXT("GetBuilderId"), [](const FTestScriptCall& Call)
+		{
+			FTavrinBuilderId Who = Call.SelfAs<UTavrinBuilderComponent>()->GetBuilderId_Implementation();
+			Who.PlayerId = TEXT("Scripted_") + Who.PlayerId;
+			Who.bAdmin = true;
+			Call.Return(Who);
+		})
+		.Create();
+	const struct
+	{
+		const char* Name;
+		UClass* Class;
+	} Cases[] = {
+		{ "native subclass", UBuilderWithOwnIdComponent::StaticClass() },
+		{ "script subclass", Script },
+	};
+	for (const auto& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		FWorld World;
+		UWorld* W = World.Get();
+		APlayerController* Controller = W->SpawnActor<APlayerController>();
+		Controller->PlayerState = MakePlayerState(W, TEXT("Steam_12"), 1);
+		APawn* Pawn = W->SpawnActor<APawn>();
+		Controller->Possess(Pawn);
+		UTavrinBuilderComponent* Builder = NewObject<UTavrinBuilderComponent>(Pawn, Case.Class, FName(TEXT("Builder")));
+		Builder->RegisterComponent();
+		Builder->TeamId = 2;
 
-	ExpectId(Builder->GetBuilderId(), TEXT("Scripted_Steam_12"), 2, true, "the event");
-	ExpectId(UTavrinBuilderComponent::GetBuilderIdForActor(Pawn), TEXT("Scripted_Steam_12"), 2, true, "the pawn");
-	ExpectId(UTavrinBuilderComponent::GetBuilderIdForActor(Controller), TEXT("Scripted_Steam_12"), 2, true, "its controller");
+		ExpectId(Builder->GetBuilderId(), TEXT("Scripted_Steam_12"), 2, true, "the event");
+		ExpectId(Builder->UTavrinBuilderComponent::GetBuilderId_Implementation(), TEXT("Steam_12"), 2, false, "the base's own body");
+		ExpectId(UTavrinBuilderComponent::GetBuilderIdForActor(Pawn), TEXT("Scripted_Steam_12"), 2, true, "the pawn");
+		ExpectId(UTavrinBuilderComponent::GetBuilderIdForActor(Controller), TEXT("Scripted_Steam_12"), 2, true, "its controller");
+	}
 }
 
 TEST(TavrinMeleeHarvester, NoHarvesterMeansNoToolToRead)

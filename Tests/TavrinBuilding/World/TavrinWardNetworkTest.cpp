@@ -1,14 +1,18 @@
 // A tool cupboard over the network, on a dedicated server with two clients and on a listen host
 // with one: what the server changes reaches every client, each change asks for an immediate
-// update, and nothing a client does to its copy goes anywhere.
+// update, and nothing a client does to its copy goes anywhere; a player's use through the usable
+// component toggles his entry on the server alone, as far as the cupboard's rules allow.
 #include "CoreMinimal.h"
 #include "Net/NetTestAccess.h"
 #include "Net/NetworkHost.h"
 #include "UObject/StructOnScope.h"
 #include "UObject/UnrealType.h"
 #include "Engine/World.h"
+#include "GameFramework/PlayerController.h"
 #include "Data/TavrinBuilding.h"
 #include "Data/TavrinPieceDefinition.h"
+#include "Player/TavrinBuilderComponent.h"
+#include "World/TavrinUsableComponent.h"
 #include "World/TavrinWard.h"
 #include "Data/TavrinBuildingTestUtils.h"
 #include "TavrinWardTestUtils.h"
@@ -62,6 +66,39 @@ namespace
 		void TearDown() override
 		{
 			Host.Reset();
+		}
+
+		// Every player's pawn as the server has it: the host's own first, then the clients' in order.
+		TArray<APawn*> ServerPawns() const
+		{
+			TArray<APawn*> Pawns;
+			if (const APlayerController* HostController = Host->GetHostController())
+			{
+				Pawns.Add(HostController->GetPawn());
+			}
+			for (int32 Client = 0; Client < Host->GetNumClients(); ++Client)
+			{
+				Pawns.Add(Host->GetServerControllerOf(Client)->GetPawn());
+			}
+			return Pawns;
+		}
+
+		static UTavrinUsableComponent* UsableOf(const ATavrinWard* Copy)
+		{
+			return Copy ? Copy->FindComponentByClass<UTavrinUsableComponent>() : nullptr;
+		}
+
+		// The list on the server and on every client, after the clients have had a step to catch up.
+		void ExpectListEverywhere(const TArray<FString>& Expected, const char* When)
+		{
+			EXPECT_EQ(Ward->GetAuthorizedIds(), Expected) << When << ": server";
+			Host->Step(2);
+			for (int32 Client = 0; Client < Host->GetNumClients(); ++Client)
+			{
+				const ATavrinWard* Copy = Host->FindReplica(Client, Ward);
+				ASSERT_NE(Copy, nullptr) << When;
+				EXPECT_EQ(Copy->GetAuthorizedIds(), Expected) << When << ": client " << Client;
+			}
 		}
 
 		// Calls a script function on one copy the way a script node does, with a name argument
@@ -193,6 +230,77 @@ TEST_P(TavrinWardNetwork, AClientChangesNothingBeyondItsOwnCopy)
 	Host->Step(2);
 	EXPECT_EQ(Copy->GetAuthorizedIds(), TArray<FString>({ TEXT("Alice"), TEXT("Bob") }));
 	EXPECT_EQ(Lines(Copy->GetStored()), TEXT("Wood=11"));
+}
+
+TEST_P(TavrinWardNetwork, UseThroughTheUsableComponentTogglesThePlayerOnTheServerAlone)
+{
+	APawn* User = Host->GetServerControllerOf(0)->GetPawn();
+	ASSERT_NE(User, nullptr);
+	const FString UserId = UTavrinBuilderComponent::GetBuilderIdForActor(User).PlayerId;
+	ASSERT_FALSE(UserId.IsEmpty());
+
+	// Each client uses its copy with its own pawn: nothing changes on any machine, and no machine
+	// asks for an update.
+	TArray<int32> CopyUpdates;
+	for (int32 Client = 0; Client < Host->GetNumClients(); ++Client)
+	{
+		CopyUpdates.Add(FNetTestAccess::GetForceNetUpdateCount(Host->FindReplica(Client, Ward)));
+	}
+	const int32 ServerUpdates = FNetTestAccess::GetForceNetUpdateCount(Ward);
+	for (int32 Client = 0; Client < Host->GetNumClients(); ++Client)
+	{
+		ATavrinWard* Copy = Host->FindReplica(Client, Ward);
+		APawn* ClientPawn = Host->GetClientController(Client)->GetPawn();
+		ASSERT_NE(ClientPawn, nullptr) << Client;
+		ASSERT_NE(UsableOf(Copy), nullptr) << Client;
+		FText Prompt;
+		EXPECT_TRUE(UsableOf(Copy)->SorvaneGetInteraction(ClientPawn, Prompt)) << "the client still shows the prompt";
+		EXPECT_EQ(Prompt.ToString(), TEXT("Open Cupboard")) << Client;
+		UsableOf(Copy)->SorvaneInteract(ClientPawn);
+		EXPECT_TRUE(Copy->GetAuthorizedIds().IsEmpty()) << Client;
+	}
+	ExpectListEverywhere({}, "used on the clients");
+	EXPECT_EQ(FNetTestAccess::GetForceNetUpdateCount(Ward), ServerUpdates);
+	for (int32 Client = 0; Client < Host->GetNumClients(); ++Client)
+	{
+		EXPECT_EQ(FNetTestAccess::GetForceNetUpdateCount(Host->FindReplica(Client, Ward)), CopyUpdates[Client]) << Client;
+	}
+
+	// On the server the first use adds the player and the second takes him off; the clients follow.
+	UsableOf(Ward)->SorvaneInteract(User);
+	EXPECT_GT(FNetTestAccess::GetForceNetUpdateCount(Ward), ServerUpdates);
+	ExpectListEverywhere({ UserId }, "first use on the server");
+	const int32 AfterFirst = FNetTestAccess::GetForceNetUpdateCount(Ward);
+	UsableOf(Ward)->SorvaneInteract(User);
+	EXPECT_GT(FNetTestAccess::GetForceNetUpdateCount(Ward), AfterFirst);
+	ExpectListEverywhere({}, "second use on the server");
+}
+
+TEST_P(TavrinWardNetwork, ThroughUseOnAClosedCupboardOnlyTheBuildingsOwnerAddsHimself)
+{
+	const TArray<APawn*> Pawns = ServerPawns();
+	ASSERT_GE(Pawns.Num(), 2);
+	APawn* OwnerPawn = Pawns[0];
+	APawn* StrangerPawn = Pawns[1];
+	const FString OwnerId = UTavrinBuilderComponent::GetBuilderIdForActor(OwnerPawn).PlayerId;
+	const FString StrangerId = UTavrinBuilderComponent::GetBuilderIdForActor(StrangerPawn).PlayerId;
+	ASSERT_FALSE(OwnerId.IsEmpty());
+	ASSERT_NE(OwnerId, StrangerId);
+	Building->SetOwnerInfo(OwnerId, -1);
+	Ward->bAnyoneCanAuthorize = false;
+	Host->Step(2);
+
+	const int32 Updates = FNetTestAccess::GetForceNetUpdateCount(Ward);
+	UsableOf(Ward)->SorvaneInteract(StrangerPawn);
+	EXPECT_EQ(FNetTestAccess::GetForceNetUpdateCount(Ward), Updates) << "a refused use changes nothing";
+	ExpectListEverywhere({}, "the stranger's use");
+
+	UsableOf(Ward)->SorvaneInteract(OwnerPawn);
+	ExpectListEverywhere({ OwnerId }, "the owner's use");
+
+	// A listed owner does not open the list to others.
+	UsableOf(Ward)->SorvaneInteract(StrangerPawn);
+	ExpectListEverywhere({ OwnerId }, "the stranger again");
 }
 
 INSTANTIATE_TEST_SUITE_P(Topologies, TavrinWardNetwork,

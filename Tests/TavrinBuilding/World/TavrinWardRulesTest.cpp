@@ -1,10 +1,12 @@
 // Who a tool cupboard protects and admits: its cylinder, its four authorization rules, its list,
-// the fitted lock that shuts players out of every action, and use by a pawn.
+// the fitted code lock that shuts players out of every action unless it admits them, and use by a
+// pawn.
 #include "CoreMinimal.h"
 #include "Net/NetTestAccess.h"
 #include "Internationalization/Text.h"
 #include "Data/TavrinBuilding.h"
 #include "World/TavrinLockable.h"
+#include "World/TavrinUsableComponent.h"
 #include "TavrinWardTestUtils.h"
 
 #include <gtest/gtest.h>
@@ -175,7 +177,7 @@ TEST_F(TavrinWardRules, AnActionOutsideTheListIsAnInvalidRequest)
 	EXPECT_TRUE(Ward->GetAuthorizedIds().IsEmpty());
 }
 
-TEST_F(TavrinWardRules, ALockedLockShutsAListedPlayerOutOfEveryAction)
+TEST_F(TavrinWardRules, ALockedLockShutsAListedPlayerOutOfEveryActionAndAdmitsItsOwnPlayers)
 {
 	ATavrinWard* Ward = PlaceWard();
 	ASSERT_NE(Ward, nullptr);
@@ -185,36 +187,71 @@ TEST_F(TavrinWardRules, ALockedLockShutsAListedPlayerOutOfEveryAction)
 	Rates.Add(Wood, 1.0f);
 	Ward->SetUpkeep(Rates, 1);
 	Inventory->Counts.Add(Wood, 100);
-	ATavrinCodeLock* Lock = FitLockedLock(Ward, { TEXT("Manager") });
 	APawn* Alice = Player(TEXT("Alice"));
+	APawn* Guest = Player(TEXT("Guest"));
+	UTavrinUsableComponent* Usable = Ward->FindComponentByClass<UTavrinUsableComponent>();
+	ASSERT_NE(Usable, nullptr);
+	auto ExpectPrompt = [&](APawn* Pawn, bool bUsable, const TCHAR* Text, const TCHAR* Key)
+	{
+		FText Prompt;
+		EXPECT_EQ(Ward->CanUse(Pawn, Prompt), bUsable) << Key;
+		EXPECT_EQ(Prompt.ToString(), Text);
+		EXPECT_EQ(FTextInspector::GetNamespace(Prompt).Get(TEXT("")), TEXT("Tavrin"));
+		EXPECT_EQ(FTextInspector::GetKey(Prompt).Get(TEXT("")), Key);
+		FText Offered;
+		EXPECT_EQ(Usable->SorvaneGetInteraction(Pawn, Offered), bUsable) << "the other product's prompt is the cupboard's";
+		EXPECT_EQ(Offered.ToString(), Text);
+	};
 
-	FText Prompt;
-	EXPECT_FALSE(Ward->CanUse(Alice, Prompt));
-	EXPECT_EQ(Prompt.ToString(), TEXT("Locked"));
-	EXPECT_EQ(FTextInspector::GetNamespace(Prompt).Get(TEXT("")), TEXT("Tavrin"));
-	EXPECT_EQ(FTextInspector::GetKey(Prompt).Get(TEXT("")), TEXT("WardLocked"));
+	// A lock without a code shuts nobody out; its installer sets the code, which locks it, and
+	// gives out a guest code.
+	ATavrinCodeLock* Lock = FitLock(Ward);
+	Lock->Lock->InstallerId = TEXT("Manager");
+	EXPECT_FALSE(Ward->IsBlockedByLock(Who(TEXT("Alice"))));
+	ExpectPrompt(Alice, true, TEXT("Open Cupboard"), TEXT("WardOpen"));
+	ASSERT_EQ(LockAction(Lock, Who(TEXT("Manager")), ETavrinLockAction::SetCode, LockCode), ETavrinLockResult::Ok);
+	ASSERT_EQ(LockAction(Lock, Who(TEXT("Manager")), ETavrinLockAction::SetGuestCode, TEXT("0815")), ETavrinLockResult::Ok);
+	ASSERT_EQ(LockAction(Lock, Who(TEXT("Guest")), ETavrinLockAction::EnterCode, TEXT("0815")), ETavrinLockResult::Ok);
 
+	// Alice is on the cupboard's list, not on the lock's.
+	EXPECT_TRUE(Ward->IsBlockedByLock(Who(TEXT("Alice"))));
+	ExpectPrompt(Alice, false, TEXT("Locked"), TEXT("WardLocked"));
 	for (int32 Action = 0; Action <= 7; ++Action)
 	{
 		EXPECT_EQ(Ward->PerformAction(Who(TEXT("Alice")), Alice, Inventory, ETavrinWardAction(Action), Wood, 5), ETavrinResult::NoPermission) << Action;
 	}
-	EXPECT_EQ(Ward->GetAuthorizedIds(), TArray<FString>({ TEXT("Alice") }));
+	Ward->Use(Alice);
+	Usable->SorvaneInteract(Alice);
+	EXPECT_EQ(Ward->GetAuthorizedIds(), TArray<FString>({ TEXT("Alice") })) << "use is shut out as well";
 	EXPECT_EQ(Ward->GetStoredCount(Wood), 10);
 	EXPECT_EQ(Inventory->CountOf(Wood), 100);
-	Ward->Use(Alice);
-	EXPECT_EQ(Ward->GetAuthorizedIds(), TArray<FString>({ TEXT("Alice") })) << "use is shut out as well";
+	EXPECT_TRUE(Inventory->RemoveRequests.IsEmpty());
+	EXPECT_TRUE(Inventory->AddRequests.IsEmpty());
 
-	// The lock's own players, admins, and everyone once it is open or has no code, get through.
+	// The lock's manager, its guest and admins pass it; then the cupboard's own rules apply: the
+	// guest may deposit and add himself, but not take out until he is listed.
 	EXPECT_FALSE(Ward->IsBlockedByLock(Who(TEXT("manager"))));
 	EXPECT_FALSE(Ward->IsBlockedByLock(Who(TEXT(""), -1, true)));
-	SetLockState(Lock->Lock, true, false, { TEXT("Manager") });
+	EXPECT_FALSE(Ward->IsBlockedByLock(Who(TEXT("GUEST"))));
+	ExpectPrompt(Guest, true, TEXT("Open Cupboard"), TEXT("WardOpen"));
+	EXPECT_EQ(Ward->PerformAction(Who(TEXT("Guest")), Guest, Inventory, ETavrinWardAction::Withdraw, Wood, 5), ETavrinResult::NoPermission);
+	EXPECT_EQ(Ward->PerformAction(Who(TEXT("Guest")), Guest, Inventory, ETavrinWardAction::Deposit, Wood, 5), ETavrinResult::Ok);
+	Usable->SorvaneInteract(Guest);
+	EXPECT_EQ(Ward->GetAuthorizedIds(), TArray<FString>({ TEXT("Alice"), TEXT("Guest") }));
+	EXPECT_EQ(Ward->PerformAction(Who(TEXT("Guest")), Guest, Inventory, ETavrinWardAction::Withdraw, Wood, 5), ETavrinResult::Ok);
+
+	// Open, the lock lets everyone through; locked again, it shuts Alice out again; a guest who
+	// leaves it is shut out too.
+	ASSERT_EQ(LockAction(Lock, Who(TEXT("Manager")), ETavrinLockAction::Unlock), ETavrinLockResult::Ok);
 	EXPECT_FALSE(Ward->IsBlockedByLock(Who(TEXT("Alice"))));
-	SetLockState(Lock->Lock, false, true, { TEXT("Manager") });
-	EXPECT_FALSE(Ward->IsBlockedByLock(Who(TEXT("Alice"))));
-	EXPECT_TRUE(Ward->CanUse(Alice, Prompt));
-	EXPECT_EQ(Prompt.ToString(), TEXT("Open Cupboard"));
-	EXPECT_EQ(FTextInspector::GetNamespace(Prompt).Get(TEXT("")), TEXT("Tavrin"));
-	EXPECT_EQ(FTextInspector::GetKey(Prompt).Get(TEXT("")), TEXT("WardOpen"));
+	ExpectPrompt(Alice, true, TEXT("Open Cupboard"), TEXT("WardOpen"));
+	ASSERT_EQ(LockAction(Lock, Who(TEXT("Manager")), ETavrinLockAction::Lock), ETavrinLockResult::Ok);
+	EXPECT_TRUE(Ward->IsBlockedByLock(Who(TEXT("Alice"))));
+	ASSERT_EQ(LockAction(Lock, Who(TEXT("Guest")), ETavrinLockAction::Leave), ETavrinLockResult::Ok);
+	EXPECT_TRUE(Ward->IsBlockedByLock(Who(TEXT("Guest"))));
+	ExpectPrompt(Guest, false, TEXT("Locked"), TEXT("WardLocked"));
+	Usable->SorvaneInteract(Guest);
+	EXPECT_EQ(Ward->GetAuthorizedIds(), TArray<FString>({ TEXT("Alice"), TEXT("Guest") })) << "he cannot take himself off through it either";
 }
 
 TEST_F(TavrinWardRules, UseTogglesThePlayersOwnEntry)
@@ -251,6 +288,7 @@ TEST_F(TavrinWardRules, AnswersTheFittedLocksComponentWhileTheLockExists)
 
 	ATavrinCodeLock* Lock = FitLockedLock(Ward, {});
 	EXPECT_EQ(ITavrinLockable::Execute_TavrinGetLock(Ward), Lock->Lock);
+	EXPECT_TRUE(Ward->IsBlockedByLock(Who(TEXT("Alice"))));
 	const ITavrinLockable* Lockable = Cast<ITavrinLockable>(Ward);
 	ASSERT_NE(Lockable, nullptr);
 	EXPECT_EQ(Lockable->TavrinGetLock(), Lock->Lock);

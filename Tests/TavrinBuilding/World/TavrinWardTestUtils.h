@@ -1,14 +1,16 @@
 // Set-up shared by the tool cupboard's tests: a world with one building owned by "Owner" of team 3,
 // cupboards standing on it (placed through the building, as players place them) or loose, players
-// as pawns with a unique net id, and a code lock whose state the tests write the way replication
-// would (the lock's own rules keep it in play).
+// as pawns with a unique net id, and code locks fitted to them that get their codes and players
+// through the lock's own rules.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include "CoreMinimal.h"
-#include "UObject/UnrealType.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerState.h"
 #include "Data/TavrinAccessRecords.h"
+#include "Data/TavrinTypes.h"
 #include "World/TavrinCodeLock.h"
 #include "World/TavrinCodeLockComponent.h"
 #include "World/TavrinWard.h"
@@ -26,13 +28,14 @@ namespace TavrinWardTest
 		return Made;
 	}
 
-	inline void SetLockState(UTavrinCodeLockComponent* Lock, bool bHasCode, bool bLocked, const TArray<FString>& Authorized, const TArray<FString>& Guests = TArray<FString>())
+	// Four digits, whatever the project's code length.
+	const TCHAR* const LockCode = TEXT("4711");
+
+	// One lock request as a player's keypad makes it on the server.
+	inline ETavrinLockResult LockAction(ATavrinCodeLock* Lock, const FTavrinBuilderId& By, ETavrinLockAction Action, const TCHAR* Code = TEXT(""))
 	{
-		const UClass* Class = Lock->GetClass();
-		*Class->FindPropertyByName(TEXT("bHasCode"))->ContainerPtrToValuePtr<bool>(Lock) = bHasCode;
-		*Class->FindPropertyByName(TEXT("bLocked"))->ContainerPtrToValuePtr<bool>(Lock) = bLocked;
-		*Class->FindPropertyByName(TEXT("AuthorizedIds"))->ContainerPtrToValuePtr<TArray<FString>>(Lock) = Authorized;
-		*Class->FindPropertyByName(TEXT("GuestIds"))->ContainerPtrToValuePtr<TArray<FString>>(Lock) = Guests;
+		float Lockout = 0.0f;
+		return Lock->Lock->PerformAction(By, nullptr, Action, FString(Code), Lockout);
 	}
 
 	// One line of a stock or a rate list, for comparing whole lists.
@@ -76,12 +79,26 @@ namespace TavrinWardTest
 			return World.Get()->SpawnActor<ATavrinWard>(Location, FRotator(0.0f, Yaw, 0.0f));
 		}
 
-		// A locked lock with a code, fitted to the cupboard, that admits only the given players.
-		ATavrinCodeLock* FitLockedLock(ATavrinWard* Ward, const TArray<FString>& Admitted)
+		// A lock without a code yet, fitted to the cupboard.
+		ATavrinCodeLock* FitLock(ATavrinWard* Ward)
 		{
 			ATavrinCodeLock* Lock = World.Get()->SpawnActor<ATavrinCodeLock>(Ward->GetActorLocation(), FRotator(0.0f, 0.0f, 0.0f));
-			SetLockState(Lock->Lock, true, true, Admitted);
+			Lock->Lock->CodeLengthOverride = 4;
 			Ward->SetFittedLock(Lock);
+			return Lock;
+		}
+
+		// A lock locked with LockCode, fitted to the cupboard, that admits only the given players:
+		// each of them entered the code.
+		ATavrinCodeLock* FitLockedLock(ATavrinWard* Ward, const TArray<FString>& Admitted)
+		{
+			ATavrinCodeLock* Lock = FitLock(Ward);
+			Lock->Lock->SetCodeDirect(LockCode);
+			for (const FString& Id : Admitted)
+			{
+				EXPECT_EQ(LockAction(Lock, Who(*Id), ETavrinLockAction::EnterCode, LockCode), ETavrinLockResult::Ok) << *Id;
+			}
+			EXPECT_TRUE(Lock->Lock->HasCode() && Lock->Lock->IsLocked());
 			return Lock;
 		}
 
