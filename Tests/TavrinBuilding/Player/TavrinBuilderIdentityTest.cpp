@@ -10,8 +10,8 @@
 #include "Player/TavrinMeleeComponent.h"
 #include "Player/TavrinToolInterface.h"
 #include "WorldSeamTestTypes.h"
-#include "BuilderTestTypes.h"
 #include "Data/TavrinBuildingTestUtils.h"
+#include "TestScriptClass.h"
 
 #include <gtest/gtest.h>
 
@@ -91,16 +91,31 @@ namespace
 		EXPECT_EQ(Who.TeamId, TeamId) << Name;
 		EXPECT_EQ(Who.bAdmin, bAdmin) << Name;
 	}
+
+	// A player as the game mode makes one: a controller with its player state, possessing a pawn.
+	struct FPlayer
+	{
+		FWorld World;
+		APlayerController* Controller = nullptr;
+		APawn* Pawn = nullptr;
+
+		FPlayer(const TCHAR* UniqueId, int32 NumericId)
+		{
+			UWorld* W = World.Get();
+			Controller = W->SpawnActor<APlayerController>();
+			Controller->PlayerState = MakePlayerState(W, UniqueId, NumericId);
+			Pawn = W->SpawnActor<APawn>();
+			Controller->Possess(Pawn);
+		}
+	};
 }
 
 TEST(TavrinBuilderIdentity, ABuilderActsAsItsOverrideOrItsPawnsPlayer)
 {
-	FWorld World;
-	UWorld* W = World.Get();
-	APlayerController* Controller = W->SpawnActor<APlayerController>();
-	Controller->PlayerState = MakePlayerState(W, TEXT("Ctrl_9"), 3);
-	APawn* Pawn = W->SpawnActor<APawn>();
-	Controller->Possess(Pawn);
+	FPlayer Player(TEXT("Ctrl_9"), 3);
+	UWorld* W = Player.World.Get();
+	APlayerController* Controller = Player.Controller;
+	APawn* Pawn = Player.Pawn;
 	UTavrinBuilderComponent* Builder = AddBuilder(Pawn);
 
 	Builder->TeamId = 3;
@@ -129,12 +144,9 @@ TEST(TavrinBuilderIdentity, ABuilderActsAsItsOverrideOrItsPawnsPlayer)
 
 TEST(TavrinBuilderIdentity, AnActorAnswersThroughTheNearestBuilder)
 {
-	FWorld World;
-	UWorld* W = World.Get();
-	APlayerController* Controller = W->SpawnActor<APlayerController>();
-	Controller->PlayerState = MakePlayerState(W, TEXT("Steam_77"), 8);
-	APawn* Pawn = W->SpawnActor<APawn>();
-	Controller->Possess(Pawn);
+	FPlayer Player(TEXT("Steam_77"), 8);
+	APlayerController* Controller = Player.Controller;
+	APawn* Pawn = Player.Pawn;
 	UTavrinBuilderComponent* PawnBuilder = AddBuilder(Pawn);
 	PawnBuilder->TeamId = 3;
 	PawnBuilder->PlayerIdOverride = TEXT("abc");
@@ -154,18 +166,26 @@ TEST(TavrinBuilderIdentity, AnActorAnswersThroughTheNearestBuilder)
 
 TEST(TavrinBuilderIdentity, AnOverriddenIdentityIsWhatEveryCallerSees)
 {
-	FWorld World;
-	UWorld* W = World.Get();
-	APlayerController* Controller = W->SpawnActor<APlayerController>();
-	Controller->PlayerState = MakePlayerState(W, TEXT("Steam_12"), 1);
-	APawn* Pawn = W->SpawnActor<APawn>();
-	Controller->Possess(Pawn);
-	UBuilderWithOwnIdComponent* Builder = AddBuilder<UBuilderWithOwnIdComponent>(Pawn);
+	// A script subclass that grants admin rights and marks the id, over the native answer: only a
+	// call through the event reaches it, never a direct call of the native body.
+	UClass* Scripted = FTestScriptClass(UTavrinBuilderComponent::StaticClass())
+		.Function(TEXT("GetBuilderId"), [](const FTestScriptCall& Call)
+		{
+			FTavrinBuilderId Who = Call.SelfAs<UTavrinBuilderComponent>()->GetBuilderId_Implementation();
+			Who.PlayerId = TEXT("Scripted_") + Who.PlayerId;
+			Who.bAdmin = true;
+			Call.Return(Who);
+		})
+		.Create();
+	FPlayer Player(TEXT("Steam_12"), 1);
+	UTavrinBuilderComponent* Builder = NewObject<UTavrinBuilderComponent>(Player.Pawn, Scripted, FName(TEXT("Builder")));
+	Builder->RegisterComponent();
 	Builder->TeamId = 2;
 
+	ExpectId(Builder->GetBuilderId_Implementation(), TEXT("Steam_12"), 2, false, "the native body");
 	ExpectId(Builder->GetBuilderId(), TEXT("Scripted_Steam_12"), 2, true, "the event");
-	ExpectId(UTavrinBuilderComponent::GetBuilderIdForActor(Pawn), TEXT("Scripted_Steam_12"), 2, true, "the pawn");
-	ExpectId(UTavrinBuilderComponent::GetBuilderIdForActor(Controller), TEXT("Scripted_Steam_12"), 2, true, "its controller");
+	ExpectId(UTavrinBuilderComponent::GetBuilderIdForActor(Player.Pawn), TEXT("Scripted_Steam_12"), 2, true, "the pawn");
+	ExpectId(UTavrinBuilderComponent::GetBuilderIdForActor(Player.Controller), TEXT("Scripted_Steam_12"), 2, true, "its controller");
 }
 
 TEST(TavrinMeleeHarvester, NoHarvesterMeansNoToolToRead)
