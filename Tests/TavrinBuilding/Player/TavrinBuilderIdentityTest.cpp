@@ -77,10 +77,9 @@ TEST(TavrinBuilderIdentity, AControllerActsAsItsPlayerAndLendsItToItsPawn)
 
 namespace
 {
-	template <class T = UTavrinBuilderComponent>
-	T* AddBuilder(AActor* Owner, const TCHAR* Name = TEXT("Builder"))
+	UTavrinBuilderComponent* AddBuilder(AActor* Owner, UClass* Class = UTavrinBuilderComponent::StaticClass())
 	{
-		T* Builder = NewObject<T>(Owner, FName(Name));
+		UTavrinBuilderComponent* Builder = NewObject<UTavrinBuilderComponent>(Owner, Class, FName(TEXT("Builder")));
 		Builder->RegisterComponent();
 		return Builder;
 	}
@@ -178,8 +177,7 @@ TEST(TavrinBuilderIdentity, AnOverriddenIdentityIsWhatEveryCallerSees)
 		})
 		.Create();
 	FPlayer Player(TEXT("Steam_12"), 1);
-	UTavrinBuilderComponent* Builder = NewObject<UTavrinBuilderComponent>(Player.Pawn, Scripted, FName(TEXT("Builder")));
-	Builder->RegisterComponent();
+	UTavrinBuilderComponent* Builder = AddBuilder(Player.Pawn, Scripted);
 	Builder->TeamId = 2;
 
 	ExpectId(Builder->GetBuilderId_Implementation(), TEXT("Steam_12"), 2, false, "the native body");
