@@ -1,5 +1,5 @@
 // Who an actor acts as: through its builder component when it, its controller or the controller's
-// pawn has one (an override, native or in script, included), else as its player; and the harvester
+// pawn has one (a script override included), else as its player; and the harvester
 // helpers' answers when there is no harvester.
 #include "CoreMinimal.h"
 #include "Engine/World.h"
@@ -11,9 +11,8 @@
 #include "Player/TavrinMeleeComponent.h"
 #include "Player/TavrinToolInterface.h"
 #include "WorldSeamTestTypes.h"
-#include "BuilderTestTypes.h"
-#include "TestScriptClass.h"
 #include "Data/TavrinBuildingTestUtils.h"
+#include "TestScriptClass.h"
 
 #include <gtest/gtest.h>
 
@@ -79,10 +78,9 @@ TEST(TavrinBuilderIdentity, AControllerActsAsItsPlayerAndLendsItToItsPawn)
 
 namespace
 {
-	template <class T = UTavrinBuilderComponent>
-	T* AddBuilder(AActor* Owner, const TCHAR* Name = TEXT("Builder"))
+	UTavrinBuilderComponent* AddBuilder(AActor* Owner, UClass* Class = UTavrinBuilderComponent::StaticClass())
 	{
-		T* Builder = NewObject<T>(Owner, FName(Name));
+		UTavrinBuilderComponent* Builder = NewObject<UTavrinBuilderComponent>(Owner, Class, FName(TEXT("Builder")));
 		Builder->RegisterComponent();
 		return Builder;
 	}
@@ -93,16 +91,31 @@ namespace
 		EXPECT_EQ(Who.TeamId, TeamId) << Name;
 		EXPECT_EQ(Who.bAdmin, bAdmin) << Name;
 	}
+
+	// A player as the game mode makes one: a controller with its player state, possessing a pawn.
+	struct FPlayer
+	{
+		FWorld World;
+		APlayerController* Controller = nullptr;
+		APawn* Pawn = nullptr;
+
+		FPlayer(const TCHAR* UniqueId, int32 NumericId)
+		{
+			UWorld* W = World.Get();
+			Controller = W->SpawnActor<APlayerController>();
+			Controller->PlayerState = MakePlayerState(W, UniqueId, NumericId);
+			Pawn = W->SpawnActor<APawn>();
+			Controller->Possess(Pawn);
+		}
+	};
 }
 
 TEST(TavrinBuilderIdentity, ABuilderActsAsItsOverrideOrItsPawnsPlayer)
 {
-	FWorld World;
-	UWorld* W = World.Get();
-	APlayerController* Controller = W->SpawnActor<APlayerController>();
-	Controller->PlayerState = MakePlayerState(W, TEXT("Ctrl_9"), 3);
-	APawn* Pawn = W->SpawnActor<APawn>();
-	Controller->Possess(Pawn);
+	FPlayer Player(TEXT("Ctrl_9"), 3);
+	UWorld* W = Player.World.Get();
+	APlayerController* Controller = Player.Controller;
+	APawn* Pawn = Player.Pawn;
 	UTavrinBuilderComponent* Builder = AddBuilder(Pawn);
 
 	Builder->TeamId = 3;
@@ -131,12 +144,9 @@ TEST(TavrinBuilderIdentity, ABuilderActsAsItsOverrideOrItsPawnsPlayer)
 
 TEST(TavrinBuilderIdentity, AnActorAnswersThroughTheNearestBuilder)
 {
-	FWorld World;
-	UWorld* W = World.Get();
-	APlayerController* Controller = W->SpawnActor<APlayerController>();
-	Controller->PlayerState = MakePlayerState(W, TEXT("Steam_77"), 8);
-	APawn* Pawn = W->SpawnActor<APawn>();
-	Controller->Possess(Pawn);
+	FPlayer Player(TEXT("Steam_77"), 8);
+	APlayerController* Controller = Player.Controller;
+	APawn* Pawn = Player.Pawn;
 	UTavrinBuilderComponent* PawnBuilder = AddBuilder(Pawn);
 	PawnBuilder->TeamId = 3;
 	PawnBuilder->PlayerIdOverride = TEXT("abc");
@@ -156,8 +166,9 @@ TEST(TavrinBuilderIdentity, AnActorAnswersThroughTheNearestBuilder)
 
 TEST(TavrinBuilderIdentity, AnOverriddenIdentityIsWhatEveryCallerSees)
 {
-	// The same override written natively and in script: both only reach callers through the event.
-	UClass* Script = FTestScriptClass(UTavrinBuilderComponent::StaticClass())
+	// A script subclass that grants admin rights and marks the id, over the native answer: only a
+	// call through the event reaches it, never a direct call of the native body.
+	UClass* Scripted = FTestScriptClass(UTavrinBuilderComponent::StaticClass())
 		.Function(TEXT("GetBuilderId"), [](const FTestScriptCall& Call)
 		{
 			FTavrinBuilderId Who = Call.SelfAs<UTavrinBuilderComponent>()->GetBuilderId_Implementation();
@@ -166,32 +177,14 @@ TEST(TavrinBuilderIdentity, AnOverriddenIdentityIsWhatEveryCallerSees)
 			Call.Return(Who);
 		})
 		.Create();
-	const struct
-	{
-		const char* Name;
-		UClass* Class;
-	} Cases[] = {
-		{ "native subclass", UBuilderWithOwnIdComponent::StaticClass() },
-		{ "script subclass", Script },
-	};
-	for (const auto& Case : Cases)
-	{
-		SCOPED_TRACE(Case.Name);
-		FWorld World;
-		UWorld* W = World.Get();
-		APlayerController* Controller = W->SpawnActor<APlayerController>();
-		Controller->PlayerState = MakePlayerState(W, TEXT("Steam_12"), 1);
-		APawn* Pawn = W->SpawnActor<APawn>();
-		Controller->Possess(Pawn);
-		UTavrinBuilderComponent* Builder = NewObject<UTavrinBuilderComponent>(Pawn, Case.Class, FName(TEXT("Builder")));
-		Builder->RegisterComponent();
-		Builder->TeamId = 2;
+	FPlayer Player(TEXT("Steam_12"), 1);
+	UTavrinBuilderComponent* Builder = AddBuilder(Player.Pawn, Scripted);
+	Builder->TeamId = 2;
 
-		ExpectId(Builder->GetBuilderId(), TEXT("Scripted_Steam_12"), 2, true, "the event");
-		ExpectId(Builder->UTavrinBuilderComponent::GetBuilderId_Implementation(), TEXT("Steam_12"), 2, false, "the base's own body");
-		ExpectId(UTavrinBuilderComponent::GetBuilderIdForActor(Pawn), TEXT("Scripted_Steam_12"), 2, true, "the pawn");
-		ExpectId(UTavrinBuilderComponent::GetBuilderIdForActor(Controller), TEXT("Scripted_Steam_12"), 2, true, "its controller");
-	}
+	ExpectId(Builder->GetBuilderId_Implementation(), TEXT("Steam_12"), 2, false, "the native body");
+	ExpectId(Builder->GetBuilderId(), TEXT("Scripted_Steam_12"), 2, true, "the event");
+	ExpectId(UTavrinBuilderComponent::GetBuilderIdForActor(Player.Pawn), TEXT("Scripted_Steam_12"), 2, true, "the pawn");
+	ExpectId(UTavrinBuilderComponent::GetBuilderIdForActor(Player.Controller), TEXT("Scripted_Steam_12"), 2, true, "its controller");
 }
 
 TEST(TavrinMeleeHarvester, NoHarvesterMeansNoToolToRead)

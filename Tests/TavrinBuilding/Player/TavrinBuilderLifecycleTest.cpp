@@ -95,6 +95,44 @@ TEST(TavrinBuilderInterface, PropertiesAreDeclaredInOrderWithTheirFlags)
 	EXPECT_EQ(Names, TArray<FString>({ TEXT("TeamId"), TEXT("PlayerIdOverride"), TEXT("bAllowTestResources"), TEXT("bFreeBuild") }));
 }
 
+TEST(TavrinBuilderInterface, ScriptsCallEveryFunctionAndReadTheGettersWithoutSideEffects)
+{
+	const TCHAR* const Operations[] = {
+		TEXT("SelectCategory"), TEXT("SelectPiece"), TEXT("SelectPieceIndex"), TEXT("CycleCategory"), TEXT("CyclePiece"),
+		TEXT("CycleTier"), TEXT("CycleToolMode"), TEXT("SetTier"), TEXT("SetToolMode"), TEXT("Rotate"), TEXT("AdjustHeight"),
+		TEXT("ToggleGridSnap"), TEXT("SetBuildMode"), TEXT("ToggleBuildMode"), TEXT("SetUIOpen"), TEXT("SetWheelHintSeen"),
+	};
+	const TCHAR* const Getters[] = {
+		TEXT("IsInBuildMode"), TEXT("IsGridSnapOn"), TEXT("IsWheelOpen"), TEXT("IsUIOpen"), TEXT("IsFreeBuild"), TEXT("GetToolMode"),
+		TEXT("GetSelectedPiece"), TEXT("GetSelectedTier"), TEXT("GetCurrentCategory"), TEXT("GetCategories"),
+		TEXT("GetPiecesInCurrentCategory"), TEXT("GetPieceSet"), TEXT("GetBuilderPawn"), TEXT("GetBuilderId"), TEXT("IsLocalBuilder"),
+		TEXT("CanUseTestResources"),
+	};
+	TSet<FString> Declared;
+	for (TFieldIterator<UFunction> It(UTavrinBuilderComponent::StaticClass(), EFieldIteratorFlags::ExcludeSuper); It; ++It)
+	{
+		Declared.Add(It->GetName());
+	}
+	EXPECT_EQ(Declared.Num(), int32(UE_ARRAY_COUNT(Operations) + UE_ARRAY_COUNT(Getters)));
+	const UClass* Class = UTavrinBuilderComponent::StaticClass();
+	for (const TCHAR* Name : Operations)
+	{
+		const UFunction* Function = Class->FindFunctionByName(Name);
+		ASSERT_NE(Function, nullptr) << Name;
+		EXPECT_TRUE(Function->HasAllFunctionFlags(FUNC_BlueprintCallable)) << Name;
+		EXPECT_FALSE(Function->HasAnyFunctionFlags(EFunctionFlags(FUNC_BlueprintPure | FUNC_Const | FUNC_BlueprintAuthorityOnly | FUNC_BlueprintEvent))) << Name;
+	}
+	for (const TCHAR* Name : Getters)
+	{
+		const UFunction* Function = Class->FindFunctionByName(Name);
+		ASSERT_NE(Function, nullptr) << Name;
+		EXPECT_TRUE(Function->HasAllFunctionFlags(EFunctionFlags(FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const))) << Name;
+		EXPECT_FALSE(Function->HasAnyFunctionFlags(FUNC_BlueprintAuthorityOnly)) << Name;
+		// Only the identity is a script's to decide.
+		EXPECT_EQ(Function->HasAnyFunctionFlags(FUNC_BlueprintEvent), FCString::Strcmp(Name, TEXT("GetBuilderId")) == 0) << Name;
+	}
+}
+
 TEST(TavrinBuilderInterface, TheResultEventsCarryWhatTheScreensRead)
 {
 	const struct

@@ -194,6 +194,8 @@ TEST_F(TavrinBuilderSelection, TiersCycleWithinThePiecesTiersAndNeverLeaveZeroTo
 		int32 Expected;
 	} Cases[] = {
 		{ "tier 5 of two tiers is taken as 1", Catalogue.WallA, 5, 1, 0 },
+		{ "tier 6 of two tiers is taken as 1, not as 0", Catalogue.WallA, 6, 1, 0 },
+		{ "no piece: tier 4 is taken as 2", nullptr, 4, 1, 0 },
 		{ "two tiers backwards", Catalogue.WallA, 0, -1, 1 },
 		{ "no piece: three tiers", nullptr, 0, 1, 1 },
 		{ "no piece: 2 wraps to 0", nullptr, 2, 1, 0 },

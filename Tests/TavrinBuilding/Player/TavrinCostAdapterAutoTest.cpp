@@ -143,6 +143,8 @@ TEST_F(TavrinCostAdapterAuto, InterfaceInventoriesComeFirstThenByNameThenResourc
 				P.Controller->PlayerState = Other;
 				return P.Pawn;
 			}, 35 },
+		{ "a pawn without player state: not the controller's",
+			[](FPlayer& P) -> AActor* { P.Interface(P.State, 38); P.Pawn->SetPlayerState(nullptr); return P.Pawn; }, 999999 },
 		{ "a controller without pawn: its player state",
 			[](FPlayer& P) -> AActor* { P.Interface(P.Pawn, 36); P.Interface(P.State, 37); P.Controller->UnPossess(); return P.Controller; }, 37 },
 		{ "no inventory", [](FPlayer& P) -> AActor* { return P.Pawn; }, 999999 },
@@ -280,4 +282,14 @@ TEST_F(TavrinCostAdapterAuto, ByNameFunctionsOfTheWrongShapeAreNeverCalled)
 		Adapter->AddItems(Player.Pawn, { Line(Wood, 1) });
 		EXPECT_EQ(FString::Join(Inventory->Calls, TEXT("|")), FString(TEXT("Count:Wood|Count:Wood"))) << "adding and removing need a count";
 	}
+}
+
+TEST_F(TavrinCostAdapterAuto, ByNameFunctionsTakeTheFirstNameAndTheFirstIntegerWhereverTheyStand)
+{
+	FPlayer Player;
+	UFakeNamedInventoryOfOtherLayout* Inventory = Player.Add<UFakeNamedInventoryOfOtherLayout>(Player.Pawn);
+	EXPECT_EQ(Adapter->GetItemCount(Player.Pawn, Wood), 0) << "a result that is not an int32 is no count";
+	EXPECT_TRUE(Adapter->RemoveItems(Player.Pawn, { Line(Wood, 3) }));
+	Adapter->AddItems(Player.Pawn, { Line(Wood, 5) });
+	EXPECT_EQ(FString::Join(Inventory->Calls, TEXT("|")), FString(TEXT("Count:Wood/None|Remove:Wood=3/0|Add:Wood=5/None/0"))) << "the other parameters stay zeroed";
 }

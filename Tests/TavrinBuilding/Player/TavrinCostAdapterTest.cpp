@@ -8,6 +8,7 @@
 #include "Player/TavrinCostAdapter.h"
 #include "Player/TavrinCostAdapter_Auto.h"
 #include "Player/TavrinCostAdapter_Free.h"
+#include "Player/TavrinInventoryInterface.h"
 #include "Player/TavrinResourceComponent.h"
 #include "Data/TavrinBuildingTestUtils.h"
 #include "Player/TavrinInventoryTestUtils.h"
@@ -33,6 +34,45 @@ namespace
 		Component->RegisterComponent();
 		ITavrinInventoryInterface::Execute_TavrinAddItems(Component, Counts);
 		return Component;
+	}
+}
+
+TEST(TavrinCostAdapter, ScriptsOverrideTheFiveEventsAndCallTheRest)
+{
+	const struct
+	{
+		const TCHAR* Name;
+		bool bEvent;
+		bool bPure;
+	} Functions[] = {
+		{ TEXT("GetItemName"), true, true },
+		{ TEXT("IsFree"), true, true },
+		{ TEXT("AddItems"), true, false },
+		{ TEXT("RemoveItems"), true, false },
+		{ TEXT("GetItemCount"), true, true },
+		{ TEXT("CanAfford"), false, true },
+		{ TEXT("Pay"), false, false },
+	};
+	for (const auto& Expected : Functions)
+	{
+		const UFunction* Function = UTavrinCostAdapter::StaticClass()->FindFunctionByName(Expected.Name);
+		ASSERT_NE(Function, nullptr) << Expected.Name;
+		EXPECT_TRUE(Function->HasAllFunctionFlags(FUNC_BlueprintCallable)) << Expected.Name;
+		EXPECT_EQ(Function->HasAnyFunctionFlags(FUNC_BlueprintEvent), Expected.bEvent) << Expected.Name;
+		EXPECT_EQ(Function->HasAllFunctionFlags(EFunctionFlags(FUNC_BlueprintPure | FUNC_Const)), Expected.bPure) << Expected.Name;
+		EXPECT_EQ(Function->HasAnyFunctionFlags(EFunctionFlags(FUNC_BlueprintPure | FUNC_Const)), Expected.bPure) << Expected.Name;
+	}
+	const struct
+	{
+		const TCHAR* Name;
+		bool bPure;
+	} InventoryFunctions[] = { { TEXT("TavrinAddItems"), false }, { TEXT("TavrinRemoveItems"), false }, { TEXT("TavrinGetItemCount"), true } };
+	for (const auto& Expected : InventoryFunctions)
+	{
+		const UFunction* Function = UTavrinInventoryInterface::StaticClass()->FindFunctionByName(Expected.Name);
+		ASSERT_NE(Function, nullptr) << Expected.Name;
+		EXPECT_TRUE(Function->HasAllFunctionFlags(EFunctionFlags(FUNC_BlueprintCallable | FUNC_BlueprintEvent))) << Expected.Name;
+		EXPECT_EQ(Function->HasAllFunctionFlags(EFunctionFlags(FUNC_BlueprintPure | FUNC_Const)), Expected.bPure) << Expected.Name;
 	}
 }
 

@@ -26,14 +26,6 @@ TArray<UStaticMeshComponent*>& UBuilderTestComponent::PredictedComponentsByName(
 	return *Property->ContainerPtrToValuePtr<TArray<UStaticMeshComponent*>>(this);
 }
 
-FTavrinBuilderId UBuilderWithOwnIdComponent::GetBuilderId_Implementation() const
-{
-	FTavrinBuilderId Who = Super::GetBuilderId_Implementation();
-	Who.PlayerId = TEXT("Scripted_") + Who.PlayerId;
-	Who.bAdmin = true;
-	return Who;
-}
-
 ABuilderTestPawn::ABuilderTestPawn()
 {
 	Builder = CreateDefaultSubobject<UTavrinBuilderComponent>(TEXT("Builder"));

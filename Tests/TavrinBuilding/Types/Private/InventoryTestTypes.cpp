@@ -91,6 +91,24 @@ int32 UFakeNamedInventoryWithoutCounts::AddItemById(FName ItemId)
 	return 1000;
 }
 
+bool UFakeNamedInventoryOfOtherLayout::GetItemCountById(FName ItemId, FName Bag) const
+{
+	Calls.Add(FString::Printf(TEXT("Count:%s/%s"), *ItemId.ToString(), *Bag.ToString()));
+	return true;
+}
+
+int32 UFakeNamedInventoryOfOtherLayout::RemoveItemById(int32 Count, FName ItemId, int32 Slot)
+{
+	Calls.Add(FString::Printf(TEXT("Remove:%s=%d/%d"), *ItemId.ToString(), Count, Slot));
+	return Count;
+}
+
+int32 UFakeNamedInventoryOfOtherLayout::AddItemById(FName ItemId, FName Bag, int32 Count, int32 Slot)
+{
+	Calls.Add(FString::Printf(TEXT("Add:%s=%d/%s/%d"), *ItemId.ToString(), Count, *Bag.ToString(), Slot));
+	return Count;
+}
+
 AInventoryTestPawn::AInventoryTestPawn()
 {
 	RootComponent = CreateDefaultSubobject<USceneComponent>(TEXT("Root"));

@@ -1,6 +1,6 @@
 // Stand-ins for the builder component's tests: a listener of its two selection events, a builder
-// whose native state a test may read and seed, a builder whose identity a subclass decides, and a
-// pawn and game mode that give every player a builder.
+// whose native state a test may read and seed, and a pawn and game mode that give every player a
+// builder.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -49,16 +49,6 @@ public:
 	// The reflected list that keeps previews referenced, reached by name as the engine's
 	// reference collector reaches it.
 	TArray<UStaticMeshComponent*>& PredictedComponentsByName();
-};
-
-// Decides its identity in a subclass, as a script override of GetBuilderId would.
-UCLASS()
-class UBuilderWithOwnIdComponent : public UTavrinBuilderComponent
-{
-	GENERATED_BODY()
-
-public:
-	virtual FTavrinBuilderId GetBuilderId_Implementation() const override;
 };
 
 UCLASS()

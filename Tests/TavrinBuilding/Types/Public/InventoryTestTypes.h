@@ -1,7 +1,7 @@
 // Inventories of the kinds the automatic cost adapter looks for, each answering with counts of its
 // own and recording what it was asked: a native implementer of the inventory interface, another
 // product's inventory offering its item functions by name, two by-name inventories of the wrong
-// shape, and a pawn carrying a resource component for the multiplayer tests.
+// shape, one whose functions take more parameters than the item and the count, and a pawn carrying a resource component for the multiplayer tests.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -84,6 +84,25 @@ public:
 
 	UFUNCTION()
 	int32 AddItemById(FName ItemId);
+
+	mutable TArray<FString> Calls;
+};
+
+// The item and the count stand among other parameters, and counting answers a bool.
+UCLASS()
+class UFakeNamedInventoryOfOtherLayout : public UActorComponent
+{
+	GENERATED_BODY()
+
+public:
+	UFUNCTION()
+	bool GetItemCountById(FName ItemId, FName Bag) const;
+
+	UFUNCTION()
+	int32 RemoveItemById(int32 Count, FName ItemId, int32 Slot);
+
+	UFUNCTION()
+	int32 AddItemById(FName ItemId, FName Bag, int32 Count, int32 Slot);
 
 	mutable TArray<FString> Calls;
 };

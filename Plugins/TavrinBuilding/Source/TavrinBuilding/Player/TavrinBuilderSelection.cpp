@@ -118,14 +118,7 @@ void UTavrinBuilderComponent::CycleTier(int32 Direction)
 
 void UTavrinBuilderComponent::CycleToolMode(int32 Direction)
 {
-	const ETavrinToolMode Mode = ETavrinToolMode(WrapIndex(int32(ToolMode), Direction, ToolModeCount));
-	if (Mode == ToolMode)
-	{
-		return;
-	}
-	ToolMode = Mode;
-	PlayUISound(ETavrinSoundKind::Select);
-	OnSelectionChanged.Broadcast();
+	SetToolMode(ETavrinToolMode(WrapIndex(int32(ToolMode), Direction, ToolModeCount)));
 }
 
 void UTavrinBuilderComponent::SetTier(int32 Tier)

@@ -14,28 +14,14 @@
 
 namespace
 {
-	const FName& GetItemCountByIdName()
-	{
-		static const FName Name(TEXT("GetItemCountById"));
-		return Name;
-	}
-
-	const FName& RemoveItemByIdName()
-	{
-		static const FName Name(TEXT("RemoveItemById"));
-		return Name;
-	}
-
-	const FName& AddItemByIdName()
-	{
-		static const FName Name(TEXT("AddItemById"));
-		return Name;
-	}
+	const FName GetItemCountByIdName(TEXT("GetItemCountById"));
+	const FName RemoveItemByIdName(TEXT("RemoveItemById"));
+	const FName AddItemByIdName(TEXT("AddItemById"));
 
 	bool HasByNameFunctions(const UObject* Object)
 	{
 		const UClass* Class = Object->GetClass();
-		return Class->FindFunctionByName(GetItemCountByIdName()) && Class->FindFunctionByName(RemoveItemByIdName()) && Class->FindFunctionByName(AddItemByIdName());
+		return Class->FindFunctionByName(GetItemCountByIdName) && Class->FindFunctionByName(RemoveItemByIdName) && Class->FindFunctionByName(AddItemByIdName);
 	}
 
 	bool FreeWithoutInventory()
@@ -68,7 +54,7 @@ void UTavrinCostAdapter_Auto::AddItems_Implementation(AActor* Builder, const TAr
 			// None is never an item: another product's inventory is not handed one.
 			if (!Line.ItemId.IsNone() && Line.Count > 0)
 			{
-				CallInventoryFunction(Inventory.Object, AddItemByIdName(), Line.ItemId, Line.Count, true);
+				CallInventoryFunction(Inventory.Object, AddItemByIdName, Line.ItemId, Line.Count, true);
 			}
 		}
 	}
@@ -89,7 +75,7 @@ bool UTavrinCostAdapter_Auto::RemoveItems_Implementation(AActor* Builder, const 
 	for (const FTavrinItemCost& Line : Items)
 	{
 		// None holds nothing: its line is covered only when it asks for nothing.
-		const int32 Removed = Line.ItemId.IsNone() ? 0 : CallInventoryFunction(Inventory.Object, RemoveItemByIdName(), Line.ItemId, Line.Count, true);
+		const int32 Removed = Line.ItemId.IsNone() ? 0 : CallInventoryFunction(Inventory.Object, RemoveItemByIdName, Line.ItemId, Line.Count, true);
 		bRemovedAll &= Removed >= Line.Count;
 	}
 	return bRemovedAll;
@@ -103,7 +89,7 @@ int32 UTavrinCostAdapter_Auto::GetItemCount_Implementation(AActor* Builder, FNam
 	case EInventoryKind::Interface:
 		return ITavrinInventoryInterface::Execute_TavrinGetItemCount(Inventory.Object, ItemId);
 	case EInventoryKind::ByName:
-		return ItemId.IsNone() ? 0 : CallInventoryFunction(Inventory.Object, GetItemCountByIdName(), ItemId, 0, false);
+		return ItemId.IsNone() ? 0 : CallInventoryFunction(Inventory.Object, GetItemCountByIdName, ItemId, 0, false);
 	default:
 		return FreeWithoutInventory() ? UTavrinCostAdapter_Free::FreeItemCount : 0;
 	}
