@@ -5,6 +5,7 @@
 #include "Internationalization/Text.h"
 #include "Data/TavrinBuilding.h"
 #include "World/TavrinLockable.h"
+#include "TestScriptClass.h"
 #include "TavrinWardTestUtils.h"
 
 #include <gtest/gtest.h>
@@ -240,6 +241,24 @@ TEST_F(TavrinWardRules, UseTogglesThePlayersOwnEntry)
 	EXPECT_EQ(Ward->GetAuthorizedIds(), TArray<FString>({ TEXT("bob"), TEXT("OWNER") })) << "the building's owner adds himself";
 	Ward->Use(Owner);
 	EXPECT_EQ(Ward->GetAuthorizedIds(), TArray<FString>({ TEXT("bob") }));
+}
+
+// Use asks the reflected use rule, so a script subclass that refuses keeps the list as it is.
+TEST_F(TavrinWardRules, UseFollowsAScriptOverrideOfTheUseRule)
+{
+	bool bAllow = false;
+	UClass* Class = FTestScriptClass(ATavrinWard::StaticClass())
+		.Function(TEXT("CanUse"), [&bAllow](const FTestScriptCall& Call) { Call.Return<bool>(bAllow); })
+		.Create();
+	ATavrinWard* Ward = World.Get()->SpawnActor<ATavrinWard>(Class);
+	ASSERT_NE(Ward, nullptr);
+	APawn* Alice = Player(TEXT("Alice"));
+	Ward->Use(Alice);
+	EXPECT_TRUE(Ward->GetAuthorizedIds().IsEmpty());
+	bAllow = true;
+	Ward->Use(Alice);
+	EXPECT_EQ(Ward->GetAuthorizedIds(), TArray<FString>({ TEXT("Alice") }));
+	Ward->Destroy();
 }
 
 TEST_F(TavrinWardRules, AnswersTheFittedLocksComponentWhileTheLockExists)
