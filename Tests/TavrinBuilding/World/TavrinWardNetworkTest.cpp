@@ -7,8 +7,11 @@
 #include "UObject/StructOnScope.h"
 #include "UObject/UnrealType.h"
 #include "Engine/World.h"
+#include "GameFramework/PlayerController.h"
 #include "Data/TavrinBuilding.h"
 #include "Data/TavrinPieceDefinition.h"
+#include "Player/TavrinBuilderComponent.h"
+#include "World/TavrinUsableComponent.h"
 #include "World/TavrinWard.h"
 #include "Data/TavrinBuildingTestUtils.h"
 #include "TavrinWardTestUtils.h"
@@ -193,6 +196,38 @@ TEST_P(TavrinWardNetwork, AClientChangesNothingBeyondItsOwnCopy)
 	Host->Step(2);
 	EXPECT_EQ(Copy->GetAuthorizedIds(), TArray<FString>({ TEXT("Alice"), TEXT("Bob") }));
 	EXPECT_EQ(Lines(Copy->GetStored()), TEXT("Wood=11"));
+}
+
+// Another product's interaction system uses the cupboard through its usable component: on a client
+// nothing happens anywhere, on the server the player goes on the list and off it again.
+TEST_P(TavrinWardNetwork, UseThroughTheUsableComponentTogglesThePlayerOnlyOnTheServer)
+{
+	ATavrinWard* Copy = Host->FindReplica(0, Ward);
+	ASSERT_NE(Copy, nullptr);
+	APlayerController* ClientController = Host->GetClientController(0);
+	ASSERT_NE(ClientController, nullptr);
+	APawn* ClientPawn = ClientController->GetPawn();
+	APawn* ServerPawn = Host->GetServerControllerOf(0)->GetPawn();
+	ASSERT_TRUE(ClientPawn && ServerPawn);
+	const FString PlayerId = UTavrinBuilderComponent::GetBuilderIdForActor(ServerPawn).PlayerId;
+	ASSERT_FALSE(PlayerId.IsEmpty());
+
+	Copy->FindComponentByClass<UTavrinUsableComponent>()->SorvaneInteract(ClientPawn);
+	EXPECT_TRUE(Copy->GetAuthorizedIds().IsEmpty());
+	Host->Step(2);
+	EXPECT_TRUE(Ward->GetAuthorizedIds().IsEmpty());
+
+	UTavrinUsableComponent* Usable = Ward->FindComponentByClass<UTavrinUsableComponent>();
+	ASSERT_NE(Usable, nullptr);
+	Usable->SorvaneInteract(ServerPawn);
+	EXPECT_EQ(Ward->GetAuthorizedIds(), TArray<FString>({ PlayerId }));
+	Host->Step(2);
+	for (int32 Client = 0; Client < GetParam().Clients; ++Client)
+	{
+		EXPECT_EQ(Host->FindReplica(Client, Ward)->GetAuthorizedIds(), TArray<FString>({ PlayerId })) << Client;
+	}
+	Usable->SorvaneInteract(ServerPawn);
+	EXPECT_TRUE(Ward->GetAuthorizedIds().IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Topologies, TavrinWardNetwork,
