@@ -23,6 +23,7 @@
 #include "Data/TavrinBuilding.h"
 #include "Data/TavrinPieceDefinition.h"
 #include "Data/TavrinSettings.h"
+#include "BenchmarkWorld.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -141,29 +142,18 @@ namespace
 	}
 
 	// A standalone game world that has begun play, for the length of one benchmark.
-	class FBenchWorld
+	class FBenchWorld : public TavrinBenchmark::FGameWorld
 	{
 	public:
 		FBenchWorld()
+			: FGameWorld(TEXT("TavrinScaleBenchmarkWorld"))
 		{
-			World = UWorld::CreateWorld(EWorldType::Game, true, FName(TEXT("TavrinScaleBenchmarkWorld")));
-			World->SetGameMode(FURL(TEXT("")));
-			World->InitializeActorsForPlay(FURL());
-			World->BeginPlay();
 		}
-		~FBenchWorld()
-		{
-			World->DestroyWorld(true);
-		}
-		FBenchWorld(const FBenchWorld&) = delete;
-		FBenchWorld& operator=(const FBenchWorld&) = delete;
 
 		ATavrinBuilding* SpawnBuilding() const
 		{
 			return World->SpawnActor<ATavrinBuilding>(FVector(0.0f, 0.0f, 0.0f), FRotator(0.0f, 0.0f, 0.0f));
 		}
-
-		UWorld* World = nullptr;
 	};
 
 	// A wall that the base layouts leave free: the -X edge of the first cell.

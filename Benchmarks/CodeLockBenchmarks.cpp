@@ -14,6 +14,7 @@
 #include "UObject/UObjectGlobals.h"
 #include "Data/TavrinSettings.h"
 #include "World/TavrinCodeLockComponent.h"
+#include "BenchmarkWorld.h"
 
 #include <benchmark/benchmark.h>
 
@@ -62,23 +63,14 @@ namespace
 	};
 
 	// A lock with an owner and a guest code on an actor in a game world that has begun play.
-	class FBenchLock
+	class FBenchLock : public TavrinBenchmark::FGameWorld
 	{
 	public:
 		FBenchLock()
+			: FGameWorld(TEXT("TavrinCodeLockBenchmarkWorld"))
 		{
-			World = UWorld::CreateWorld(EWorldType::Game, true, FName(TEXT("TavrinCodeLockBenchmarkWorld")));
-			World->SetGameMode(FURL(TEXT("")));
-			World->InitializeActorsForPlay(FURL());
-			World->BeginPlay();
 			Lock = MakeLock();
 		}
-		~FBenchLock()
-		{
-			World->DestroyWorld(true);
-		}
-		FBenchLock(const FBenchLock&) = delete;
-		FBenchLock& operator=(const FBenchLock&) = delete;
 
 		UTavrinCodeLockComponent* MakeLock() const
 		{
@@ -93,7 +85,6 @@ namespace
 			return Made;
 		}
 
-		UWorld* World = nullptr;
 		UTavrinCodeLockComponent* Lock = nullptr;
 	};
 

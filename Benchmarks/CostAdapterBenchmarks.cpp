@@ -20,6 +20,7 @@
 #include "Player/TavrinResourceComponent.h"
 #include "InventoryBenchmarkTypes.h"
 #include "AllocationCounter.h"
+#include "BenchmarkWorld.h"
 
 #include <benchmark/benchmark.h>
 
@@ -64,15 +65,12 @@ namespace
 	}
 
 	// A world with one player; the settings' free building is set for the case and restored after.
-	class FPlayerScene
+	class FPlayerScene : public TavrinBenchmark::FGameWorld
 	{
 	public:
 		explicit FPlayerScene(EInventoryKind Kind)
+			: FGameWorld(TEXT("TavrinCostAdapterBenchmarkWorld"))
 		{
-			World = UWorld::CreateWorld(EWorldType::Game, true, FName(TEXT("TavrinCostAdapterBenchmarkWorld")));
-			World->SetGameMode(FURL(TEXT("")));
-			World->InitializeActorsForPlay(FURL());
-			World->BeginPlay();
 			Pawn = World->SpawnActor<APawn>();
 			Controller = World->SpawnActor<APlayerController>();
 			APlayerState* State = World->SpawnActor<APlayerState>();
@@ -118,7 +116,6 @@ namespace
 		{
 			Settings->bFreeBuildWithoutInventory = bSavedFree;
 			Adapter->MarkPendingKill();
-			World->DestroyWorld(true);
 		}
 
 		FPlayerScene(const FPlayerScene&) = delete;
@@ -136,7 +133,6 @@ namespace
 			return Component;
 		}
 
-		UWorld* World = nullptr;
 		APlayerController* Controller = nullptr;
 		UTavrinSettings* Settings = nullptr;
 		bool bSavedFree = true;

@@ -10,34 +10,14 @@
 // Upkeep: one refresh and one charge of a cupboard with 5 rates and 5 stored items, as the
 // upkeep pass does them.
 #include "CoreMinimal.h"
-#include "Engine/World.h"
 #include "World/TavrinBuildingSubsystem.h"
 #include "World/TavrinWard.h"
+#include "BenchmarkWorld.h"
 
 #include <benchmark/benchmark.h>
 
 namespace
 {
-	class FWardWorld
-	{
-	public:
-		FWardWorld()
-		{
-			World = UWorld::CreateWorld(EWorldType::Game, true, FName(TEXT("TavrinWardBenchmarkWorld")));
-			World->SetGameMode(FURL(TEXT("")));
-			World->InitializeActorsForPlay(FURL());
-			World->BeginPlay();
-		}
-		~FWardWorld()
-		{
-			World->DestroyWorld(true);
-		}
-		FWardWorld(const FWardWorld&) = delete;
-		FWardWorld& operator=(const FWardWorld&) = delete;
-
-		UWorld* World = nullptr;
-	};
-
 	// Ids with a long shared prefix, as unique net ids have, so that a comparison runs deep.
 	FString NetId(int32 Index)
 	{
@@ -58,7 +38,7 @@ namespace
 		const int32 Covering = int32(State.range(0) * State.range(2) / 100);
 		const EPlayer Player = EPlayer(State.range(3));
 
-		FWardWorld Setup;
+		const TavrinBenchmark::FGameWorld Setup(TEXT("TavrinWardBenchmarkWorld"));
 		const FVector Location(0.0f, 0.0f, 100.0f);
 		FTavrinBuilderId Who;
 		Who.PlayerId = Player == EPlayer::Last ? NetId(IdsEach - 1) : NetId(1000000);
@@ -116,7 +96,7 @@ namespace
 
 	void BM_UpkeepRefreshAndCharge(benchmark::State& State)
 	{
-		FWardWorld Setup;
+		const TavrinBenchmark::FGameWorld Setup(TEXT("TavrinWardBenchmarkWorld"));
 		ATavrinWard* Ward = Setup.World->SpawnActor<ATavrinWard>(FVector(0.0f, 0.0f, 0.0f), FRotator(0.0f, 0.0f, 0.0f));
 		TMap<FName, float> Rates;
 		const TCHAR* Items[] = { TEXT("Wood"), TEXT("Stone"), TEXT("Metal"), TEXT("Cloth"), TEXT("Fuel") };

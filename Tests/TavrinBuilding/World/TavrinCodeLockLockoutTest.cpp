@@ -80,15 +80,22 @@ TEST_F(TavrinCodeLockLockout, EachThirdWrongCodeLocksOutLongerUpToTheCap)
 	}
 }
 
+// The owner code and the guest code alike.
 TEST_F(TavrinCodeLockLockout, ACorrectCodeStartsThePlayerAfresh)
 {
-	EXPECT_EQ(ThreeWrong(TEXT("Clumsy")), TArray<float>({ 0.0f, 0.0f, 30.0f }));
-	Advance(30.0f);
-	float Lockout = 0.0f;
-	EXPECT_EQ(Act(Who(TEXT("Clumsy")), ETavrinLockAction::EnterCode, TEXT("0000"), &Lockout), ETavrinLockResult::WrongCode);
-	EXPECT_EQ(Act(Who(TEXT("Clumsy")), ETavrinLockAction::EnterCode, TEXT("1234")), ETavrinLockResult::Ok);
-	EXPECT_EQ(Record(TEXT("Clumsy")), FString());
-	EXPECT_EQ(ThreeWrong(TEXT("Clumsy")), TArray<float>({ 0.0f, 0.0f, 30.0f }));
+	ASSERT_EQ(Act(Who(TEXT("Owner")), ETavrinLockAction::SetGuestCode, TEXT("5678")), ETavrinLockResult::Ok);
+	for (const TCHAR* Correct : { TEXT("1234"), TEXT("5678") })
+	{
+		SCOPED_TRACE(Correct);
+		const FString Clumsy = FString(TEXT("Clumsy")) + Correct;
+		EXPECT_EQ(ThreeWrong(*Clumsy), TArray<float>({ 0.0f, 0.0f, 30.0f }));
+		Advance(30.0f);
+		float Lockout = 0.0f;
+		EXPECT_EQ(Act(Who(*Clumsy), ETavrinLockAction::EnterCode, TEXT("0000"), &Lockout), ETavrinLockResult::WrongCode);
+		EXPECT_EQ(Act(Who(*Clumsy), ETavrinLockAction::EnterCode, Correct), ETavrinLockResult::Ok);
+		EXPECT_EQ(Record(Clumsy), FString());
+		EXPECT_EQ(ThreeWrong(*Clumsy), TArray<float>({ 0.0f, 0.0f, 30.0f }));
+	}
 }
 
 TEST_F(TavrinCodeLockLockout, WithAllPlayersCountedTogetherEveryoneIsLockedOut)

@@ -194,6 +194,12 @@ TEST_F(TavrinCodeLockRules, EveryActionInTurnOnOneLock)
 		{ Inst, A::SetCode, TEXT("5555"), R::NoPermission, {}, {}, true, true, true },
 		{ Admin, A::Unlock, TEXT(""), R::Ok, {}, {}, true, true, false },
 		{ Admin, A::SetCode, TEXT("5555"), R::Ok, { TEXT("Root") }, {}, true, true, true },
+		// A new guest code turns the guests of the old one away; clearing the list does too.
+		{ Guest, A::EnterCode, TEXT("2222"), R::Ok, { TEXT("Root") }, { TEXT("Guest") }, true, true, true },
+		{ Admin, A::SetGuestCode, TEXT("3333"), R::Ok, { TEXT("Root") }, {}, true, true, true },
+		{ Guest, A::EnterCode, TEXT("2222"), R::WrongCode, { TEXT("Root") }, {}, true, true, true },
+		{ Guest, A::EnterCode, TEXT("3333"), R::Ok, { TEXT("Root") }, { TEXT("Guest") }, true, true, true },
+		{ Admin, A::ClearAuthorized, TEXT(""), R::Ok, { TEXT("Root") }, {}, true, true, true },
 		// Values that name no action.
 		{ Admin, static_cast<A>(8), TEXT("5555"), R::NoLock, { TEXT("Root") }, {}, true, true, true },
 		{ Stranger, static_cast<A>(255), TEXT(""), R::NoLock, { TEXT("Root") }, {}, true, true, true },
@@ -278,4 +284,47 @@ TEST_F(TavrinCodeLockRules, SetCodeDirectSetsAndLocksWithoutTouchingListsOrAnnou
 	Lock->SetCodeDirect(TEXT("24680"));
 	EXPECT_EQ(Saved(Lock, TEXT("LockHash")), HashBefore);
 	EXPECT_EQ(Listener->StateChanges, ChangesBefore);
+}
+
+TEST_F(TavrinCodeLockRules, CodeLengthIsTheLocksOwnOrTheProjectsAndTheEmptyCodeIsNeverACode)
+{
+	struct FCase
+	{
+		int32 ProjectLength;
+		int32 Override;
+		const TCHAR* Code;
+		int32 ExpectedLength;
+		bool bValid;
+	};
+	const FCase Cases[] = {
+		{ 4, 0, TEXT("1234"), 4, true },
+		{ 4, 6, TEXT("123456"), 6, true },
+		{ 4, 6, TEXT("1234"), 6, false },
+		{ 4, -2, TEXT("1234"), 4, true },
+		{ 6, 0, TEXT("123456"), 6, true },
+		{ 0, 4, TEXT("1234"), 4, true },
+		// Without a length the empty code would be the one code of every such lock.
+		{ 0, 0, TEXT(""), 0, false },
+		{ -3, 0, TEXT(""), -3, false },
+		{ 0, 0, TEXT("1234"), 0, false },
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(FString::Printf(TEXT("project %d, lock %d, code \"%s\""), Case.ProjectLength, Case.Override, Case.Code));
+		Settings->LockCodeLength = Case.ProjectLength;
+		UHashCountingCodeLock* Target = MakeLock();
+		Target->CodeLengthOverride = Case.Override;
+		EXPECT_EQ(Target->GetCodeLength(), Case.ExpectedLength);
+		EXPECT_EQ(Target->IsValidCode(Case.Code), Case.bValid);
+		EXPECT_EQ(Act(Target, Who(TEXT("Inst")), ETavrinLockAction::SetCode, Case.Code), Case.bValid ? ETavrinLockResult::Ok : ETavrinLockResult::InvalidCode);
+		EXPECT_EQ(Target->HasCode(), Case.bValid);
+		UHashCountingCodeLock* Direct = MakeLock();
+		Direct->CodeLengthOverride = Case.Override;
+		Direct->SetCodeDirect(Case.Code);
+		EXPECT_EQ(Direct->HasCode(), Case.bValid);
+		if (Case.bValid)
+		{
+			EXPECT_EQ(Act(Target, Who(TEXT("Visitor")), ETavrinLockAction::EnterCode, Case.Code), ETavrinLockResult::Ok);
+		}
+	}
 }

@@ -164,3 +164,18 @@ TEST_F(TavrinCodeLockSave, AbsentAndForeignValuesReadAsAnEmptyUnlockedLock)
 	EXPECT_EQ(Lock->AuthorizedIds, TArray<FString>({ TEXT("a"), TEXT("b") }));
 	EXPECT_TRUE(Lock->GuestIds.IsEmpty());
 }
+
+// Every answer to a code tells the player how long his lock-out still runs, the one that the lock
+// has no code too.
+TEST_F(TavrinCodeLockSave, ALockLoadedWithoutACodeStillTellsALockedOutPlayerHisWait)
+{
+	TMap<FName, FString> State;
+	State.Add(FName(TEXT("LockFailures")), TEXT("0|1|20|Thief"));
+	Lock->ReadState(State);
+	ASSERT_FALSE(Lock->HasCode());
+	float Lockout = -1.0f;
+	EXPECT_EQ(Act(Who(TEXT("Thief")), ETavrinLockAction::EnterCode, TEXT("1234"), &Lockout), ETavrinLockResult::NoCodeSet);
+	EXPECT_EQ(Lockout, 20.0f);
+	EXPECT_EQ(Act(Who(TEXT("Friend")), ETavrinLockAction::EnterCode, TEXT("1234"), &Lockout), ETavrinLockResult::NoCodeSet);
+	EXPECT_EQ(Lockout, 0.0f);
+}

@@ -5,6 +5,7 @@
 #include "GameFramework/Pawn.h"
 #include "World/TavrinUsableComponent.h"
 #include "CodeLockTestTypes.h"
+#include "TestScriptClass.h"
 #include "Data/TavrinBuildingTestUtils.h"
 
 #include <gtest/gtest.h>
@@ -96,4 +97,41 @@ TEST_F(TavrinUsableComponent, WithoutAuthorityNothingIsUsed)
 		FText Prompt;
 		EXPECT_TRUE(Usable->SorvaneGetInteraction(Pawn, Prompt)) << int32(Role);
 	}
+}
+
+// A script subclass's prompt and use are what the other product gets, not the native ones beneath.
+TEST_F(TavrinUsableComponent, AScriptOverrideOfThePiecesUseRuleIsWhatAnswers)
+{
+	struct FScript
+	{
+		bool bAllow = true;
+		TArray<APawn*> Used;
+	};
+	FScript Script;
+	UClass* Class = FTestScriptClass(AUseRecordingPieceActor::StaticClass())
+		.Function(TEXT("CanUse"), [&Script](const FTestScriptCall& Call)
+		{
+			Call.Param<FText>(TEXT("Prompt")) = FText::FromString(TEXT("Scripted"));
+			Call.Return<bool>(Script.bAllow);
+		})
+		.Function(TEXT("Use"), [&Script](const FTestScriptCall& Call) { Script.Used.Add(Call.Param<APawn*>(TEXT("Interactor"))); })
+		.Create();
+	AUseRecordingPieceActor* Scripted = World.Get()->SpawnActor<AUseRecordingPieceActor>(Class);
+	ASSERT_NE(Scripted, nullptr);
+	UTavrinUsableComponent* ScriptedUsable = Scripted->FindComponentByClass<UTavrinUsableComponent>();
+	ASSERT_NE(ScriptedUsable, nullptr);
+	for (const bool bAllow : { true, false })
+	{
+		SCOPED_TRACE(bAllow ? "allowed" : "refused");
+		Script.bAllow = bAllow;
+		Script.Used.Reset();
+		FText Prompt;
+		EXPECT_EQ(ScriptedUsable->SorvaneGetInteraction(Pawn, Prompt), bAllow);
+		EXPECT_EQ(Prompt.ToString(), FString(TEXT("Scripted")));
+		ScriptedUsable->SorvaneInteract(Pawn);
+		EXPECT_EQ(Script.Used, bAllow ? TArray<APawn*>({ Pawn }) : TArray<APawn*>());
+		EXPECT_TRUE(Scripted->Asked.IsEmpty()) << "the native rule is not asked";
+		EXPECT_TRUE(Scripted->Used.IsEmpty()) << "the native use does not run";
+	}
+	Scripted->Destroy();
 }

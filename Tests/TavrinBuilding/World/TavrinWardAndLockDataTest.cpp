@@ -43,8 +43,19 @@ namespace
 		return Names;
 	}
 
+	// The class's own reflected members are exactly these, in this order, with these flags.
 	void ExpectMembers(const UClass* Class, const UObject* Defaults, const TArray<FMember>& Members)
 	{
+		TArray<FString> Own;
+		for (TFieldIterator<FProperty> It(Class, EFieldIteratorFlags::ExcludeSuper); It; ++It)
+		{
+			Own.Add(It->GetName());
+		}
+		ASSERT_EQ(Own.Num(), Members.Num());
+		for (int32 Index = 0; Index < Members.Num(); ++Index)
+		{
+			EXPECT_STREQ(*Own[Index], Members[Index].Name) << "member #" << (Index + 1);
+		}
 		for (const FMember& Member : Members)
 		{
 			SCOPED_TRACE(Member.Name);
@@ -88,17 +99,6 @@ TEST(TavrinWardData, MembersInOrderWithFlagsAndDefaults)
 		{ TEXT("CoveredPieces"), false, false, true, TEXT("0") },
 	};
 	ExpectMembers(Class, GetDefault<ATavrinWard>(), Members);
-
-	TArray<FString> Own;
-	for (TFieldIterator<FProperty> It(Class, EFieldIteratorFlags::ExcludeSuper); It; ++It)
-	{
-		Own.Add(It->GetName());
-	}
-	ASSERT_EQ(Own.Num(), Members.Num());
-	for (int32 Index = 0; Index < Members.Num(); ++Index)
-	{
-		EXPECT_STREQ(*Own[Index], Members[Index].Name) << "member #" << (Index + 1);
-	}
 }
 
 // A member flagged for replication that is not registered never reaches a client.
@@ -201,16 +201,6 @@ TEST(TavrinCodeLockData, LockComponentMembersInOrderWithFlags)
 		{ TEXT("GuestIds"), false, false, true, TEXT("()") },
 	};
 	ExpectMembers(Class, Defaults, Members);
-	TArray<FString> Own;
-	for (TFieldIterator<FProperty> It(Class, EFieldIteratorFlags::ExcludeSuper); It; ++It)
-	{
-		Own.Add(It->GetName());
-	}
-	ASSERT_EQ(Own.Num(), Members.Num());
-	for (int32 Index = 0; Index < Members.Num(); ++Index)
-	{
-		EXPECT_STREQ(*Own[Index], Members[Index].Name) << "member #" << (Index + 1);
-	}
 
 	TArray<FLifetimeProperty> Props;
 	Defaults->GetLifetimeReplicatedProps(Props);

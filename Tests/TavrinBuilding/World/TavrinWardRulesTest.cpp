@@ -279,6 +279,7 @@ TEST_F(TavrinWardRules, UseTogglesThePlayersOwnEntry)
 	EXPECT_EQ(Ward->GetAuthorizedIds(), TArray<FString>({ TEXT("bob") }));
 }
 
+// Use asks the reflected use rule, so a script subclass that refuses keeps the list as it is.
 TEST_F(TavrinWardRules, AnswersTheFittedLocksComponentWhileTheLockExists)
 {
 	ATavrinWard* Ward = PlaceWard();

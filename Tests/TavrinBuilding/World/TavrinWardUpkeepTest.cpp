@@ -102,6 +102,24 @@ TEST_F(TavrinWardUpkeep, AStockThatRunsOutCoversOnlyPartOfThePeriod)
 	EXPECT_EQ(Ward->GetStoredCount(Wood), 9) << "half a day of Wood";
 }
 
+TEST_F(TavrinWardUpkeep, FloatNoiseTakesNoExtraItemAndARemainderPaysItsShare)
+{
+	// Five days at 0.6 a day come out a hair above 3 in float; 3 items are taken, not 4.
+	SetRates({ { Wood, 0.6f } });
+	Ward->AddStored(Wood, 10);
+	EXPECT_FLOAT_EQ(Ward->ChargeUpkeep(432000.0f), 432000.0f);
+	EXPECT_EQ(SavedStock(), TEXT("Wood|7|0.00000"));
+
+	// What was taken out and not used yet pays for its time, even with nothing left in stock.
+	SetRates({ { Wood, 1.0f } });
+	Ward->RemoveStored(Wood, 6);
+	EXPECT_FLOAT_EQ(Ward->ChargeUpkeep(43200.0f), 43200.0f);
+	EXPECT_TRUE(Ward->GetStored().IsEmpty());
+	EXPECT_TRUE(Ward->IsOutOfUpkeep()) << "protection counts stored items only";
+	EXPECT_FLOAT_EQ(Ward->ChargeUpkeep(86400.0f), 43200.0f) << "the half item taken before";
+	EXPECT_EQ(Ward->ChargeUpkeep(86400.0f), 0.0f);
+}
+
 TEST_F(TavrinWardUpkeep, WithoutRatesEveryPeriodIsPaidAndNothingTaken)
 {
 	Ward->AddStored(Wood, 4);

@@ -29,29 +29,7 @@ void FTCHARToUTF8::Convert(const TCHAR* Source, int32 SourceLen)
 	int32 Index = 0;
 	while (Index < SourceLen)
 	{
-		const uint32 CodePoint = UE::String::Private::DecodeUtf8(Source, SourceLen, Index);
-		if (CodePoint < 0x80u)
-		{
-			Append(CodePoint);
-		}
-		else if (CodePoint < 0x800u)
-		{
-			Append(0xC0u | (CodePoint >> 6));
-			Append(0x80u | (CodePoint & 0x3Fu));
-		}
-		else if (CodePoint < 0x10000u)
-		{
-			Append(0xE0u | (CodePoint >> 12));
-			Append(0x80u | ((CodePoint >> 6) & 0x3Fu));
-			Append(0x80u | (CodePoint & 0x3Fu));
-		}
-		else
-		{
-			Append(0xF0u | (CodePoint >> 18));
-			Append(0x80u | ((CodePoint >> 12) & 0x3Fu));
-			Append(0x80u | ((CodePoint >> 6) & 0x3Fu));
-			Append(0x80u | (CodePoint & 0x3Fu));
-		}
+		UE::String::Private::EncodeUtf8(UE::String::Private::DecodeUtf8(Source, SourceLen, Index), Append);
 	}
 	Buffer.Add(ANSICHAR(0));
 }

@@ -1017,28 +1017,7 @@ FString StringConv::Utf16ToUtf8(const UTF16CHAR* Str, int32 Len)
 		{
 			break;
 		}
-		if (CodePoint < 0x80u)
-		{
-			AppendByte(CodePoint);
-		}
-		else if (CodePoint < 0x800u)
-		{
-			AppendByte(0xC0u | (CodePoint >> 6));
-			AppendByte(0x80u | (CodePoint & 0x3Fu));
-		}
-		else if (CodePoint < 0x10000u)
-		{
-			AppendByte(0xE0u | (CodePoint >> 12));
-			AppendByte(0x80u | ((CodePoint >> 6) & 0x3Fu));
-			AppendByte(0x80u | (CodePoint & 0x3Fu));
-		}
-		else
-		{
-			AppendByte(0xF0u | (CodePoint >> 18));
-			AppendByte(0x80u | ((CodePoint >> 12) & 0x3Fu));
-			AppendByte(0x80u | ((CodePoint >> 6) & 0x3Fu));
-			AppendByte(0x80u | (CodePoint & 0x3Fu));
-		}
+		UE::String::Private::EncodeUtf8(CodePoint, AppendByte);
 	}
 	return Result;
 }

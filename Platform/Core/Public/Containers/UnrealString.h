@@ -338,6 +338,34 @@ namespace UE::String::Private
 {
 	// Decodes one code point at Str[Index] (advancing Index), U+FFFD for a malformed byte.
 	uint32 DecodeUtf8(const TCHAR* Str, int32 Len, int32& Index);
+
+	// Calls AppendByte(uint32) for each byte of the code point's UTF-8 form, lead byte first.
+	template <typename AppendByteType>
+	void EncodeUtf8(uint32 CodePoint, AppendByteType&& AppendByte)
+	{
+		if (CodePoint < 0x80u)
+		{
+			AppendByte(CodePoint);
+		}
+		else if (CodePoint < 0x800u)
+		{
+			AppendByte(0xC0u | (CodePoint >> 6));
+			AppendByte(0x80u | (CodePoint & 0x3Fu));
+		}
+		else if (CodePoint < 0x10000u)
+		{
+			AppendByte(0xE0u | (CodePoint >> 12));
+			AppendByte(0x80u | ((CodePoint >> 6) & 0x3Fu));
+			AppendByte(0x80u | (CodePoint & 0x3Fu));
+		}
+		else
+		{
+			AppendByte(0xF0u | (CodePoint >> 18));
+			AppendByte(0x80u | ((CodePoint >> 12) & 0x3Fu));
+			AppendByte(0x80u | ((CodePoint >> 6) & 0x3Fu));
+			AppendByte(0x80u | (CodePoint & 0x3Fu));
+		}
+	}
 }
 
 template <typename VisitorType>

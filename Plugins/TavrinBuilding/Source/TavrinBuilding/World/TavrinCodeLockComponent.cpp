@@ -19,21 +19,18 @@ namespace
 	// Re-hashes of the first digest; each guess at a code costs this many digests more.
 	constexpr int32 HashRounds = 2048;
 
-	// An empty id is never listed: a player without id gets no rights from a list.
-	bool IsListed(const TArray<FString>& Ids, const FString& PlayerId)
-	{
-		return !PlayerId.IsEmpty() && Ids.ContainsByPredicate([&PlayerId](const FString& Id)
-		{
-			return Id.Equals(PlayerId, ESearchCase::IgnoreCase);
-		});
-	}
-
 	bool Contains(const TArray<FString>& Ids, const FString& PlayerId)
 	{
 		return Ids.ContainsByPredicate([&PlayerId](const FString& Id)
 		{
 			return Id.Equals(PlayerId, ESearchCase::IgnoreCase);
 		});
+	}
+
+	// An empty id is never listed: a player without id gets no rights from a list.
+	bool IsListed(const TArray<FString>& Ids, const FString& PlayerId)
+	{
+		return !PlayerId.IsEmpty() && Contains(Ids, PlayerId);
 	}
 
 	void AddUnique(TArray<FString>& Ids, const FString& PlayerId)
@@ -69,7 +66,8 @@ namespace
 		uint32 Difference = 0;
 		for (int32 Index = 0; Index < HashLength; ++Index)
 		{
-			Difference |= uint32(uint8(FoldAsciiCase(Computed[Index]))) ^ uint32(uint8(FoldAsciiCase(Stored[Index])));
+			// Whole characters: with 16-bit TCHARs a byte cast would let 'A' match U+0141.
+			Difference |= uint32(FoldAsciiCase(Computed[Index])) ^ uint32(FoldAsciiCase(Stored[Index]));
 		}
 		return Difference == 0;
 	}

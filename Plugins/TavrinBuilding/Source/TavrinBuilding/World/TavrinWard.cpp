@@ -157,7 +157,7 @@ bool ATavrinWard::IsAuthorized(const FTavrinBuilderId& Who) const
 bool ATavrinWard::IsBlockedByLock(const FTavrinBuilderId& Who) const
 {
 	const UTavrinCodeLockComponent* Lock = GetFittedLockComponent();
-	return Lock && Lock->HasCode() && Lock->IsLocked() && !Lock->IsAuthorized(Who);
+	return Lock && Lock->BlocksPlayer(Who);
 }
 
 UTavrinCodeLockComponent* ATavrinWard::TavrinGetLock_Implementation() const
