@@ -1,10 +1,11 @@
 // The demonstration game's headless program: starts the engine on the project, shows what the
 // system holds after start-up, and shuts down. With "-listen" ("-clients=N", 2 by default) it then
-// runs a listen server and its clients in one process and shows what replicated. Later stages grow
-// this into the running game.
+// runs a listen server and its clients in one process and shows what replicated; "-help" lists the
+// flags (TavrinDemoOptions). Later stages grow this into the running game.
 #include "Launch/EngineLoop.h"
 #include "TavrinDemoCatalogue.h"
 #include "TavrinDemoListenServer.h"
+#include "TavrinDemoOptions.h"
 
 #include "Misc/App.h"
 #include "Misc/Paths.h"
@@ -115,60 +116,38 @@ namespace
 		}
 		std::printf("  (%d config properties)\n", Count);
 	}
-
-	struct FDemoOptions
-	{
-		bool bListen = false;
-		int32 NumClients = 2;
-	};
-
-	const int32 MaxClients = 16;
-
-	/** Reads the demonstration's own arguments; false, with the reason, when one is malformed. */
-	bool ParseDemoOptions(const TArray<FString>& Arguments, FDemoOptions& Out, FString& OutError)
-	{
-		const FString ClientsPrefix = TEXT("-clients=");
-		for (const FString& Argument : Arguments)
-		{
-			if (Argument.Equals(TEXT("-listen"), ESearchCase::IgnoreCase))
-			{
-				Out.bListen = true;
-			}
-			else if (Argument.StartsWith(*ClientsPrefix, ESearchCase::IgnoreCase))
-			{
-				const std::string Digits = *Argument.RightChop(ClientsPrefix.Len());
-				const bool bDigitsOnly = !Digits.empty() && Digits.size() <= 3
-					&& std::all_of(Digits.begin(), Digits.end(), [](char C) { return C >= '0' && C <= '9'; });
-				const int32 Count = bDigitsOnly ? std::stoi(Digits) : -1;
-				if (Count < 1 || Count > MaxClients)
-				{
-					OutError = FString::Printf(TEXT("'%s': the number of clients must be from 1 to %d"), *Argument, MaxClients);
-					return false;
-				}
-				Out.NumClients = Count;
-			}
-		}
-		return true;
-	}
 }
 
 int main(int ArgC, char* ArgV[])
 {
+	TArray<FString> Arguments;
+	for (int32 Index = 1; Index < ArgC; ++Index)
+	{
+		Arguments.Add(FString(ArgV[Index]));
+	}
+	FTavrinDemoOptions Options;
+	FString OptionsError;
+	if (!TavrinDemoOptions::Parse(Arguments, Options, OptionsError))
+	{
+		std::fprintf(stderr, "Bad argument: %s\n", *OptionsError);
+		return 2;
+	}
+	if (Options.bHelp)
+	{
+		std::printf("%s", *TavrinDemoOptions::HelpText(FPaths::GetCleanFilename(FString(ArgV[0]))));
+		return 0;
+	}
+	for (const FString& Warning : Options.Warnings)
+	{
+		std::fprintf(stderr, "Warning: %s\n", *Warning);
+	}
+
 	const int32 Result = GEngineLoop.PreInit(ArgC, ArgV);
 	if (Result != 0)
 	{
 		std::fprintf(stderr, "Start-up failed: %s\n", *GEngineLoop.GetFailureReason());
 		GEngineLoop.Exit();
 		return Result;
-	}
-
-	FDemoOptions Options;
-	FString OptionsError;
-	if (!ParseDemoOptions(GEngineLoop.GetArguments(), Options, OptionsError))
-	{
-		std::fprintf(stderr, "Bad argument: %s\n", *OptionsError);
-		GEngineLoop.Exit();
-		return 2;
 	}
 
 	std::printf("Tavrin headless launcher\n");

@@ -176,18 +176,27 @@ int32 FEngineLoop::PreInitWithArguments()
 
 	const FString ProjectFile = FPaths::GetProjectFilePath();
 	IProjectManager::Get().Reset();
-	if (!ProjectFile.IsEmpty())
+	if (ProjectFile.IsEmpty())
 	{
-		FString Failure;
-		if (!IProjectManager::Get().LoadProjectFile(ProjectFile, Failure))
+		// Without a descriptor there are no modules or plug-ins to load: starting anyway would run
+		// an empty folder as if it were a project.
+		FString Folder = FPaths::ProjectDir();
+		if (Folder.Len() > 1 && Folder.EndsWith(TEXT("/")))
 		{
-			FailureReason = ProjectFile + TEXT(": ") + Failure;
-			return 1;
+			Folder.LeftChopInline(1);
 		}
-		if (!FApp::HasProjectName())
-		{
-			FApp::SetProjectName(*FPaths::GetBaseFilename(ProjectFile));
-		}
+		FailureReason = FString(TEXT("no project file in '")) + Folder + TEXT("'");
+		return 1;
+	}
+	FString Failure;
+	if (!IProjectManager::Get().LoadProjectFile(ProjectFile, Failure))
+	{
+		FailureReason = ProjectFile + TEXT(": ") + Failure;
+		return 1;
+	}
+	if (!FApp::HasProjectName())
+	{
+		FApp::SetProjectName(*FPaths::GetBaseFilename(ProjectFile));
 	}
 
 	IPluginManager::Get().RefreshPluginsList();

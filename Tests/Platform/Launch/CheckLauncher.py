@@ -4,6 +4,7 @@ Usage: CheckLauncher.py <launcher executable> <case>, run from the project root.
 """
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -340,6 +341,64 @@ def CheckFoundFromElsewhere(Executable):
 				Fail("started from %s with %s, the launcher did not find %s" % (Elsewhere, Arguments, Root), Result)
 
 
+def CheckNoProjectFile(Executable):
+	# Copied away from the project, the program finds no descriptor from its folder either.
+	with tempfile.TemporaryDirectory() as Scratch:
+		Copy = os.path.join(Scratch, "bin", os.path.basename(Executable))
+		os.makedirs(os.path.dirname(Copy))
+		shutil.copy2(Executable, Copy)
+		Empty = os.path.join(Scratch, "empty")
+		os.makedirs(Empty)
+		Cases = [
+			("nothing found from either folder", Copy, [], Empty, Empty),
+			("a -project= folder without a descriptor", os.path.abspath(Executable), ["-project=" + Empty], os.getcwd(), Empty),
+		]
+		for Case, Program, Arguments, Cwd, Folder in Cases:
+			Result = Run(Program, *Arguments, Cwd=Cwd)
+			if Result.returncode != 1:
+				Fail("%s: the launcher must stop with exit code 1, not %d" % (Case, Result.returncode), Result)
+			if "no project file in '%s'" % Folder not in Result.stderr:
+				Fail("%s: the launcher does not say that %s holds no project file" % (Case, Folder), Result)
+			if "Loaded modules" in Result.stdout:
+				Fail("%s: the launcher started on a folder that is no project" % Case, Result)
+
+
+def CheckHelp(Executable):
+	Flags = ["-project=<path>", "-listen", "-clients=<N>", "-help"]
+	for Spelling in ("-help", "--help", "-h"):
+		# Help is given wherever the program is started, even with nothing else to run.
+		with tempfile.TemporaryDirectory() as Elsewhere:
+			Result = Run(os.path.abspath(Executable), Spelling, Cwd=Elsewhere)
+		if Result.returncode != 0 or Result.stderr:
+			Fail("'%s' must print the help and exit with 0" % Spelling, Result)
+		Lines = [Line.strip() for Line in Result.stdout.splitlines() if Line.strip()]
+		if not Lines or not Lines[0].startswith("Usage: "):
+			Fail("'%s' does not start with a usage line" % Spelling, Result)
+		for Flag in Flags:
+			Described = [Line for Line in Lines[1:] if Line.startswith(Flag) and len(Line) > len(Flag) + 10]
+			if len(Described) != 1:
+				Fail("'%s' does not describe %s on one line" % (Spelling, Flag), Result)
+		if len(Lines) != 1 + len(Flags):
+			Fail("'%s' prints more than the flags" % Spelling, Result)
+
+
+def CheckIgnoredArguments(Executable):
+	Cases = [
+		(["-nosuchflag"], "unknown flag '-nosuchflag'"),
+		(["stray"], "unknown flag 'stray'"),
+		(["-clients=3"], "'-clients=3' is ignored without -listen"),
+	]
+	for Arguments, Warning in Cases:
+		Result = Run(Executable, *Arguments)
+		if Result.returncode != 0 or Block(Result.stdout, "Effective settings") is None:
+			Fail("with %s the run must go on" % Arguments, Result)
+		Said = [Line for Line in Result.stderr.splitlines() if Warning in Line]
+		if len(Said) != 1 or not Said[0].startswith("Warning: "):
+			Fail("with %s the launcher must warn once with %r" % (Arguments, Warning), Result)
+		if Block(Result.stdout, "Listen server") is not None:
+			Fail("with %s no network session may start" % Arguments, Result)
+
+
 if __name__ == "__main__":
 	Cases = {
 		"Demo": CheckDemo,
@@ -349,5 +408,8 @@ if __name__ == "__main__":
 		"Listen": CheckListen,
 		"ListenClients": CheckListenClients,
 		"BadClientCount": CheckBadClientCount,
+		"NoProjectFile": CheckNoProjectFile,
+		"Help": CheckHelp,
+		"IgnoredArguments": CheckIgnoredArguments,
 	}
 	Cases[sys.argv[2]](sys.argv[1])

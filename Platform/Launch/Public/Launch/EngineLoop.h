@@ -1,9 +1,10 @@
 // Starting and stopping the headless engine.
 //
 // PreInit finds the project (see FPaths: "-project=<path>" on the command line, else the
-// .uproject of the working directory or its parents, else of the executable's folder), discovers
-// the plug-ins, builds the config hierarchies and loads the modules in the engine's start-up order:
-// the platform's modules (Core, CoreUObject, Engine), then, phase by phase, the modules each enabled
+// .uproject of the working directory or its parents, else of the executable's folder; it fails
+// when none is found, or when a "-project=" folder holds none), discovers the plug-ins, builds the
+// config hierarchies and loads the modules in the engine's start-up order: the platform's modules
+// (Core, CoreUObject, Engine), then, phase by phase, the modules each enabled
 // plug-in lists in its .uplugin, then those the .uproject lists. Loading a module registers its
 // reflected types before the module's StartupModule runs. Exit unloads the modules in reverse order
 // and tears the object system and the configuration down. A process starts the engine once: the
