@@ -5,6 +5,7 @@
 #include "UObject/EnumProperty.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -62,7 +63,8 @@ namespace
 			{
 				++End;
 			}
-			if (End == Text || *End != '\0')
+			// Too large for the type reads as infinity, which no value written as a number means.
+			if (End == Text || *End != '\0' || !std::isfinite(Value) || std::fabs(Value) > (double)std::numeric_limits<T>::max())
 			{
 				return false;
 			}

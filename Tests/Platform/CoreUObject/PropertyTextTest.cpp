@@ -173,6 +173,14 @@ TEST_F(PropertyText, UnreadableValuesFailAndSayWhy)
 		{ TEXT("Count"), TEXT("many"), TEXT("many") },
 		{ TEXT("Tiny"), TEXT("300"), TEXT("300") },
 		{ TEXT("UInt"), TEXT("-1"), TEXT("-1") },
+		// Not finite in the property's type, whether written as a word or as a number too large.
+		{ TEXT("Ratio"), TEXT("inf"), TEXT("inf") },
+		{ TEXT("Ratio"), TEXT("1e39"), TEXT("1e39") },
+		{ TEXT("Ratio"), TEXT("-1e39"), TEXT("-1e39") },
+		{ TEXT("Ratio"), TEXT("1e400"), TEXT("1e400") },
+		{ TEXT("Precise"), TEXT("1e400"), TEXT("1e400") },
+		{ TEXT("Precise"), TEXT("-1e400"), TEXT("-1e400") },
+		{ TEXT("Precise"), TEXT("nan"), TEXT("nan") },
 		{ TEXT("bFlag"), TEXT("perhaps"), TEXT("perhaps") },
 		{ TEXT("Mood"), TEXT("Furious"), TEXT("Furious") },
 		{ TEXT("Mood"), TEXT("EOtherEnum::Calm"), TEXT("EOtherEnum::Calm") },
@@ -191,6 +199,11 @@ TEST_F(PropertyText, UnreadableValuesFailAndSayWhy)
 		ASSERT_EQ(Errors.Messages.Num(), 1) << Case.Property << " <- " << Case.Input;
 		EXPECT_TRUE(Errors.Messages[0].Contains(Case.Mentions)) << *Errors.Messages[0];
 	}
+	// The largest finite values of each type still read as written.
+	EXPECT_STREQ(*Import(Object, TEXT("Ratio"), TEXT("3.4e38")), TEXT(""));
+	EXPECT_EQ(Object->Ratio, 3.4e38f);
+	EXPECT_STREQ(*Import(Object, TEXT("Precise"), TEXT("-1.7e308")), TEXT(""));
+	EXPECT_EQ(Object->Precise, -1.7e308);
 }
 
 TEST_F(PropertyText, ArrayImportFailureKeepsTheOldValue)
