@@ -10,9 +10,10 @@
 // engine would keep the constructor's values.
 //
 // A key no config property answers to, or a value that does not import, is skipped (the property
-// keeps what it had) and named once on standard error with its file and line. Hard object
-// references load their assets through the asset loader; one that names nothing that exists or
-// loads reads as None with a message.
+// keeps what it had) and named once on standard error with its file and line; one load says what it
+// found in the order of the files and their lines. A whole array on one line that does not import
+// leaves the array as it was. Hard object references load their assets through the asset loader;
+// one that names nothing that exists or loads reads as None with a message.
 #include "UObject/Object.h"
 
 #include "Misc/ConfigCacheIni.h"
@@ -218,6 +219,23 @@ namespace
 		{
 		}
 
+		/** Says what the load found, in the order of the files and of their lines. */
+		void ReportMessages()
+		{
+			const TArray<FString>& Files = File.GetSourceFiles();
+			Messages.StableSort([&Files](const FMessage& A, const FMessage& B)
+			{
+				const int32 FileA = Files.IndexOfByKey(A.SourceFile);
+				const int32 FileB = Files.IndexOfByKey(B.SourceFile);
+				return FileA != FileB ? FileA < FileB : A.SourceLine < B.SourceLine;
+			});
+			for (const FMessage& Message : Messages)
+			{
+				FConfigMessages::ReportOnce(Message.SourceFile, Message.SourceLine, Message.Text);
+			}
+			Messages.Empty();
+		}
+
 		void LoadProperty(FProperty* Property)
 		{
 			const UClass* SectionClass = Property->HasAnyPropertyFlags(CPF_GlobalConfig) ? Property->GetOwnerClass() : Class;
@@ -264,12 +282,23 @@ namespace
 				{
 					Where = Section->FindClear(Key);
 				}
-				FConfigMessages::ReportOnce(Where->GetSourceFile(), Where->GetSourceLine(),
-					FString::Printf(TEXT("unknown key '%s' in [%s]"), *Key.ToString(), *SectionName));
+				Report(*Where, FString::Printf(TEXT("unknown key '%s' in [%s]"), *Key.ToString(), *SectionName));
 			}
 		}
 
 	private:
+		struct FMessage
+		{
+			FString SourceFile;
+			int32 SourceLine = 0;
+			FString Text;
+		};
+
+		void Report(const FConfigValue& Where, const FString& Text)
+		{
+			Messages.Add(FMessage{ Where.GetSourceFile(), Where.GetSourceLine(), Text });
+		}
+
 		bool IsKnownKey(FName Key) const
 		{
 			for (TFieldIterator<FProperty> It(Class); It; ++It)
@@ -296,26 +325,38 @@ namespace
 
 		bool LoadSingle(const FProperty* Property, const FConfigValue& Value, void* Dest, const FString& SectionName, const TCHAR* OnFailure)
 		{
+			const FString Name = Property->GetName();
+			if (!LoadQuietly(Property, Property, Value, Dest, SectionName))
+			{
+				Report(Value, FString::Printf(TEXT("invalid value '%s' for '%s' in [%s]%s"), *Value.GetValue(), *Name, *SectionName, OnFailure));
+				return false;
+			}
+			return true;
+		}
+
+		/**
+		 * Imports the value, saying only what an import that succeeds leaves to say (references that
+		 * read as None, warnings). NameSource is the property the messages name: an array's for its
+		 * elements.
+		 */
+		bool LoadQuietly(const FProperty* Property, const FProperty* NameSource, const FConfigValue& Value, void* Dest, const FString& SectionName)
+		{
 			TArray<FString> Missing;
 			const FString Text = WithoutMissingReferences(Property, Value.GetValue(), Object, Missing);
 			FString Warnings;
-			const FString Name = Property->GetName();
+			const FString Name = NameSource->GetName();
 			if (!ImportValue(Property, Text, Dest, Object, Warnings))
 			{
-				FConfigMessages::ReportOnce(Value.GetSourceFile(), Value.GetSourceLine(),
-					FString::Printf(TEXT("invalid value '%s' for '%s' in [%s]%s"), *Value.GetValue(), *Name, *SectionName, OnFailure));
 				return false;
 			}
 			if (Missing.Num() > 0)
 			{
-				FConfigMessages::ReportOnce(Value.GetSourceFile(), Value.GetSourceLine(),
-					FString::Printf(TEXT("'%s' in [%s] refers to %s, which %s not loaded; %s None"), *Name, *SectionName, *QuotedList(Missing),
-						Missing.Num() > 1 ? TEXT("are") : TEXT("is"), Missing.Num() > 1 ? TEXT("they stay") : TEXT("it stays")));
+				Report(Value, FString::Printf(TEXT("'%s' in [%s] refers to %s, which %s not loaded; %s None"), *Name, *SectionName, *QuotedList(Missing),
+					Missing.Num() > 1 ? TEXT("are") : TEXT("is"), Missing.Num() > 1 ? TEXT("they stay") : TEXT("it stays")));
 			}
 			else if (!Warnings.IsEmpty())
 			{
-				FConfigMessages::ReportOnce(Value.GetSourceFile(), Value.GetSourceLine(),
-					FString::Printf(TEXT("'%s' in [%s]: %s"), *Name, *SectionName, *Warnings));
+				Report(Value, FString::Printf(TEXT("'%s' in [%s]: %s"), *Name, *SectionName, *Warnings));
 			}
 			return true;
 		}
@@ -332,12 +373,18 @@ namespace
 			FScriptArrayHelper Helper(ArrayProperty, ArrayValue);
 			if (Values.Num() == 1 && Values[0].GetValue().StartsWith(TEXT("("), ESearchCase::CaseSensitive))
 			{
-				// "Key=(a,b,c)" holds the whole array, unless it is one struct element "(X=1)".
-				TArray<FString> Missing;
-				const FString Whole = WithoutMissingReferences(ArrayProperty, Values[0].GetValue(), Object, Missing);
-				FString Ignored;
-				if (Missing.Num() == 0 && ImportValue(ArrayProperty, Whole, ArrayValue, Object, Ignored))
+				// "Key=(a,b,c)" holds the whole array, unless it is one struct element "(X=1)". A line
+				// that is neither is refused whole: dropping only its bad entries would leave a list
+				// that means something else (fewer tiers, or none at all).
+				if (LoadQuietly(ArrayProperty, ArrayProperty, Values[0], ArrayValue, SectionName))
 				{
+					return;
+				}
+				TArray<FString> Ignored;
+				if (!CanImport(ArrayProperty->Inner, WithoutMissingReferences(ArrayProperty->Inner, Values[0].GetValue(), Object, Ignored), Object))
+				{
+					Report(Values[0], FString::Printf(TEXT("invalid value '%s' for '%s' in [%s]; the whole value is refused and the default is kept"),
+						*Values[0].GetValue(), *ArrayProperty->GetName(), *SectionName));
 					return;
 				}
 			}
@@ -355,6 +402,7 @@ namespace
 		UObject* Object;
 		UClass* Class;
 		const FConfigFile& File;
+		TArray<FMessage> Messages;
 	};
 
 	/** The configuration a load reads: the one named file, or the hierarchy of the class's config name. */
@@ -405,6 +453,7 @@ void UObject::LoadConfig(UClass* ConfigClass, const TCHAR* Filename, uint32 Prop
 	{
 		Loader.ReportUnknownKeys();
 	}
+	Loader.ReportMessages();
 }
 
 void UObject::ReloadConfig(UClass* ConfigClass, const TCHAR* Filename, uint32 PropagationFlags, FProperty* PropertyToLoad)

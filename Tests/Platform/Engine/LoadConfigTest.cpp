@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,16 +34,46 @@ namespace
 		return std::vector<int32>(Values.GetData(), Values.GetData() + Values.Num());
 	}
 
-	std::vector<std::string> SortedLines(const std::string& Text)
+	std::vector<std::string> Lines(const std::string& Text)
 	{
-		std::vector<std::string> Lines;
+		std::vector<std::string> Result;
 		std::istringstream Stream(Text);
 		for (std::string Line; std::getline(Stream, Line);)
 		{
-			Lines.push_back(Line);
+			Result.push_back(Line);
 		}
-		std::sort(Lines.begin(), Lines.end());
-		return Lines;
+		return Result;
+	}
+
+	/** Whether the property's value inside Object equals what Text imports to. */
+	testing::AssertionResult HoldsText(const UObject* Object, const TCHAR* Name, const TCHAR* Text)
+	{
+		const FProperty* Property = FindFProperty<FProperty>(Object->GetClass(), Name);
+		if (!Property)
+		{
+			return testing::AssertionFailure() << "no property " << Name;
+		}
+		UConfigTestObject* Scratch = NewObject<UConfigTestObject>();
+		void* Expected = Property->ContainerPtrToValuePtr<void>(Scratch);
+		const TCHAR* End = Property->ImportText(Text, Expected, PPF_None, Scratch);
+		const void* Actual = Property->ContainerPtrToValuePtr<void>(Object);
+		if (!End || !Property->Identical(Actual, Expected, PPF_None))
+		{
+			FString Held;
+			Property->ExportTextItem(Held, Actual, nullptr, nullptr, PPF_None);
+			return testing::AssertionFailure() << Name << " holds " << *Held << ", expected " << Text;
+		}
+		return testing::AssertionSuccess();
+	}
+
+	/** A file of its own for one case: a loaded file stays cached under its name. */
+	FString WriteScratchIni(const FString& Name, const std::string& Bytes)
+	{
+		const FString File = FPaths::Combine(FPaths::ConvertRelativePathToFull(FString(testing::TempDir().c_str())),
+			*FString::Printf(TEXT("TavrinBadConfig-%d/%s.ini"), static_cast<int32>(getpid()), *Name));
+		IFileManager::Get().MakeDirectory(*FPaths::GetPath(File), true);
+		std::ofstream(std::string(*File), std::ios::binary) << Bytes;
+		return File;
 	}
 }
 
@@ -132,7 +163,7 @@ TEST(LoadConfig, BadLinesAreSkippedAndNamedOncePerFileAndLine)
 	const std::string Output = testing::internal::GetCapturedStderr();
 
 	const FString Section(ObjectSection);
-	const std::vector<std::string> Expected = SortedLines(std::string(*(
+	const std::vector<std::string> Expected = Lines(std::string(*(
 		FConfigMessages::Format(File, 4, FString(TEXT("unknown key 'Foo' in ")) + Section) + TEXT("\n") +
 		FConfigMessages::Format(File, 5, FString(TEXT("invalid value 'not-a-number' for 'Scale' in ")) + Section + TEXT("; the default is kept")) + TEXT("\n") +
 		FConfigMessages::Format(File, 6, FString(TEXT("invalid value 'Sideways' for 'Mode' in ")) + Section + TEXT("; the default is kept")) + TEXT("\n") +
@@ -141,7 +172,7 @@ TEST(LoadConfig, BadLinesAreSkippedAndNamedOncePerFileAndLine)
 		FConfigMessages::Format(File, 10, FString(TEXT("invalid value 'oops' for 'Numbers' in ")) + Section + TEXT("; the entry is skipped")) + TEXT("\n") +
 		FConfigMessages::Format(File, 12, FString(TEXT("'Point' in ")) + Section + TEXT(" refers to '/Game/Icons/Missing.Missing', which is not loaded; it stays None")) + TEXT("\n") +
 		FConfigMessages::Format(File, 13, FString(TEXT("'Points' in ")) + Section + TEXT(" refers to '/Game/Icons/Other.Other', which is not loaded; it stays None")))));
-	EXPECT_EQ(SortedLines(Output), Expected) << Output;
+	EXPECT_EQ(Lines(Output), Expected) << "one message per bad line, in the order of the lines";
 
 	for (const UConfigTestObject* Object : { First, Second })
 	{
@@ -159,6 +190,49 @@ TEST(LoadConfig, BadLinesAreSkippedAndNamedOncePerFileAndLine)
 		EXPECT_EQ(Object->Points[0].Y, 8);
 		EXPECT_EQ(Object->Points[0].Icon, nullptr);
 	}
+}
+
+// A value that does not read is refused where it stands, with the property's value before it kept
+// and one message naming the line; the line after it still reads.
+TEST(LoadConfig, BadValuesAreRefusedWithTheDefaultKept)
+{
+	using namespace std::string_literals;
+	struct FCase
+	{
+		const char* Case;
+		std::string Line;
+		const TCHAR* Property;
+		const TCHAR* Expected;
+		const TCHAR* Message;
+	};
+	const FString Section = FString(ObjectSection).Mid(1, FString(ObjectSection).Len() - 2);
+	const FCase Cases[] = {
+		{ "a number beyond a float", "Scale=1e39", TEXT("Scale"), TEXT("1.5"), TEXT("invalid value '1e39' for 'Scale' in [%s]; the default is kept") },
+		{ "a number beyond a double", "Scale=-1e400", TEXT("Scale"), TEXT("1.5"), TEXT("invalid value '-1e400' for 'Scale' in [%s]; the default is kept") },
+		{ "infinity in a whole array", "Hours=(1,1e39,3)", TEXT("Hours"), TEXT("(24,48)"),
+			TEXT("invalid value '(1,1e39,3)' for 'Hours' in [%s]; the whole value is refused and the default is kept") },
+		{ "a word in a whole array", "Numbers=(1,abc,3)", TEXT("Numbers"), TEXT("(1,2,3)"),
+			TEXT("invalid value '(1,abc,3)' for 'Numbers' in [%s]; the whole value is refused and the default is kept") },
+		{ "a missing asset in a whole array", "Points=((X=3,Icon=/Game/Icons/Missing.Missing),(Y=4))", TEXT("Points"), TEXT("((X=3),(Y=4))"),
+			TEXT("'Points' in [%s] refers to '/Game/Icons/Missing.Missing', which is not loaded; it stays None") },
+		{ "a NUL byte", "Scale=2\0.5"s, TEXT("Scale"), TEXT("1.5"), TEXT("the line holds a NUL byte and is ignored") },
+	};
+	int32 Row = 0;
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Case);
+		const FString File = WriteScratchIni(FString::Printf(TEXT("Case%d"), Row++), std::string(*FString(ObjectSection)) + "\n" + Case.Line + "\nCount=5\n");
+		testing::internal::CaptureStderr();
+		UConfigTestObject* Object = NewObject<UConfigTestObject>();
+		Object->LoadConfig(nullptr, *File);
+		const std::vector<std::string> Output = Lines(testing::internal::GetCapturedStderr());
+
+		EXPECT_TRUE(HoldsText(Object, Case.Property, Case.Expected));
+		EXPECT_EQ(Object->Count, 5) << "the line after the bad one is read";
+		const FString Message = FString(Case.Message).Replace(TEXT("%s"), *Section);
+		EXPECT_EQ(Output, std::vector<std::string>{ std::string(*FConfigMessages::Format(File, 2, Message)) });
+	}
+	IFileManager::Get().DeleteDirectory(*FPaths::GetPath(WriteScratchIni(TEXT("Last"), std::string())), false, true);
 }
 
 TEST(LoadConfig, HardReferencesResolveToObjectsInMemory)

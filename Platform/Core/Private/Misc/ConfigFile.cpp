@@ -9,6 +9,49 @@
 
 namespace
 {
+	/**
+	 * The file's text with every line that holds a NUL byte left empty (a string ends at its first
+	 * NUL, which would lose everything after it), and the numbers of those lines.
+	 */
+	bool ReadIniText(const FString& Filename, FString& OutText, TArray<int32>& OutRefusedLines)
+	{
+		TArray<uint8> Bytes;
+		if (!FFileHelper::LoadFileToArray(Bytes, *Filename))
+		{
+			return false;
+		}
+		std::string Text(reinterpret_cast<const char*>(Bytes.GetData()), static_cast<std::size_t>(Bytes.Num()));
+		if (Text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+		{
+			Text.erase(0, 3);
+		}
+		std::string Kept;
+		std::size_t Start = 0;
+		for (int32 LineNumber = 1; Start <= Text.size(); ++LineNumber)
+		{
+			std::size_t End = Text.find('\n', Start);
+			if (End == std::string::npos)
+			{
+				End = Text.size();
+			}
+			if (Text.find('\0', Start) < End)
+			{
+				OutRefusedLines.Add(LineNumber);
+			}
+			else
+			{
+				Kept.append(Text, Start, End - Start);
+			}
+			if (End < Text.size())
+			{
+				Kept += '\n';
+			}
+			Start = End + 1;
+		}
+		OutText = FString(Kept.c_str());
+		return true;
+	}
+
 	std::string Trim(const std::string& Text)
 	{
 		const char* const Blank = " \t\r\n";
@@ -50,6 +93,90 @@ namespace
 			return true;
 		}
 		return std::atoi(Value) != 0;
+	}
+
+	/** Applies ini text as a layer of File; the refused lines are named where they stand. */
+	void ApplyIniText(FConfigFile& File, const FString& Buffer, const FString& SourceFile, const TArray<int32>& RefusedLines)
+	{
+		const std::string Text(*Buffer);
+		FConfigSection* Section = nullptr;
+		std::size_t Start = 0;
+		int32 LineNumber = 0;
+		while (Start <= Text.size())
+		{
+			std::size_t End = Text.find('\n', Start);
+			if (End == std::string::npos)
+			{
+				End = Text.size();
+			}
+			const std::string Line = Trim(Text.substr(Start, End - Start));
+			Start = End + 1;
+			++LineNumber;
+			if (RefusedLines.Contains(LineNumber))
+			{
+				FConfigMessages::ReportOnce(SourceFile, LineNumber, FString(TEXT("the line holds a NUL byte and is ignored")));
+				continue;
+			}
+			if (Line.empty() || Line[0] == ';' || Line[0] == '#')
+			{
+				continue;
+			}
+			if (Line.front() == '[' && Line.back() == ']')
+			{
+				Section = &File.FindOrAdd(FString(Trim(Line.substr(1, Line.size() - 2)).c_str()));
+				continue;
+			}
+			const std::size_t Equals = Line.find('=');
+			if (Section == nullptr || Equals == std::string::npos)
+			{
+				const TCHAR* Problem = Section == nullptr ? TEXT("line outside any [Section] is ignored") : TEXT("line without '=' is ignored");
+				FConfigMessages::ReportOnce(SourceFile, LineNumber, FString(Problem));
+				continue;
+			}
+			std::string Key = Trim(Line.substr(0, Equals));
+			const std::string Value = UnquoteValue(Trim(Line.substr(Equals + 1)));
+			char Operator = 0;
+			if (!Key.empty() && (Key[0] == '+' || Key[0] == '.' || Key[0] == '-' || Key[0] == '!'))
+			{
+				Operator = Key[0];
+				Key = Trim(Key.substr(1));
+			}
+			if (Key.empty())
+			{
+				FConfigMessages::ReportOnce(SourceFile, LineNumber, FString(TEXT("line without a key is ignored")));
+				continue;
+			}
+			const FName KeyName(Key.c_str());
+			const FConfigValue ConfigValue(FString(Value.c_str()), SourceFile, LineNumber);
+			switch (Operator)
+			{
+			case '+':
+			{
+				TArray<FString> Existing;
+				Section->MultiFind(KeyName, Existing);
+				if (!Existing.ContainsByPredicate([&ConfigValue](const FString& Other) { return Other.Equals(ConfigValue.GetValue(), ESearchCase::CaseSensitive); }))
+				{
+					Section->Add(KeyName, ConfigValue);
+				}
+				break;
+			}
+			case '.':
+				Section->Add(KeyName, ConfigValue);
+				break;
+			case '-':
+				Section->RemoveSingle(KeyName, ConfigValue.GetValue());
+				break;
+			case '!':
+				Section->Remove(KeyName);
+				Section->MarkCleared(KeyName, ConfigValue);
+				break;
+			default:
+				// A plain set replaces the key's values from lower layers and from earlier lines alike.
+				Section->Remove(KeyName);
+				Section->Add(KeyName, ConfigValue);
+				break;
+			}
+		}
 	}
 }
 
@@ -203,92 +330,20 @@ bool FConfigFile::Read(const FString& Filename)
 bool FConfigFile::Combine(const FString& Filename)
 {
 	FString Text;
-	if (!FFileHelper::LoadFileToString(Text, *Filename))
+	TArray<int32> RefusedLines;
+	if (!ReadIniText(Filename, Text, RefusedLines))
 	{
 		return false;
 	}
 	const FString Source = FPaths::ConvertRelativePathToFull(Filename);
 	SourceFiles.Add(Source);
-	CombineFromBuffer(Text, Source);
+	ApplyIniText(*this, Text, Source, RefusedLines);
 	return true;
 }
 
 void FConfigFile::CombineFromBuffer(const FString& Buffer, const FString& SourceFile)
 {
-	const std::string Text(*Buffer);
-	FConfigSection* Section = nullptr;
-	std::size_t Start = 0;
-	int32 LineNumber = 0;
-	while (Start <= Text.size())
-	{
-		std::size_t End = Text.find('\n', Start);
-		if (End == std::string::npos)
-		{
-			End = Text.size();
-		}
-		const std::string Line = Trim(Text.substr(Start, End - Start));
-		Start = End + 1;
-		++LineNumber;
-		if (Line.empty() || Line[0] == ';' || Line[0] == '#')
-		{
-			continue;
-		}
-		if (Line.front() == '[' && Line.back() == ']')
-		{
-			Section = &FindOrAdd(FString(Trim(Line.substr(1, Line.size() - 2)).c_str()));
-			continue;
-		}
-		const std::size_t Equals = Line.find('=');
-		if (Section == nullptr || Equals == std::string::npos)
-		{
-			const TCHAR* Problem = Section == nullptr ? TEXT("line outside any [Section] is ignored") : TEXT("line without '=' is ignored");
-			FConfigMessages::ReportOnce(SourceFile, LineNumber, FString(Problem));
-			continue;
-		}
-		std::string Key = Trim(Line.substr(0, Equals));
-		const std::string Value = UnquoteValue(Trim(Line.substr(Equals + 1)));
-		char Operator = 0;
-		if (!Key.empty() && (Key[0] == '+' || Key[0] == '.' || Key[0] == '-' || Key[0] == '!'))
-		{
-			Operator = Key[0];
-			Key = Trim(Key.substr(1));
-		}
-		if (Key.empty())
-		{
-			FConfigMessages::ReportOnce(SourceFile, LineNumber, FString(TEXT("line without a key is ignored")));
-			continue;
-		}
-		const FName KeyName(Key.c_str());
-		const FConfigValue ConfigValue(FString(Value.c_str()), SourceFile, LineNumber);
-		switch (Operator)
-		{
-		case '+':
-		{
-			TArray<FString> Existing;
-			Section->MultiFind(KeyName, Existing);
-			if (!Existing.ContainsByPredicate([&ConfigValue](const FString& Other) { return Other.Equals(ConfigValue.GetValue(), ESearchCase::CaseSensitive); }))
-			{
-				Section->Add(KeyName, ConfigValue);
-			}
-			break;
-		}
-		case '.':
-			Section->Add(KeyName, ConfigValue);
-			break;
-		case '-':
-			Section->RemoveSingle(KeyName, ConfigValue.GetValue());
-			break;
-		case '!':
-			Section->Remove(KeyName);
-			Section->MarkCleared(KeyName, ConfigValue);
-			break;
-		default:
-			// A plain set replaces the key's values from lower layers and from earlier lines alike.
-			Section->Remove(KeyName);
-			Section->Add(KeyName, ConfigValue);
-			break;
-		}
-	}
+	ApplyIniText(*this, Buffer, SourceFile, TArray<int32>());
 }
 
 FConfigSection* FConfigFile::Find(const FString& SectionName)

@@ -10,8 +10,8 @@
 //   .Key=Value     adds Value even when it is a duplicate
 //   -Key=Value     removes the first value of Key equal to Value
 //   !Key=ClearArray removes every value of Key, and remembers that the key was cleared
-// ';' and '#' start comment lines. A value wrapped in one pair of double quotes loses them (with
-// \" and \\ inside unescaped). Every value remembers the file and line it came from, so that
+// ';' and '#' start comment lines; a line holding a NUL byte is ignored with a message. A value
+// wrapped in one pair of double quotes loses them (with \" and \\ inside unescaped). Every value remembers the file and line it came from, so that
 // whoever reads it can say where a wrong value was written.
 #pragma once
 
