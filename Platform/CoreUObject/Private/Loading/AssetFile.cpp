@@ -1,5 +1,7 @@
 #include "Loading/AssetFile.h"
 
+#include <string>
+
 namespace UE::CoreUObject::Loading
 {
 	namespace
@@ -59,18 +61,29 @@ namespace UE::CoreUObject::Loading
 		}
 	}
 
-	bool ParseAssetText(const FString& Text, FAssetFile& Out, FAssetParseError& OutError)
+	bool ParseAssetText(const TArray<uint8>& Bytes, FAssetFile& Out, FAssetParseError& OutError)
 	{
 		Out = FAssetFile();
 		// Split on '\n' only, so that line numbers stay right for "\r\n" files too (trimming drops the '\r').
 		TArray<FString> Lines;
 		int32 LineStart = 0;
-		for (int32 Index = 0; Index <= Text.Len(); ++Index)
+		bool bHasNul = false;
+		for (int32 Index = 0; Index <= Bytes.Num(); ++Index)
 		{
-			if (Index == Text.Len() || Text[Index] == '\n')
+			if (Index == Bytes.Num() || Bytes[Index] == '\n')
 			{
-				Lines.Add(Text.Mid(LineStart, Index - LineStart));
+				const std::string Line(reinterpret_cast<const char*>(Bytes.GetData()) + LineStart, static_cast<std::size_t>(Index - LineStart));
+				Lines.Add(bHasNul ? FString() : FString(Line.c_str()));
+				if (bHasNul)
+				{
+					Out.RefusedLines.Add(Lines.Num());
+				}
 				LineStart = Index + 1;
+				bHasNul = false;
+			}
+			else if (Bytes[Index] == 0)
+			{
+				bHasNul = true;
 			}
 		}
 		for (int32 Index = 0; Index < Lines.Num(); ++Index)

@@ -19,6 +19,8 @@ namespace UE::CoreUObject::Loading
 		FString ClassPath;
 		int32 ClassLine = 0;
 		TArray<FAssetEntry> Entries;
+		/** Lines left out because they hold a NUL byte, which no text of a value can. */
+		TArray<int32> RefusedLines;
 	};
 
 	struct FAssetParseError
@@ -27,6 +29,6 @@ namespace UE::CoreUObject::Loading
 		FString Message;
 	};
 
-	/** False on the first line that does not read; the error names that line. */
-	bool ParseAssetText(const FString& Text, FAssetFile& Out, FAssetParseError& OutError);
+	/** The file's bytes read as lines; false on the first line that does not read, which the error names. */
+	bool ParseAssetText(const TArray<uint8>& Bytes, FAssetFile& Out, FAssetParseError& OutError);
 }

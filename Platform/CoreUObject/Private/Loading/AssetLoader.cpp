@@ -31,6 +31,22 @@ namespace UE::CoreUObject::Loading
 			return Result;
 		}
 
+		/**
+		 * Says once per path that it names nothing that loads: code asks again for what it did not
+		 * get (a sound for every piece of a collapse), and the answer does not change by asking. A
+		 * file that does not read is said again, as it is read again.
+		 */
+		void ReportNotLoadingOnce(const FString& ObjectPath, const FString& File, const FString& Message)
+		{
+			static TSet<FString> Reported;
+			bool bAlreadyReported = false;
+			Reported.Add(ObjectPath.ToLower(), &bAlreadyReported);
+			if (!bAlreadyReported)
+			{
+				ReportAssetProblem(File, 0, Message);
+			}
+		}
+
 		/** An asset between its creation and its PostLoad, with the assets it refers to. */
 		struct FLoadNode
 		{
@@ -41,6 +57,8 @@ namespace UE::CoreUObject::Loading
 			TArray<int32> Dependencies;
 			/** Per entry: the paths in it that resolve to nothing, to be read as None. */
 			TArray<TArray<FReferenceToken>> Dangling;
+			/** Why they do, said with the fill's messages in line order. */
+			TArray<FAssetLineMessage> Messages;
 		};
 
 		/**
@@ -58,7 +76,7 @@ namespace UE::CoreUObject::Loading
 				{
 					if (!bQuiet && !Why.IsEmpty())
 					{
-						ReportAssetProblem(ExpectedFile(PackageName), 0, FString::Printf(TEXT("cannot load '%s': %s"), *ObjectPath, *Why));
+						ReportNotLoadingOnce(ObjectPath, ExpectedFile(PackageName), FString::Printf(TEXT("cannot load '%s': %s"), *ObjectPath, *Why));
 					}
 					return nullptr;
 				}
@@ -71,7 +89,7 @@ namespace UE::CoreUObject::Loading
 				for (const int32 Index : Order)
 				{
 					FLoadNode& Node = Nodes[Index];
-					FillAssetProperties(Node.Object, Node.File, Node.Dangling, Node.Filename);
+					FillAssetProperties(Node.Object, Node.File, Node.Dangling, MoveTemp(Node.Messages), Node.Filename);
 					Node.Object->ClearFlags(RF_NeedLoad);
 				}
 				for (const int32 Node : Order)
@@ -84,7 +102,7 @@ namespace UE::CoreUObject::Loading
 				UObject* Found = StaticFindObject(UObject::StaticClass(), nullptr, *ObjectPath);
 				if (!Found && !bQuiet)
 				{
-					ReportAssetProblem(Nodes[Root].Filename, 0, FString::Printf(TEXT("the package holds '%s', not '%s'"), *Nodes[Root].Object->GetName(), *FPackageName::ObjectPathToObjectName(ObjectPath)));
+					ReportNotLoadingOnce(ObjectPath, Nodes[Root].Filename, FString::Printf(TEXT("the package holds '%s', not '%s'"), *Nodes[Root].Object->GetName(), *FPackageName::ObjectPathToObjectName(ObjectPath)));
 				}
 				return Found;
 			}
@@ -109,8 +127,8 @@ namespace UE::CoreUObject::Loading
 					OutWhy = FString::Printf(TEXT("no content is mounted at '%s'"), *PackageName);
 					return INDEX_NONE;
 				}
-				FString Text;
-				if (!FFileHelper::LoadFileToString(Text, *Filename))
+				TArray<uint8> Bytes;
+				if (!FFileHelper::LoadFileToArray(Bytes, *Filename))
 				{
 					OutWhy = FString::Printf(TEXT("there is no file %s"), *Filename);
 					return INDEX_NONE;
@@ -119,7 +137,20 @@ namespace UE::CoreUObject::Loading
 				Node.PackageName = PackageName;
 				Node.Filename = Filename;
 				FAssetParseError Error;
-				if (!ParseAssetText(Text, Node.File, Error))
+				const bool bParsed = ParseAssetText(Bytes, Node.File, Error);
+				for (const int32 Line : Node.File.RefusedLines)
+				{
+					const FString Refused(TEXT("the line holds a NUL byte and is skipped"));
+					if (bParsed)
+					{
+						Node.Messages.Add(FAssetLineMessage{Line, Refused});
+					}
+					else if (Line < Error.Line)
+					{
+						ReportAssetProblem(Filename, Line, Refused);
+					}
+				}
+				if (!bParsed)
 				{
 					ReportAssetProblem(Filename, Error.Line, Error.Message);
 					OutWhy.Empty();
@@ -157,7 +188,8 @@ namespace UE::CoreUObject::Loading
 				for (int32 EntryIndex = 0; EntryIndex < NumEntries; ++EntryIndex)
 				{
 					const FAssetEntry Entry = Nodes[Index].File.Entries[EntryIndex];
-					if (!HasHardReference(Class->FindPropertyByName(FName(*Entry.Key))))
+					const FProperty* Property = Class->FindPropertyByName(FName(*Entry.Key));
+					if (!HasHardReference(Property))
 					{
 						continue;
 					}
@@ -166,7 +198,20 @@ namespace UE::CoreUObject::Loading
 					for (const FReferenceToken& Token : Tokens)
 					{
 						FString Why;
-						const int32 Dependency = Resolve(Token.Path, Why);
+						int32 Dependency = Resolve(Token.Path, Why);
+						// An object of another class cannot stand there: like a path that names nothing, it
+						// reads as None at its own line, and the rest of the value still loads.
+						if (Dependency >= 0 || Dependency == InMemory)
+						{
+							const FString Element = Entry.bAppend ? FString(TEXT("(")) + Entry.Value + TEXT(")") : Entry.Value;
+							const UClass* Expected = ReferenceClassAt(Property, Element, Token.Start + (Entry.bAppend ? 1 : 0));
+							const UObject* Found = StaticLoadObject(UObject::StaticClass(), nullptr, *Token.Path, nullptr, LOAD_Quiet);
+							if (Expected && Found && !Found->IsA(Expected))
+							{
+								Why = FString::Printf(TEXT("a %s, not a %s"), *Found->GetClass()->GetName(), *Expected->GetName());
+								Dependency = INDEX_NONE;
+							}
+						}
 						// Resolving may add nodes and move the array: index it, never hold a reference into it.
 						if (Dependency >= 0)
 						{
@@ -174,7 +219,7 @@ namespace UE::CoreUObject::Loading
 						}
 						else if (!Why.IsEmpty() || Dependency == ParseFailed)
 						{
-							ReportAssetProblem(Nodes[Index].Filename, Entry.Line, FString::Printf(TEXT("'%s' refers to '%s' (%s); it reads as None"), *Entry.Key, *Token.Path, Why.IsEmpty() ? TEXT("its file does not read") : *Why));
+							Nodes[Index].Messages.Add(FAssetLineMessage{Entry.Line, FString::Printf(TEXT("'%s' refers to '%s' (%s); it reads as None"), *Entry.Key, *Token.Path, Why.IsEmpty() ? TEXT("its file does not read") : *Why)});
 							Nodes[Index].Dangling[EntryIndex].Add(Token);
 						}
 					}
@@ -241,7 +286,7 @@ namespace UE::CoreUObject::Loading
 		{
 			if (!bQuiet)
 			{
-				ReportAssetProblem(Path, 0, TEXT("cannot load: not an object path"));
+				ReportNotLoadingOnce(Path, Path, TEXT("cannot load: not an object path"));
 			}
 			return nullptr;
 		}

@@ -14,10 +14,10 @@ namespace UE::CoreUObject::Loading
 		using UE::CoreUObject::Private::FImportErrorCollector;
 		using UE::CoreUObject::Private::FSavedPropertyValue;
 
-		struct FLineMessage
+		struct FAppendedText
 		{
-			int32 Line = 0;
 			FString Text;
+			int32 Line = 0;
 		};
 
 		/** The text one property is imported from: "Key=" replaces it, "+Key=" adds an element. */
@@ -28,7 +28,7 @@ namespace UE::CoreUObject::Loading
 			int32 Line = 0;
 			FString Base;
 			bool bHasBase = false;
-			TArray<FString> Appended;
+			TArray<FAppendedText> Appended;
 
 			FString Compose() const
 			{
@@ -44,9 +44,9 @@ namespace UE::CoreUObject::Loading
 					Inner = Trimmed.Mid(1, Trimmed.Len() - 2);
 					Inner.TrimStartAndEndInline();
 				}
-				for (const FString& Element : Appended)
+				for (const FAppendedText& Element : Appended)
 				{
-					Inner += Inner.IsEmpty() ? Element : FString(TEXT(",")) + Element;
+					Inner += Inner.IsEmpty() ? Element.Text : FString(TEXT(",")) + Element.Text;
 				}
 				return FString(TEXT("(")) + Inner + TEXT(")");
 			}
@@ -61,7 +61,35 @@ namespace UE::CoreUObject::Loading
 			return *Text == 0;
 		}
 
-		void Import(UObject* Object, const FPropertyText& Text, TArray<FLineMessage>& OutMessages)
+		FString WhyNot(const FImportErrorCollector& Errors, const TCHAR* End)
+		{
+			return !Errors.Text.IsEmpty() ? Errors.Text : End ? FString::Printf(TEXT("unexpected '%s' after the value"), End) : FString(TEXT("it does not read"));
+		}
+
+		/**
+		 * Drops the "+Key=" lines whose element does not import on its own, each with a message at
+		 * its line: one bad element must not cost the array its other elements.
+		 */
+		void RefuseBadElements(UObject* Object, FPropertyText& Text, TArray<FAssetLineMessage>& OutMessages)
+		{
+			void* Value = Text.Property->ContainerPtrToValuePtr<void>(Object);
+			FSavedPropertyValue Saved(Text.Property, Value);
+			Text.Appended.RemoveAll([&](const FAppendedText& Element)
+			{
+				FImportErrorCollector Errors;
+				const FString Alone = FString(TEXT("(")) + Element.Text + TEXT(")");
+				const TCHAR* End = Text.Property->ImportText(*Alone, Value, PPF_None, Object, &Errors);
+				if (End && IsBlank(End))
+				{
+					return false;
+				}
+				OutMessages.Add(FAssetLineMessage{Element.Line, FString::Printf(TEXT("the value of '+%s' does not fit the property (%s); the line is skipped"), *Text.Key, *WhyNot(Errors, End))});
+				return true;
+			});
+			Saved.Restore();
+		}
+
+		void Import(UObject* Object, const FPropertyText& Text, TArray<FAssetLineMessage>& OutMessages)
 		{
 			void* Value = Text.Property->ContainerPtrToValuePtr<void>(Object);
 			FSavedPropertyValue Saved(Text.Property, Value);
@@ -73,29 +101,27 @@ namespace UE::CoreUObject::Loading
 				return;
 			}
 			Saved.Restore();
-			const FString Why = !Errors.Text.IsEmpty() ? Errors.Text : End ? FString::Printf(TEXT("unexpected '%s' after the value"), End) : FString(TEXT("it does not read"));
-			OutMessages.Add(FLineMessage{Text.Line, FString::Printf(TEXT("the value of '%s' does not fit the property (%s); it keeps its default"), *Text.Key, *Why)});
+			OutMessages.Add(FAssetLineMessage{Text.Line, FString::Printf(TEXT("the value of '%s' does not fit the property (%s); it keeps its default"), *Text.Key, *WhyNot(Errors, End))});
 		}
 	}
 
-	void FillAssetProperties(UObject* Object, const FAssetFile& File, const TArray<TArray<FReferenceToken>>& Dangling, const FString& Filename)
+	void FillAssetProperties(UObject* Object, const FAssetFile& File, const TArray<TArray<FReferenceToken>>& Dangling, TArray<FAssetLineMessage> Messages, const FString& Filename)
 	{
 		UClass* Class = Object->GetClass();
 		TArray<FPropertyText> Texts;
 		// Said in the order of the file's lines, whichever step finds the problem.
-		TArray<FLineMessage> Messages;
 		for (int32 EntryIndex = 0; EntryIndex < File.Entries.Num(); ++EntryIndex)
 		{
 			const FAssetEntry& Entry = File.Entries[EntryIndex];
 			FProperty* Property = Class->FindPropertyByName(FName(*Entry.Key));
 			if (!Property)
 			{
-				Messages.Add(FLineMessage{Entry.Line, FString::Printf(TEXT("%s has no property '%s'; the line is skipped"), *Class->GetName(), *Entry.Key)});
+				Messages.Add(FAssetLineMessage{Entry.Line, FString::Printf(TEXT("%s has no property '%s'; the line is skipped"), *Class->GetName(), *Entry.Key)});
 				continue;
 			}
 			if (Entry.bAppend && (!CastField<FArrayProperty>(Property) || Property->ArrayDim != 1))
 			{
-				Messages.Add(FLineMessage{Entry.Line, FString::Printf(TEXT("'+%s=' adds to arrays only; the line is skipped"), *Entry.Key)});
+				Messages.Add(FAssetLineMessage{Entry.Line, FString::Printf(TEXT("'+%s=' adds to arrays only; the line is skipped"), *Entry.Key)});
 				continue;
 			}
 			const bool bHasDangling = Dangling.IsValidIndex(EntryIndex) && Dangling[EntryIndex].Num() > 0;
@@ -110,7 +136,7 @@ namespace UE::CoreUObject::Loading
 			}
 			if (Entry.bAppend)
 			{
-				Text->Appended.Add(Value);
+				Text->Appended.Add(FAppendedText{Value, Entry.Line});
 			}
 			else
 			{
@@ -120,12 +146,13 @@ namespace UE::CoreUObject::Loading
 				Text->Line = Entry.Line;
 			}
 		}
-		for (const FPropertyText& Text : Texts)
+		for (FPropertyText& Text : Texts)
 		{
+			RefuseBadElements(Object, Text, Messages);
 			Import(Object, Text, Messages);
 		}
-		Messages.StableSort([](const FLineMessage& A, const FLineMessage& B) { return A.Line < B.Line; });
-		for (const FLineMessage& Message : Messages)
+		Messages.StableSort([](const FAssetLineMessage& A, const FAssetLineMessage& B) { return A.Line < B.Line; });
+		for (const FAssetLineMessage& Message : Messages)
 		{
 			ReportAssetProblem(Filename, Message.Line, Message.Text);
 		}

@@ -4,6 +4,7 @@
 #include "CoreMinimal.h"
 
 class FProperty;
+class UClass;
 
 namespace UE::CoreUObject::Loading
 {
@@ -20,6 +21,13 @@ namespace UE::CoreUObject::Loading
 
 	/** Every "/..." path that stands as a whole element of the value: bare, quoted or in the class decoration. */
 	void FindReferenceTokens(const FString& Value, TArray<FReferenceToken>& Out);
+
+	/**
+	 * The class an object named at Offset of the value must have: that of the object property the
+	 * value's structure puts there (through arrays, sets, maps and struct members); nullptr when
+	 * none does.
+	 */
+	UClass* ReferenceClassAt(const FProperty* Property, const FString& Value, int32 Offset);
 
 	/** The value with the given tokens replaced by None. */
 	FString WithTokensAsNone(const FString& Value, const TArray<FReferenceToken>& Tokens);

@@ -2,9 +2,14 @@
 #include "AssetTestSupport.h"
 #include "AssetTestTypes.h"
 #include "Engine/StaticMesh.h"
+#include "HAL/FileManager.h"
+#include "Misc/Paths.h"
+#include "Sound/SoundWave.h"
 #include "UObject/SoftObjectPtr.h"
 #include "UObject/UObjectGlobals.h"
 #include <algorithm>
+#include <fstream>
+#include <unistd.h>
 
 namespace
 {
@@ -17,6 +22,8 @@ namespace
 		/** Where the one message points: "<file>:<line>" or "<file>" (the file looked for). */
 		const char* Where;
 		const char* Why;
+		/** A file that does not read is read again, and says why again; a path that names nothing is said once. */
+		bool bSaidAgain;
 	};
 
 	testing::AssertionResult IsOneMessage(const std::vector<std::string>& Lines, const char* Where, const char* Why)
@@ -42,26 +49,34 @@ namespace
 TEST_F(FAssetErrorsTest, PathsAndFilesThatDoNotLoadGiveNoneWithOneMessage)
 {
 	const FFailingLoad Cases[] = {
-		{"no such file", TEXT("/AssetTests/Nothing/Here.Here"), "Tests/Platform/Engine/Assets/Content/Nothing/Here.tasset", "no file"},
-		{"no such mount", TEXT("/NotMounted/Thing.Thing"), "/NotMounted/Thing", "no content is mounted"},
-		{"not an object path", TEXT("Just a name"), "Just a name", "not an object path"},
-		{"wrong object name in the package", TEXT("/AssetTests/Order/Leaf.Other"), "Tests/Platform/Engine/Assets/Content/Order/Leaf.tasset", "holds 'Leaf', not 'Other'"},
-		{"unbalanced parenthesis", TEXT("/AssetTests/Broken/Unbalanced.Unbalanced"), "Tests/Platform/Engine/Assets/Content/Broken/Unbalanced.tasset:3", "'('"},
-		{"quote never closed", TEXT("/AssetTests/Broken/OpenQuote.OpenQuote"), "Tests/Platform/Engine/Assets/Content/Broken/OpenQuote.tasset:2", "quoted"},
-		{"no class line", TEXT("/AssetTests/Broken/NoClass.NoClass"), "Tests/Platform/Engine/Assets/Content/Broken/NoClass.tasset:2", "Class="},
-		{"line without '='", TEXT("/AssetTests/Broken/NoEquals.NoEquals"), "Tests/Platform/Engine/Assets/Content/Broken/NoEquals.tasset:3", "Key=Value"},
-		{"unknown class", TEXT("/AssetTests/Broken/UnknownClass.UnknownClass"), "Tests/Platform/Engine/Assets/Content/Broken/UnknownClass.tasset:1", "no class"},
-		{"abstract class", TEXT("/AssetTests/Broken/Abstract.Abstract"), "Tests/Platform/Engine/Assets/Content/Broken/Abstract.tasset:1", "abstract"},
-		{"a reflection type as the class", TEXT("/AssetTests/Broken/TypeAsClass.TypeAsClass"), "Tests/Platform/Engine/Assets/Content/Broken/TypeAsClass.tasset:2", "not one an asset can be"},
+		{"no such file", TEXT("/AssetTests/Nothing/Here.Here"), "Tests/Platform/Engine/Assets/Content/Nothing/Here.tasset", "no file", false},
+		{"no such mount", TEXT("/NotMounted/Thing.Thing"), "/NotMounted/Thing", "no content is mounted", false},
+		{"not an object path", TEXT("Just a name"), "Just a name", "not an object path", false},
+		{"wrong object name in the package", TEXT("/AssetTests/Order/Leaf.Other"), "Tests/Platform/Engine/Assets/Content/Order/Leaf.tasset", "holds 'Leaf', not 'Other'", false},
+		{"unbalanced parenthesis", TEXT("/AssetTests/Broken/Unbalanced.Unbalanced"), "Tests/Platform/Engine/Assets/Content/Broken/Unbalanced.tasset:3", "'('", true},
+		{"quote never closed", TEXT("/AssetTests/Broken/OpenQuote.OpenQuote"), "Tests/Platform/Engine/Assets/Content/Broken/OpenQuote.tasset:2", "quoted", true},
+		{"no class line", TEXT("/AssetTests/Broken/NoClass.NoClass"), "Tests/Platform/Engine/Assets/Content/Broken/NoClass.tasset:2", "Class=", true},
+		{"line without '='", TEXT("/AssetTests/Broken/NoEquals.NoEquals"), "Tests/Platform/Engine/Assets/Content/Broken/NoEquals.tasset:3", "Key=Value", true},
+		{"unknown class", TEXT("/AssetTests/Broken/UnknownClass.UnknownClass"), "Tests/Platform/Engine/Assets/Content/Broken/UnknownClass.tasset:1", "no class", true},
+		{"abstract class", TEXT("/AssetTests/Broken/Abstract.Abstract"), "Tests/Platform/Engine/Assets/Content/Broken/Abstract.tasset:1", "abstract", true},
+		{"a reflection type as the class", TEXT("/AssetTests/Broken/TypeAsClass.TypeAsClass"), "Tests/Platform/Engine/Assets/Content/Broken/TypeAsClass.tasset:2", "not one an asset can be", true},
 	};
 	for (const FFailingLoad& Case : Cases)
 	{
-		// Twice: a failed load leaves nothing behind that makes the second one quiet or different.
-		for (int32 Attempt = 0; Attempt < 2; ++Attempt)
+		// Three times: a failed load leaves nothing behind that makes a later one succeed, and asking
+		// again for a path that names nothing (a sound for every piece of a collapse) is not said again.
+		for (int32 Attempt = 0; Attempt < 3; ++Attempt)
 		{
 			FStderrCapture Errors;
 			EXPECT_EQ(StaticLoadObject(UObject::StaticClass(), nullptr, Case.Path), nullptr) << Case.Case;
-			EXPECT_TRUE(IsOneMessage(Errors.Lines(), Case.Where, Case.Why)) << Case.Case << ", attempt " << Attempt;
+			if (Attempt == 0 || Case.bSaidAgain)
+			{
+				EXPECT_TRUE(IsOneMessage(Errors.Lines(), Case.Where, Case.Why)) << Case.Case << ", attempt " << Attempt;
+			}
+			else
+			{
+				EXPECT_TRUE(Errors.Lines().empty()) << Case.Case << ", attempt " << Attempt;
+			}
 		}
 	}
 	// A file that does not read leaves no half-made package or object behind.
@@ -168,4 +183,134 @@ TEST_F(FAssetErrorsTest, NoneAndEmptyPathsLoadNothingQuietly)
 	EXPECT_EQ(StaticLoadObject(UObject::StaticClass(), nullptr, TEXT("/AssetTests/Nothing/Quiet.Quiet"), nullptr, LOAD_Quiet), nullptr);
 	EXPECT_EQ(StaticLoadObject(UObject::StaticClass(), nullptr, TEXT("/AssetTests/Nothing/Quiet.Quiet"), nullptr, LOAD_NoWarn), nullptr);
 	EXPECT_TRUE(Errors.Lines().empty());
+}
+
+namespace
+{
+	/** Asset files written by a test, under "/BadAssetTests/", each loaded once. */
+	class FScratchContent
+	{
+	public:
+		FScratchContent()
+			: Folder(FPaths::Combine(FPaths::ConvertRelativePathToFull(FString(testing::TempDir().c_str())), *FString::Printf(TEXT("TavrinBadAssets-%d/"), static_cast<int32>(getpid()))))
+		{
+			IFileManager::Get().MakeDirectory(*Folder, true);
+			FPackageName::RegisterMountPoint(TEXT("/BadAssetTests/"), Folder);
+		}
+
+		~FScratchContent()
+		{
+			FPackageName::UnRegisterMountPoint(TEXT("/BadAssetTests/"), Folder);
+			IFileManager::Get().DeleteDirectory(*Folder, false, true);
+		}
+
+		/** Writes the lines (which may hold any byte) as <Name>.tasset; its file name as messages give it. */
+		FString Write(const FString& Name, const std::vector<std::string>& Lines) const
+		{
+			const FString File = Folder + Name + TEXT(".tasset");
+			std::ofstream Stream(std::string(*File), std::ios::binary);
+			for (const std::string& Line : Lines)
+			{
+				Stream << Line << '\n';
+			}
+			return File;
+		}
+
+	private:
+		FString Folder;
+	};
+
+	const std::string NodeClass = "Class=/Script/TavrinAssetTestTypes.AssetTestNode";
+	const std::string Leaf = "/AssetTests/Order/Leaf.Leaf";
+	const std::string Wall = "/AssetTests/Engine/SM_Wall.SM_Wall";
+}
+
+// A line the asset cannot take is refused where it stands, with one message naming its line, and
+// every other line of the file still reads.
+TEST_F(FAssetErrorsTest, BadLinesAreRefusedWhereTheyStandAndTheRestReads)
+{
+	using namespace std::string_literals;
+	struct FCase
+	{
+		const char* Case;
+		std::vector<std::string> Lines;
+		TFunction<void(UObject*)> Check;
+		/** The messages in order: the line each names and a text it holds. */
+		std::vector<std::pair<int32, std::string>> Said;
+	};
+	const FCase Cases[] = {
+		{ "a number beyond a float", { "Class=/Script/Engine.SoundWave", "Duration=1e39" },
+			[](UObject* Object) { EXPECT_EQ(CastChecked<USoundWave>(Object)->GetDuration(), 0.0f); },
+			{ { 2, "'1e39' is not a valid float for Duration" } } },
+		{ "a number beyond a double", { "Class=/Script/Engine.SoundWave", "Duration=-1e400" },
+			[](UObject* Object) { EXPECT_EQ(CastChecked<USoundWave>(Object)->GetDuration(), 0.0f); },
+			{ { 2, "'-1e400' is not a valid float for Duration" } } },
+		{ "a field that is not a number in one '+' line",
+			{ "Class=/Script/Engine.StaticMesh", "+CollisionBoxes=(X=20,Y=300,Z=300)", "+CollisionBoxes=(Rotation=(Pitch=nan),X=1,Y=1,Z=1)", "+CollisionBoxes=(X=5,Y=5,Z=5)" },
+			[](UObject* Object)
+			{
+				const TArray<FKBoxElem>& Boxes = CastChecked<UStaticMesh>(Object)->CollisionBoxes;
+				ASSERT_EQ(Boxes.Num(), 2);
+				EXPECT_EQ(Boxes[0].X, 20.0f);
+				EXPECT_EQ(Boxes[1].X, 5.0f);
+			},
+			{ { 3, "'nan' is not a valid float for Pitch); the line is skipped" } } },
+		{ "an object of another class in one '+' line", { NodeClass, "+Children=" + Leaf, "+Children=" + Wall, "+Children=" + Leaf },
+			[](UObject* Object)
+			{
+				const TArray<UAssetTestNode*>& Children = CastChecked<UAssetTestNode>(Object)->Children;
+				ASSERT_EQ(Children.Num(), 3);
+				EXPECT_NE(Children[0], nullptr);
+				EXPECT_EQ(Children[1], nullptr);
+				EXPECT_EQ(Children[2], Children[0]);
+			},
+			{ { 3, "'Children' refers to '" + Wall + "' (a StaticMesh, not a AssetTestNode); it reads as None" } } },
+		{ "objects of another class inside a list, a struct and a map",
+			{ NodeClass, "Children=(" + Wall + "," + Leaf + ")", "Slot=(Label=Kept,Target=" + Wall + ")", "Named=((A," + Wall + "),(B," + Leaf + "))" },
+			[](UObject* Object)
+			{
+				const UAssetTestNode* Node = CastChecked<UAssetTestNode>(Object);
+				ASSERT_EQ(Node->Children.Num(), 2);
+				EXPECT_EQ(Node->Children[0], nullptr);
+				EXPECT_NE(Node->Children[1], nullptr);
+				EXPECT_EQ(Node->Slot.Label, FName(TEXT("Kept")));
+				EXPECT_EQ(Node->Slot.Target, nullptr);
+				ASSERT_EQ(Node->Named.Num(), 2);
+				EXPECT_EQ(Node->Named.FindRef(FName(TEXT("A"))), nullptr);
+				EXPECT_EQ(Node->Named.FindRef(FName(TEXT("B"))), Node->Children[1]);
+			},
+			{ { 2, "(a StaticMesh, not a AssetTestNode)" }, { 3, "(a StaticMesh, not a AssetTestNode)" }, { 4, "(a StaticMesh, not a AssetTestNode)" } } },
+		{ "a NUL byte", { NodeClass, "Value=5", "Label=\"cut\0short\""s, "+Children=" + Leaf },
+			[](UObject* Object)
+			{
+				const UAssetTestNode* Node = CastChecked<UAssetTestNode>(Object);
+				EXPECT_EQ(Node->Value, 5);
+				EXPECT_EQ(Node->Label, FString(TEXT("default")));
+				EXPECT_EQ(Node->Children.Num(), 1) << "the lines after it are read";
+			},
+			{ { 3, "the line holds a NUL byte and is skipped" } } },
+		{ "messages in line order, whichever step finds them", { NodeClass, "Value=many", "Next=" + Wall, "NoSuchProperty=1" },
+			[](UObject* Object) { EXPECT_EQ(CastChecked<UAssetTestNode>(Object)->Value, 7); },
+			{ { 2, "'many'" }, { 3, "not a AssetTestNode" }, { 4, "no property 'NoSuchProperty'" } } },
+	};
+	FScratchContent Content;
+	int32 Row = 0;
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Case);
+		const FString Name = FString::Printf(TEXT("Case%d"), Row++);
+		const std::string File = *Content.Write(Name, Case.Lines);
+		FStderrCapture Errors;
+		UObject* Object = StaticLoadObject(UObject::StaticClass(), nullptr, *(FString(TEXT("/BadAssetTests/")) + Name));
+		const std::vector<std::string> Lines = Errors.Lines();
+		ASSERT_NE(Object, nullptr);
+		Case.Check(Object);
+		ASSERT_EQ(Lines.size(), Case.Said.size()) << (Lines.empty() ? std::string() : Lines.front());
+		for (size_t Index = 0; Index < Lines.size(); ++Index)
+		{
+			const std::string Where = File + ":" + std::to_string(Case.Said[Index].first) + ": ";
+			EXPECT_EQ(Lines[Index].rfind(Where, 0), 0u) << Lines[Index];
+			EXPECT_NE(Lines[Index].find(Case.Said[Index].second), std::string::npos) << Lines[Index];
+		}
+	}
 }
