@@ -7,10 +7,15 @@
 #include "Data/TavrinPiece.h"
 #include "Data/TavrinPieceDefinition.h"
 #include "Data/TavrinPieceSet.h"
+#include "Data/TavrinSettings.h"
 #include "World/TavrinBuildingSubsystem.h"
 #include "Data/TavrinBuildingTestUtils.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
 
 using namespace TavrinBuildingTest;
 
@@ -165,4 +170,34 @@ TEST_F(TavrinPieceEventPlayback, NothingPlaysWithoutDefinitionOrOnADedicatedServ
 	EXPECT_TRUE(Subsystem->GetRecentSoundTimes().IsEmpty());
 	EXPECT_EQ(Subsystem->GetRecentLocalEvents().Num(), 1) << "a dedicated server consumes no prediction";
 	EXPECT_EQ(Subsystem->GetEffects(), nullptr);
+}
+
+// A sound the settings name that does not exist is said once per path, however many pieces of a
+// collapse ask for it; nothing plays in its place.
+TEST_F(TavrinPieceEventPlayback, AMissingSoundIsSaidOncePerPath)
+{
+	UTavrinSettings* Settings = GetMutableDefault<UTavrinSettings>();
+	const TSoftObjectPtr<USoundBase> CollapseSound = Settings->CollapseSound;
+	const TSoftObjectPtr<USoundBase> DemolishSound = Settings->DemolishSound;
+	Settings->CollapseSound = TSoftObjectPtr<USoundBase>(FSoftObjectPath(TEXT("/TavrinBuilding/Audio/S_Tavrin_NoCollapse.S_Tavrin_NoCollapse")));
+	Settings->DemolishSound = TSoftObjectPtr<USoundBase>(FSoftObjectPath(TEXT("/TavrinBuilding/Audio/S_Tavrin_NoDemolish.S_Tavrin_NoDemolish")));
+	testing::internal::CaptureStderr();
+	for (int32 Piece = 0; Piece < 24; ++Piece)
+	{
+		Subsystem->PlayPieceEvent(Event(ETavrinPieceEventType::Collapsed, FVector(Piece * 300.0f, 0.0f, 0.0f)));
+		Subsystem->PlayPieceEvent(Event(ETavrinPieceEventType::Demolished, FVector(Piece * 300.0f, 300.0f, 0.0f)));
+	}
+	std::istringstream Output(testing::internal::GetCapturedStderr());
+	Settings->CollapseSound = CollapseSound;
+	Settings->DemolishSound = DemolishSound;
+
+	std::vector<std::string> Said;
+	for (std::string Line; std::getline(Output, Line);)
+	{
+		Said.push_back(Line);
+	}
+	ASSERT_EQ(Said.size(), 2u) << (Said.empty() ? std::string() : Said.back());
+	EXPECT_NE(Said[0].find("cannot load '/TavrinBuilding/Audio/S_Tavrin_NoCollapse.S_Tavrin_NoCollapse'"), std::string::npos) << Said[0];
+	EXPECT_NE(Said[1].find("cannot load '/TavrinBuilding/Audio/S_Tavrin_NoDemolish.S_Tavrin_NoDemolish'"), std::string::npos) << Said[1];
+	EXPECT_EQ(Played(), 0);
 }
