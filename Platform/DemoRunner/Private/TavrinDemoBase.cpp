@@ -1,8 +1,10 @@
 #include "TavrinDemoBase.h"
 #include "TavrinDemoPieceLog.h"
 
+#include "Components/HierarchicalInstancedStaticMeshComponent.h"
 #include "Engine/NetConnection.h"
 #include "Engine/NetDriver.h"
+#include "Engine/StaticMesh.h"
 #include "Engine/World.h"
 #include "Engine/WorldSoundLog.h"
 #include "GameFramework/DamageType.h"
@@ -80,6 +82,22 @@ namespace
 			{
 				Text += FString::Printf(TEXT("%s%s %s"), Text.IsEmpty() ? TEXT("") : TEXT(" then "), *EntryVerb, *Id);
 				Verb = EntryVerb;
+			}
+		}
+		return Text.IsEmpty() ? FString(TEXT("none")) : Text;
+	}
+
+	// "SM_Wall_Wood:7 SM_Floor_Wood:1": the instances drawn per mesh. A batch whose pieces are all
+	// gone stays in the building, ready for the next piece of its mesh, but draws nothing.
+	FString DrawnText(const ATavrinBuilding* Building)
+	{
+		FString Text;
+		for (const FTavrinRenderBatch& Batch : Building->GetRenderBatches())
+		{
+			const int32 Instances = Batch.Component ? Batch.Component->GetInstanceCount() : 0;
+			if (Instances > 0)
+			{
+				Text += FString::Printf(TEXT("%s%s:%d"), Text.IsEmpty() ? TEXT("") : TEXT(" "), Batch.Mesh ? *Batch.Mesh->GetName() : TEXT("?"), Instances);
 			}
 		}
 		return Text.IsEmpty() ? FString(TEXT("none")) : Text;
@@ -226,7 +244,7 @@ namespace
 				Bytes = FString::Printf(TEXT(", %lld bytes received in this stage"), static_cast<long long>(BytesNow[Watched.ClientIndex] - StageBytes[Watched.ClientIndex]));
 			}
 			Out += FString::Printf(TEXT("  %-13s %d pieces (ids %s), render %s%s\n"), *WorldName(Watched), Copy->GetPieceCount(), *IdText(SortedIds(Copy)),
-				*Copy->GetRenderStats().TrimEnd(), *Bytes);
+				*DrawnText(Copy), *Bytes);
 		}
 	}
 

@@ -149,7 +149,10 @@ def Holdings(Body, Worlds, Result):
 	for Line in Body:
 		Match = re.match(r"^(\S+)\s+(\d+) pieces \(ids ([\d,]+|none)\), render (.*?)(?:, (\d+) bytes received in this stage)?$", Line)
 		if Match:
-			Found[Match.group(1)] = (Ids(Match.group(3)), Match.group(4), Match.group(5) and int(Match.group(5)))
+			Render = Match.group(4)
+			if re.search(r":0\b", Render):
+				Fail("%s shows render batches that draw nothing: %r" % (Match.group(1), Line), Result)
+			Found[Match.group(1)] = (Ids(Match.group(3)), Render, Match.group(5) and int(Match.group(5)))
 			if int(Match.group(2)) != len(Found[Match.group(1)][0]):
 				Fail("%s counts %s pieces but lists %s" % (Match.group(1), Match.group(2), Match.group(3)), Result)
 	if sorted(Found) != sorted(Worlds):
