@@ -21,7 +21,7 @@ namespace
 	// Ids with a long shared prefix, as unique net ids have, so that a comparison runs deep.
 	FString NetId(int32 Index)
 	{
-		return FString::Printf(TEXT("7656119%010d"), 800000000 + Index * 7919);
+		return FString::Printf(TEXT("7656119%010lld"), static_cast<long long>(800000000 + int64(Index) * 7919));
 	}
 
 	enum class EPlayer : int64

@@ -2,7 +2,6 @@
 #include "Misc/AssertionMacros.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -292,23 +291,6 @@ bool TCString<T>::IsNumeric(const CharType* String)
 		}
 	}
 	return true;
-}
-
-template <typename T>
-int32 TCString<T>::Snprintf(CharType* Dest, int32 DestSize, const CharType* Fmt, ...)
-{
-	va_list Args;
-	va_start(Args, Fmt);
-	const int Written = std::vsnprintf(Dest, SIZE_T(DestSize), Fmt, Args);
-	va_end(Args);
-	return Written >= 0 && Written < DestSize ? int32(Written) : -1;
-}
-
-template <typename T>
-int32 TCString<T>::GetVarArgs(CharType* Dest, SIZE_T DestSize, const CharType*& Fmt, va_list ArgPtr)
-{
-	const int Written = std::vsnprintf(Dest, DestSize, Fmt, ArgPtr);
-	return Written >= 0 && SIZE_T(Written) < DestSize ? int32(Written) : -1;
 }
 
 template struct TCString<TCHAR>;

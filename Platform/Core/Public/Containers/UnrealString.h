@@ -19,6 +19,7 @@
 #include "Templates/UnrealTemplate.h"
 #include "Templates/UnrealTypeTraits.h"
 
+#include <cstdarg>
 #include <iosfwd>
 #include <type_traits>
 

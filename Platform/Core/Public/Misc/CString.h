@@ -5,8 +5,6 @@
 #include "HAL/Platform.h"
 #include "Misc/Char.h"
 
-#include <cstdarg>
-
 template <typename T>
 struct TCString
 {
@@ -56,10 +54,6 @@ struct TCString
 
 	// An optional sign, then digits with at most one '.'; no exponent, no whitespace.
 	static bool IsNumeric(const CharType* String);
-
-	// printf into a buffer of DestSize characters; returns the characters written or -1 if cut off.
-	static int32 Snprintf(CharType* Dest, int32 DestSize, const CharType* Fmt, ...) __attribute__((format(printf, 3, 4)));
-	static int32 GetVarArgs(CharType* Dest, SIZE_T DestSize, const CharType*& Fmt, va_list ArgPtr);
 };
 
 typedef TCString<TCHAR> FCString;

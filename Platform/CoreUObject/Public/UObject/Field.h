@@ -25,13 +25,14 @@ private:
 	const TCHAR* Name;
 };
 
+// A field class is named without its prefix letter (FIntProperty as "IntProperty").
 #define DECLARE_FIELD(TClass, TSuperClass) \
 public: \
 	typedef TSuperClass Super; \
 	typedef TClass ThisClass; \
 	static FFieldClass* StaticClass() \
 	{ \
-		static FFieldClass Class(TEXT(#TClass) + 1); \
+		static FFieldClass Class(&TEXT(#TClass)[1]); \
 		return &Class; \
 	} \
 	virtual FFieldClass* GetClass() const override \

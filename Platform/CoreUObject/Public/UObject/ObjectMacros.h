@@ -331,6 +331,7 @@ COREUOBJECT_API void ReportAbstractConstruction(const FObjectInitializer& X);
 		} \
 	}
 
+// A class registers under its name without the prefix letter (AActor as "Actor").
 #define IMPLEMENT_CLASS(TClass, TClassCrc) \
 	UClass* TClass::GetPrivateStaticClass() \
 	{ \
@@ -339,7 +340,7 @@ COREUOBJECT_API void ReportAbstractConstruction(const FObjectInitializer& X);
 		{ \
 			GetPrivateStaticClassBody( \
 				StaticPackage(), \
-				TEXT(#TClass) + 1, \
+				&TEXT(#TClass)[1], \
 				PrivateStaticClass, \
 				&TClass::StaticRegisterNatives##TClass, \
 				sizeof(TClass), \

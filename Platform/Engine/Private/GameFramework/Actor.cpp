@@ -546,7 +546,7 @@ int32 AActor::GetFunctionCallspace(UFunction* Function, FFrame* /*Stack*/)
 	const UWorld* World = GetWorld();
 	if (UNetDriver* Driver = World ? World->GetNetDriver() : nullptr)
 	{
-		return Driver->GetFunctionCallspace(this, Function);
+		return Driver->GetActorFunctionCallspace(this, Function);
 	}
 	return GetFunctionCallspaceForRole(Function, HasAuthority());
 }

@@ -259,7 +259,7 @@ void UNetDriver::WriteExports(FArchive& Ar, UNetConnection* Connection, const TA
 
 // ---- remote calls
 
-int32 UNetDriver::GetFunctionCallspace(AActor* Actor, UFunction* Function) const
+int32 UNetDriver::GetActorFunctionCallspace(AActor* Actor, UFunction* Function) const
 {
 	if (!Function || !Function->HasAnyFunctionFlags(FUNC_Net))
 	{

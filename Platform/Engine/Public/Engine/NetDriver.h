@@ -41,7 +41,7 @@ public:
 	void TickFlush();
 
 	/** Where a remote function called on Actor runs, for a world with this driver. */
-	int32 GetFunctionCallspace(AActor* Actor, UFunction* Function) const;
+	int32 GetActorFunctionCallspace(AActor* Actor, UFunction* Function) const;
 	/** Queues a remote call for the connections it goes to. */
 	void ProcessRemoteFunction(AActor* Actor, UFunction* Function, void* Parms);
 

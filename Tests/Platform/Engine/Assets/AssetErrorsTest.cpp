@@ -138,8 +138,10 @@ TEST_F(FAssetErrorsTest, ReferencesThatDoNotResolveReadAsNoneAndTheAssetLoads)
 		{std::string(File) + ":5:", "/Elsewhere/Unmounted.Unmounted"},
 	};
 	ASSERT_EQ(Lines.size(), Expected.size());
-	for (const auto& [Where, What] : Expected)
+	for (const std::pair<std::string, std::string>& Entry : Expected)
 	{
+		const std::string& Where = Entry.first;
+		const std::string& What = Entry.second;
 		const bool bFound = std::any_of(Lines.begin(), Lines.end(), [&](const std::string& Line) { return Line.rfind(Where, 0) == 0 && Line.find(What) != std::string::npos; });
 		EXPECT_TRUE(bFound) << Where << " " << What;
 	}
