@@ -211,6 +211,55 @@ TEST_F(TavrinBuildingWork, TheServerSchedulesPiecesBelowTheMinimumStability)
 	Settings->MinStability = SavedMinStability;
 }
 
+TEST_F(TavrinBuildingWork, EachStepTakesTheFactorsOfTheSupportingPiecesTier)
+{
+	// A foundation with factors of its own; a floor resting on it and one beside that floor, of a
+	// definition whose two tiers differ in both factors. Every value below differs when a step
+	// reads the supported piece's factors instead.
+	FTierSetup Ground;
+	Ground.Mesh = Mesh(TEXT("SM_Block"));
+	Ground.VerticalSupport = 0.8f;
+	Ground.HorizontalSupport = 0.7f;
+	UTavrinPieceDefinition* Foundation = Definition(TEXT("PD_FactorGround"), { Ground }, FVector(100.0f, 100.0f, 50.0f));
+	Foundation->bIsFoundation = true;
+	FTierSetup Wood;
+	Wood.Mesh = Mesh(TEXT("SM_Block"));
+	FTierSetup Stone;
+	Stone.Mesh = Mesh(TEXT("SM_Block"));
+	Stone.VerticalSupport = 0.5f;
+	Stone.HorizontalSupport = 0.4f;
+	Stone.TierId = TEXT("Stone");
+	UTavrinPieceDefinition* Floor = Definition(TEXT("PD_FactorFloor"), { Wood, Stone });
+
+	Add(Building, Foundation, FVector(0, 0, 0));
+	const int32 Resting = Add(Building, Floor, FVector(0, 0, 100));
+	const int32 Beside = Add(Building, Floor, FVector(300, 0, 100));
+	const struct
+	{
+		int32 RestingTier;
+		int32 BesideTier;
+		float Resting;
+		float Beside;
+	} Cases[] = {
+		{ 0, 0, 0.8f, 0.8f * 0.65f },
+		{ 1, 0, 0.8f, 0.8f * 0.4f },
+		{ 0, 1, 0.8f, 0.8f * 0.65f },
+		{ 1, 1, 0.8f, 0.8f * 0.4f },
+	};
+	for (const auto& Case : Cases)
+	{
+		// Reached by upgrades and downgrades, each of which must bring a recompute.
+		Building->SetPieceTier(Resting, Case.RestingTier);
+		Building->SetPieceTier(Beside, Case.BesideTier);
+		Building->FlushPendingWork();
+		ASSERT_EQ(Building->FindPiece(Resting)->Tier, Case.RestingTier);
+		ASSERT_EQ(Building->FindPiece(Beside)->Tier, Case.BesideTier);
+		EXPECT_NEAR(Building->GetPieceStability(Resting), Case.Resting, 1e-5f) << "tiers " << Case.RestingTier << ", " << Case.BesideTier;
+		EXPECT_NEAR(Building->GetPieceStability(Beside), Case.Beside, 1e-5f) << "tiers " << Case.RestingTier << ", " << Case.BesideTier;
+	}
+	EXPECT_EQ(Building->GetCollapseQueue().Num(), 0);
+}
+
 TEST_F(TavrinBuildingWork, PiecesThatTouchAreNeighboursAndGapsOfSixOrMoreAreNot)
 {
 	UTavrinPieceDefinition* Block = SimpleDefinition();
