@@ -126,14 +126,17 @@ TEST_F(TavrinBuildingWork, RemovingAFoundationCollapsesThePiecesAboveInRings)
 	Foundation->bIsFoundation = true;
 	UTavrinPieceDefinition* Floor = SimpleDefinition(TEXT("PD_Floor"));
 	const int32 Base = Add(Building, Foundation, FVector(0, 0, 0));
-	// A row of floors on top, side by side: 100, ~316 and ~608 units from the foundation.
+	// A row of floors on top, side by side: 100, ~316 and ~608 units from the foundation; and a
+	// floor on the nearest, 200 units from it: two thirds of a ring, still the first one.
 	const int32 Near = Add(Building, Floor, FVector(0, 0, 100));
 	const int32 Middle = Add(Building, Floor, FVector(300, 0, 100));
 	const int32 Far = Add(Building, Floor, FVector(600, 0, 100));
+	const int32 Stacked = Add(Building, Floor, FVector(0, 0, 200));
 	Building->FlushPendingWork();
 	EXPECT_NEAR(Building->GetPieceStability(Near), 0.9f, 1e-5f);
 	EXPECT_NEAR(Building->GetPieceStability(Middle), 0.585f, 1e-5f);
 	EXPECT_NEAR(Building->GetPieceStability(Far), 0.38025f, 1e-5f);
+	EXPECT_NEAR(Building->GetPieceStability(Stacked), 0.81f, 1e-5f);
 	EXPECT_EQ(Building->GetCollapseQueue().Num(), 0);
 
 	ASSERT_TRUE(Building->RemovePiece(Base, ETavrinPieceEventType::Demolished));
@@ -145,15 +148,23 @@ TEST_F(TavrinBuildingWork, RemovingAFoundationCollapsesThePiecesAboveInRings)
 	{
 		Scheduled.Add(Entry.PieceId, Entry.Time - Now);
 	}
-	ASSERT_EQ(Scheduled.Num(), 3);
-	EXPECT_NEAR(Scheduled[Near], Delay, 1e-4f);
-	EXPECT_NEAR(Scheduled[Middle], 2.0f * Delay, 1e-4f);
-	EXPECT_NEAR(Scheduled[Far], 3.0f * Delay, 1e-4f);
+	ASSERT_EQ(Scheduled.Num(), 4);
+	const struct
+	{
+		int32 Id;
+		int32 Ring;
+	} Rings[] = { { Near, 1 }, { Stacked, 1 }, { Middle, 2 }, { Far, 3 } };
+	for (const auto& Expected : Rings)
+	{
+		ASSERT_TRUE(Scheduled.Contains(Expected.Id)) << Expected.Id;
+		EXPECT_NEAR(Scheduled[Expected.Id], Expected.Ring * Delay, 1e-4f) << "piece " << Expected.Id;
+	}
 	EXPECT_TRUE(Building->IsCollapsing(Near));
 	EXPECT_EQ(Building->DamagePiece(Near, 10.0f, nullptr, nullptr), 0.0f) << "a collapsing piece takes no damage";
 
 	World.Tick(Delay * 1.5f);
 	EXPECT_FALSE(Building->HasPiece(Near));
+	EXPECT_FALSE(Building->HasPiece(Stacked));
 	EXPECT_TRUE(Building->HasPiece(Middle));
 	World.Tick(Delay, 3);
 	EXPECT_FALSE(Building->HasPiece(Middle));
