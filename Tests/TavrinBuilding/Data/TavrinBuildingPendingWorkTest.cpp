@@ -5,6 +5,7 @@
 #include "Data/TavrinBuilding.h"
 #include "Data/TavrinPieceDefinition.h"
 #include "Data/TavrinSettings.h"
+#include "Engine/WorldSoundLog.h"
 #include "TavrinBuildingTestUtils.h"
 
 #include <gtest/gtest.h>
@@ -162,10 +163,22 @@ TEST_F(TavrinBuildingWork, RemovingAFoundationCollapsesThePiecesAboveInRings)
 	EXPECT_TRUE(Building->IsCollapsing(Near));
 	EXPECT_EQ(Building->DamagePiece(Near, 10.0f, nullptr, nullptr), 0.0f) << "a collapsing piece takes no damage";
 
+	// The flush that removes the first ring sends its events too: both collapses are heard then.
+	FWorldSoundLog::Get(World.Get()).Reset();
 	World.Tick(Delay * 1.5f);
+	const float FirstRingAt = World.Get()->GetTimeSeconds();
 	EXPECT_FALSE(Building->HasPiece(Near));
 	EXPECT_FALSE(Building->HasPiece(Stacked));
 	EXPECT_TRUE(Building->HasPiece(Middle));
+	EXPECT_EQ(Building->GetPendingEventCount(), 0) << "no collapse's event waits for a later flush";
+	const TArray<FWorldSoundLogEntry>& Heard = FWorldSoundLog::Get(World.Get()).GetEntries();
+	ASSERT_EQ(Heard.Num(), 2);
+	for (const FWorldSoundLogEntry& Sound : Heard)
+	{
+		EXPECT_FLOAT_EQ(Sound.Time, FirstRingAt);
+	}
+	EXPECT_TRUE(Heard[0].Location.Equals(FVector(0, 0, 100), 0.1f) || Heard[1].Location.Equals(FVector(0, 0, 100), 0.1f));
+	EXPECT_TRUE(Heard[0].Location.Equals(FVector(0, 0, 200), 0.1f) || Heard[1].Location.Equals(FVector(0, 0, 200), 0.1f));
 	World.Tick(Delay, 3);
 	EXPECT_FALSE(Building->HasPiece(Middle));
 	EXPECT_FALSE(Building->HasPiece(Far));
