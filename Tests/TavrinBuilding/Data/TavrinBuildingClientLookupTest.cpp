@@ -81,3 +81,89 @@ TEST(TavrinBuildingClientLookup, AddsAfterARemovalInOneReceiveAreFoundAfterTheSw
 	}));
 	EXPECT_EQ(Replica->GetPieceIds(), (TArray<int32>{ Ids[3], Ids[1], Ids[2], Fifth, Sixth }));
 }
+
+// Several pieces leaving in one receive: each is announced while every record of the receive is
+// still there, and afterwards the client holds exactly the others, each found where it now lies.
+TEST(TavrinBuildingClientLookup, SeveralRemovalsInOneReceiveLeaveTheOthersFound)
+{
+	UTavrinPieceDefinition* Block = SimpleDefinition(TEXT("PD_LookupMany"));
+	const struct
+	{
+		const char* Name;
+		TArray<int32> Removed;
+		// The client's records afterwards: each removal fills its slot with the array's last.
+		TArray<int32> Left;
+	} Cases[] = {
+		{ "the first and the last", { 0, 4 }, { 3, 1, 2 } },
+		{ "the last two", { 3, 4 }, { 0, 1, 2 } },
+		{ "the first three", { 0, 1, 2 }, { 4, 3 } },
+		{ "every other one", { 1, 3 }, { 0, 4, 2 } },
+		{ "all of them", { 4, 0, 2, 1, 3 }, {} },
+	};
+	for (const auto& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		FNetworkHost Host(NM_DedicatedServer);
+		Host.AddClient();
+		Host.Step();
+		ATavrinBuilding* Server = Host.GetServerWorld()->SpawnActor<ATavrinBuilding>(FVector(0, 0, 0), FRotator(0, 0, 0));
+		ASSERT_NE(Server, nullptr);
+		// A row of touching blocks, so that every removal also unlinks neighbours.
+		TArray<int32> Ids;
+		for (int32 Index = 0; Index < 5; ++Index)
+		{
+			Ids.Add(Add(Server, Block, FVector(Index * 300.0f, 0, 0), 0, 0, 0, -1.0f, true));
+		}
+		Host.Step(3);
+		ATavrinBuilding* Replica = Host.FindReplica(0, Server);
+		ASSERT_NE(Replica, nullptr);
+		ASSERT_EQ(Replica->GetPieceIds(), Ids);
+		UTavrinBuildingTestListener* Listener = NewObject<UTavrinBuildingTestListener>();
+		Listener->Listen(Replica);
+
+		TArray<FString> Announced;
+		FString All;
+		for (const int32 Id : Ids)
+		{
+			All += FString::Printf(TEXT("%d,"), Id);
+		}
+		for (const int32 Index : Case.Removed)
+		{
+			ASSERT_TRUE(Server->RemovePiece(Ids[Index], ETavrinPieceEventType::Demolished));
+			Announced.Add(FString::Printf(TEXT("removed %d: has=1 count=5 ids="), Ids[Index]) + All);
+		}
+		Host.Step(2);
+		// The order of the announcements within one receive is the engine's; what each one sees is not.
+		TArray<FString> Journal = Listener->Journal;
+		Journal.Sort();
+		Announced.Sort();
+		EXPECT_EQ(Journal, Announced);
+
+		TArray<int32> Left;
+		for (const int32 Index : Case.Left)
+		{
+			Left.Add(Ids[Index]);
+		}
+		EXPECT_EQ(Replica->GetPieceIds(), Left);
+		for (const int32 Index : Case.Removed)
+		{
+			EXPECT_FALSE(Replica->HasPiece(Ids[Index])) << Ids[Index];
+			EXPECT_EQ(Replica->GetNeighbors().Find(Ids[Index]), nullptr) << Ids[Index];
+		}
+		for (const int32 Id : Left)
+		{
+			const FTavrinPiece* Piece = Replica->FindPiece(Id);
+			ASSERT_NE(Piece, nullptr) << Id;
+			EXPECT_EQ(Piece->Id, Id);
+			EXPECT_TRUE(Replica->GetPieceTransform(Id).Equals(Server->GetPieceTransform(Id), 1e-3f)) << Id;
+			const TArray<int32>* Linked = Replica->GetNeighbors().Find(Id);
+			ASSERT_NE(Linked, nullptr) << Id;
+			TArray<int32> Mine = *Linked;
+			TArray<int32> Servers = Server->GetNeighbors()[Id];
+			Mine.Sort();
+			Servers.Sort();
+			EXPECT_EQ(Mine, Servers) << Id;
+		}
+		EXPECT_EQ(Replica->GetRenderStats(), Server->GetRenderStats());
+	}
+}

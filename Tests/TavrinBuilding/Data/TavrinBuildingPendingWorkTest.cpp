@@ -5,6 +5,7 @@
 #include "Data/TavrinBuilding.h"
 #include "Data/TavrinPieceDefinition.h"
 #include "Data/TavrinSettings.h"
+#include "Engine/WorldSoundLog.h"
 #include "TavrinBuildingTestUtils.h"
 
 #include <gtest/gtest.h>
@@ -126,14 +127,17 @@ TEST_F(TavrinBuildingWork, RemovingAFoundationCollapsesThePiecesAboveInRings)
 	Foundation->bIsFoundation = true;
 	UTavrinPieceDefinition* Floor = SimpleDefinition(TEXT("PD_Floor"));
 	const int32 Base = Add(Building, Foundation, FVector(0, 0, 0));
-	// A row of floors on top, side by side: 100, ~316 and ~608 units from the foundation.
+	// A row of floors on top, side by side: 100, ~316 and ~608 units from the foundation; and a
+	// floor on the nearest, 200 units from it: two thirds of a ring, still the first one.
 	const int32 Near = Add(Building, Floor, FVector(0, 0, 100));
 	const int32 Middle = Add(Building, Floor, FVector(300, 0, 100));
 	const int32 Far = Add(Building, Floor, FVector(600, 0, 100));
+	const int32 Stacked = Add(Building, Floor, FVector(0, 0, 200));
 	Building->FlushPendingWork();
 	EXPECT_NEAR(Building->GetPieceStability(Near), 0.9f, 1e-5f);
 	EXPECT_NEAR(Building->GetPieceStability(Middle), 0.585f, 1e-5f);
 	EXPECT_NEAR(Building->GetPieceStability(Far), 0.38025f, 1e-5f);
+	EXPECT_NEAR(Building->GetPieceStability(Stacked), 0.81f, 1e-5f);
 	EXPECT_EQ(Building->GetCollapseQueue().Num(), 0);
 
 	ASSERT_TRUE(Building->RemovePiece(Base, ETavrinPieceEventType::Demolished));
@@ -145,16 +149,36 @@ TEST_F(TavrinBuildingWork, RemovingAFoundationCollapsesThePiecesAboveInRings)
 	{
 		Scheduled.Add(Entry.PieceId, Entry.Time - Now);
 	}
-	ASSERT_EQ(Scheduled.Num(), 3);
-	EXPECT_NEAR(Scheduled[Near], Delay, 1e-4f);
-	EXPECT_NEAR(Scheduled[Middle], 2.0f * Delay, 1e-4f);
-	EXPECT_NEAR(Scheduled[Far], 3.0f * Delay, 1e-4f);
+	ASSERT_EQ(Scheduled.Num(), 4);
+	const struct
+	{
+		int32 Id;
+		int32 Ring;
+	} Rings[] = { { Near, 1 }, { Stacked, 1 }, { Middle, 2 }, { Far, 3 } };
+	for (const auto& Expected : Rings)
+	{
+		ASSERT_TRUE(Scheduled.Contains(Expected.Id)) << Expected.Id;
+		EXPECT_NEAR(Scheduled[Expected.Id], Expected.Ring * Delay, 1e-4f) << "piece " << Expected.Id;
+	}
 	EXPECT_TRUE(Building->IsCollapsing(Near));
 	EXPECT_EQ(Building->DamagePiece(Near, 10.0f, nullptr, nullptr), 0.0f) << "a collapsing piece takes no damage";
 
+	// The flush that removes the first ring sends its events too: both collapses are heard then.
+	FWorldSoundLog::Get(World.Get()).Reset();
 	World.Tick(Delay * 1.5f);
+	const float FirstRingAt = World.Get()->GetTimeSeconds();
 	EXPECT_FALSE(Building->HasPiece(Near));
+	EXPECT_FALSE(Building->HasPiece(Stacked));
 	EXPECT_TRUE(Building->HasPiece(Middle));
+	EXPECT_EQ(Building->GetPendingEventCount(), 0) << "no collapse's event waits for a later flush";
+	const TArray<FWorldSoundLogEntry>& Heard = FWorldSoundLog::Get(World.Get()).GetEntries();
+	ASSERT_EQ(Heard.Num(), 2);
+	for (const FWorldSoundLogEntry& Sound : Heard)
+	{
+		EXPECT_FLOAT_EQ(Sound.Time, FirstRingAt);
+	}
+	EXPECT_TRUE(Heard[0].Location.Equals(FVector(0, 0, 100), 0.1f) || Heard[1].Location.Equals(FVector(0, 0, 100), 0.1f));
+	EXPECT_TRUE(Heard[0].Location.Equals(FVector(0, 0, 200), 0.1f) || Heard[1].Location.Equals(FVector(0, 0, 200), 0.1f));
 	World.Tick(Delay, 3);
 	EXPECT_FALSE(Building->HasPiece(Middle));
 	EXPECT_FALSE(Building->HasPiece(Far));
@@ -209,6 +233,55 @@ TEST_F(TavrinBuildingWork, TheServerSchedulesPiecesBelowTheMinimumStability)
 		EXPECT_EQ(Built->GetCollapseQueue().Num(), 1 + (Case.bRestingCollapses ? 1 : 0) + (Case.bBesideCollapses ? 1 : 0)) << Case.MinStability;
 	}
 	Settings->MinStability = SavedMinStability;
+}
+
+TEST_F(TavrinBuildingWork, EachStepTakesTheFactorsOfTheSupportingPiecesTier)
+{
+	// A foundation with factors of its own; a floor resting on it and one beside that floor, of a
+	// definition whose two tiers differ in both factors. Every value below differs when a step
+	// reads the supported piece's factors instead.
+	FTierSetup Ground;
+	Ground.Mesh = Mesh(TEXT("SM_Block"));
+	Ground.VerticalSupport = 0.8f;
+	Ground.HorizontalSupport = 0.7f;
+	UTavrinPieceDefinition* Foundation = Definition(TEXT("PD_FactorGround"), { Ground }, FVector(100.0f, 100.0f, 50.0f));
+	Foundation->bIsFoundation = true;
+	FTierSetup Wood;
+	Wood.Mesh = Mesh(TEXT("SM_Block"));
+	FTierSetup Stone;
+	Stone.Mesh = Mesh(TEXT("SM_Block"));
+	Stone.VerticalSupport = 0.5f;
+	Stone.HorizontalSupport = 0.4f;
+	Stone.TierId = TEXT("Stone");
+	UTavrinPieceDefinition* Floor = Definition(TEXT("PD_FactorFloor"), { Wood, Stone });
+
+	Add(Building, Foundation, FVector(0, 0, 0));
+	const int32 Resting = Add(Building, Floor, FVector(0, 0, 100));
+	const int32 Beside = Add(Building, Floor, FVector(300, 0, 100));
+	const struct
+	{
+		int32 RestingTier;
+		int32 BesideTier;
+		float Resting;
+		float Beside;
+	} Cases[] = {
+		{ 0, 0, 0.8f, 0.8f * 0.65f },
+		{ 1, 0, 0.8f, 0.8f * 0.4f },
+		{ 0, 1, 0.8f, 0.8f * 0.65f },
+		{ 1, 1, 0.8f, 0.8f * 0.4f },
+	};
+	for (const auto& Case : Cases)
+	{
+		// Reached by upgrades and downgrades, each of which must bring a recompute.
+		Building->SetPieceTier(Resting, Case.RestingTier);
+		Building->SetPieceTier(Beside, Case.BesideTier);
+		Building->FlushPendingWork();
+		ASSERT_EQ(Building->FindPiece(Resting)->Tier, Case.RestingTier);
+		ASSERT_EQ(Building->FindPiece(Beside)->Tier, Case.BesideTier);
+		EXPECT_NEAR(Building->GetPieceStability(Resting), Case.Resting, 1e-5f) << "tiers " << Case.RestingTier << ", " << Case.BesideTier;
+		EXPECT_NEAR(Building->GetPieceStability(Beside), Case.Beside, 1e-5f) << "tiers " << Case.RestingTier << ", " << Case.BesideTier;
+	}
+	EXPECT_EQ(Building->GetCollapseQueue().Num(), 0);
 }
 
 TEST_F(TavrinBuildingWork, PiecesThatTouchAreNeighboursAndGapsOfSixOrMoreAreNot)

@@ -119,6 +119,29 @@ TEST(NetFastArray, ItemsMovedInsideTheServerArrayKeepTheirIdsAndCauseNoChanges)
 				Inventory.Stacks.MarkArrayDirty();
 			},
 			"PreReplicatedRemove wood=5 of 3|OnRep_Stacks 2", {TEXT("stone"), TEXT("clay")}},
+		{"removing the first and the last in one exchange",
+			[](ANetTestInventory& Inventory)
+			{
+				Inventory.Stacks.Items.RemoveAt(2);
+				Inventory.Stacks.Items.RemoveAt(0);
+				Inventory.Stacks.MarkArrayDirty();
+			},
+			"PreReplicatedRemove wood=5 of 3|PreReplicatedRemove clay=2 of 3|OnRep_Stacks 1", {TEXT("stone")}},
+		{"removing the last two by swap in one exchange",
+			[](ANetTestInventory& Inventory)
+			{
+				Inventory.Stacks.Items.RemoveAtSwap(1);
+				Inventory.Stacks.Items.RemoveAtSwap(1);
+				Inventory.Stacks.MarkArrayDirty();
+			},
+			"PreReplicatedRemove stone=3 of 3|PreReplicatedRemove clay=2 of 3|OnRep_Stacks 1", {TEXT("wood")}},
+		{"removing every stack in one exchange",
+			[](ANetTestInventory& Inventory)
+			{
+				Inventory.Stacks.Items.Reset();
+				Inventory.Stacks.MarkArrayDirty();
+			},
+			"PreReplicatedRemove wood=5 of 3|PreReplicatedRemove stone=3 of 3|PreReplicatedRemove clay=2 of 3|OnRep_Stacks 0", {}},
 		{"an array marked dirty with nothing changed",
 			[](ANetTestInventory& Inventory) { Inventory.Stacks.MarkArrayDirty(); },
 			"", {TEXT("wood"), TEXT("stone"), TEXT("clay")}},
