@@ -103,9 +103,12 @@ FPhysBody::~FPhysBody() = default;
 FPhysSceneBodies::FPhysSceneBodies()
 	: Configuration(std::make_unique<btDefaultCollisionConfiguration>())
 	, Dispatcher(std::make_unique<btCollisionDispatcher>(Configuration.get()))
-	, Broadphase(std::make_unique<btDbvtBroadphase>())
+	, NoPairs(std::make_unique<btNullPairCache>())
+	, Broadphase(std::make_unique<btDbvtBroadphase>(NoPairs.get()))
 	, World(std::make_unique<btCollisionWorld>(Dispatcher.get(), Broadphase.get(), Configuration.get()))
 {
+	// A new body would otherwise walk the tree for the bodies it overlaps, only to pair them.
+	Broadphase->m_deferedcollide = true;
 }
 
 FPhysSceneBodies::~FPhysSceneBodies()

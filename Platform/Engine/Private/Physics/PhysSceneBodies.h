@@ -11,8 +11,9 @@
 class btCollisionObject;
 class btCollisionShape;
 class btCollisionWorld;
-class btDbvtBroadphase;
+struct btDbvtBroadphase;
 class btCollisionDispatcher;
+class btNullPairCache;
 class btDefaultCollisionConfiguration;
 
 namespace TavrinCollision
@@ -70,6 +71,8 @@ private:
 
 	std::unique_ptr<btDefaultCollisionConfiguration> Configuration;
 	std::unique_ptr<btCollisionDispatcher> Dispatcher;
+	/** Queries walk the tree; nothing reads pairs of overlapping bodies, so none are kept. */
+	std::unique_ptr<btNullPairCache> NoPairs;
 	std::unique_ptr<btDbvtBroadphase> Broadphase;
 	std::unique_ptr<btCollisionWorld> World;
 	std::unordered_map<const void*, std::unique_ptr<TavrinCollision::FPhysOwner>> Owners;
