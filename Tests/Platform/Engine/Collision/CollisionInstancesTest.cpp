@@ -1,5 +1,6 @@
 // An instanced mesh whose instances are added, moved, removed and refilled: after every step the
-// scene answers traces and overlaps with exactly the boxes that stand, compared with a plain model.
+// scene answers traces and overlaps with exactly the boxes that stand, compared with a plain model,
+// and has built bodies only for the instances the step changed.
 #include "CoreMinimal.h"
 #include "Engine/World.h"
 #include "Components/InstancedStaticMeshComponent.h"
@@ -139,6 +140,8 @@ namespace
 		EStep Op;
 		int32 Index;
 		TArray<FTransform> Transforms;
+		/** Instances whose bodies the step builds; the others keep theirs. */
+		int32 InstancesBuilt;
 	};
 
 	class FCollisionInstancesTest : public ::testing::TestWithParam<bool>
@@ -272,7 +275,8 @@ namespace
 			if (bHit)
 			{
 				EXPECT_EQ(Hit.GetComponent(), Instances) << StepName;
-				EXPECT_EQ(Expected.count(Hit.Item), 1u) << StepName << " trace from " << *Start.ToString() << " hit " << Hit.Item;
+				// Level hits (two instances in one place) report the lower index, however the bodies came.
+				EXPECT_EQ(Hit.Item, *Expected.begin()) << StepName << " trace from " << *Start.ToString();
 				EXPECT_NEAR(Hit.ImpactPoint[Axis], Entry, 0.01f) << StepName << " trace from " << *Start.ToString();
 			}
 		}
@@ -301,36 +305,41 @@ namespace
 TEST_P(FCollisionInstancesTest, QueriesHitExactlyWhatStandsAfterEveryChange)
 {
 	// A row of blocks 100 apart touch each other's faces; one raised block overlaps three of them.
+	// A refill takes back the bodies of every instance it adds with a transform the clear removed
+	// (as often as it was there), until a frame passes.
 	const TArray<FTransform> Row = { At(0.f, 0.f, 0.f), At(100.f, 0.f, 0.f), At(200.f, 0.f, 0.f), At(300.f, 0.f, 0.f), At(0.f, 100.f, 0.f), At(150.f, 50.f, 60.f) };
 	const FStep Steps[] = {
-		{ "nothing yet", EStep::Tick, 0, {} },
-		{ "one block", EStep::Add, 0, { At(0.f, 0.f, 0.f) } },
-		{ "a touching neighbour", EStep::Add, 0, { At(100.f, 0.f, 0.f) } },
-		{ "more in one call, one overlapping others", EStep::AddBulk, 0, { At(200.f, 0.f, 0.f), At(300.f, 0.f, 0.f), At(0.f, 100.f, 0.f), At(150.f, 50.f, 60.f) } },
-		{ "a block lifted onto the row", EStep::Update, 2, { At(200.f, 0.f, 100.f) } },
-		{ "a block stretched upwards", EStep::Update, 0, { At(0.f, 0.f, 0.f, 2.f) } },
-		{ "moved to where it was", EStep::Update, 0, { At(0.f, 0.f, 0.f) } },
-		{ "one from the middle removed", EStep::Remove, 1, {} },
-		{ "the last removed", EStep::Remove, 4, {} },
-		{ "the first removed", EStep::Remove, 0, {} },
-		{ "refilled with the same", EStep::RefillBulk, 0, Row },
-		{ "refilled with one moved", EStep::RefillBulk, 0, { At(0.f, 0.f, 0.f), At(100.f, 0.f, 0.f), At(200.f, 0.f, 100.f), At(300.f, 0.f, 0.f), At(0.f, 100.f, 0.f), At(150.f, 50.f, 60.f) } },
-		{ "refilled one by one in another order", EStep::RefillOneByOne, 0, { At(150.f, 50.f, 60.f), At(0.f, 100.f, 0.f), At(300.f, 0.f, 0.f), At(200.f, 0.f, 0.f), At(100.f, 0.f, 0.f), At(0.f, 0.f, 0.f) } },
-		{ "refilled with one gone and one twice", EStep::RefillBulk, 0, { At(0.f, 0.f, 0.f), At(0.f, 0.f, 0.f), At(200.f, 0.f, 0.f), At(300.f, 0.f, 0.f), At(0.f, 100.f, 0.f), At(150.f, 50.f, 60.f) } },
-		{ "cleared", EStep::Clear, 0, {} },
-		{ "added back after the clear", EStep::AddBulk, 0, Row },
-		{ "a frame passes", EStep::Tick, 0, {} },
-		{ "cleared again", EStep::Clear, 0, {} },
-		{ "a frame passes with nothing standing", EStep::Tick, 0, {} },
-		{ "added back one by one", EStep::RefillOneByOne, 0, Row },
-		{ "the component moved", EStep::MoveComponent, 0, { At(-2000.f, 300.f, 50.f) } },
-		{ "refilled after the move", EStep::RefillBulk, 0, Row },
-		{ "one added after the refill", EStep::Add, 0, { At(400.f, 0.f, 0.f) } },
-		{ "the last removed after the refill", EStep::Remove, 6, {} },
+		{ "nothing yet", EStep::Tick, 0, {}, 0 },
+		{ "one block", EStep::Add, 0, { At(0.f, 0.f, 0.f) }, 1 },
+		{ "a touching neighbour", EStep::Add, 0, { At(100.f, 0.f, 0.f) }, 1 },
+		{ "more in one call, one overlapping others", EStep::AddBulk, 0, { At(200.f, 0.f, 0.f), At(300.f, 0.f, 0.f), At(0.f, 100.f, 0.f), At(150.f, 50.f, 60.f) }, 4 },
+		{ "a block lifted onto the row", EStep::Update, 2, { At(200.f, 0.f, 100.f) }, 1 },
+		{ "a block stretched upwards", EStep::Update, 0, { At(0.f, 0.f, 0.f, 2.f) }, 1 },
+		{ "moved to where it was", EStep::Update, 0, { At(0.f, 0.f, 0.f) }, 1 },
+		{ "one from the middle removed", EStep::Remove, 1, {}, 0 },
+		{ "the last removed", EStep::Remove, 4, {}, 0 },
+		{ "the first removed", EStep::Remove, 0, {}, 0 },
+		{ "refilled with the same", EStep::RefillBulk, 0, Row, 4 },
+		{ "refilled with one moved", EStep::RefillBulk, 0, { At(0.f, 0.f, 0.f), At(100.f, 0.f, 0.f), At(200.f, 0.f, 100.f), At(300.f, 0.f, 0.f), At(0.f, 100.f, 0.f), At(150.f, 50.f, 60.f) }, 1 },
+		{ "refilled one by one in another order", EStep::RefillOneByOne, 0, { At(150.f, 50.f, 60.f), At(0.f, 100.f, 0.f), At(300.f, 0.f, 0.f), At(200.f, 0.f, 0.f), At(100.f, 0.f, 0.f), At(0.f, 0.f, 0.f) }, 1 },
+		{ "refilled with one gone and one twice", EStep::RefillBulk, 0, { At(0.f, 0.f, 0.f), At(0.f, 0.f, 0.f), At(200.f, 0.f, 0.f), At(300.f, 0.f, 0.f), At(0.f, 100.f, 0.f), At(150.f, 50.f, 60.f) }, 1 },
+		{ "cleared", EStep::Clear, 0, {}, 0 },
+		{ "added back after the clear", EStep::AddBulk, 0, Row, 1 },
+		{ "a frame passes", EStep::Tick, 0, {}, 0 },
+		{ "cleared again", EStep::Clear, 0, {}, 0 },
+		{ "a frame passes with nothing standing", EStep::Tick, 0, {}, 0 },
+		{ "added back after the frame", EStep::AddBulk, 0, Row, 6 },
+		{ "refilled one by one", EStep::RefillOneByOne, 0, Row, 0 },
+		{ "the component moved", EStep::MoveComponent, 0, { At(-2000.f, 300.f, 50.f) }, 6 },
+		{ "refilled after the move", EStep::RefillBulk, 0, Row, 0 },
+		{ "one added after the refill", EStep::Add, 0, { At(400.f, 0.f, 0.f) }, 1 },
+		{ "the last removed after the refill", EStep::Remove, 6, {}, 0 },
 	};
 	for (const FStep& Step : Steps)
 	{
+		const int64 BuiltBefore = World->GetPhysicsScene()->GetNumBodiesCreated();
 		Apply(Step);
+		EXPECT_EQ(World->GetPhysicsScene()->GetNumBodiesCreated() - BuiltBefore, BoxesPerInstance * Step.InstancesBuilt) << Step.Name;
 		ExpectQueriesMatchModel(Step.Name);
 		if (HasFatalFailure())
 		{
