@@ -42,6 +42,10 @@ namespace
 		FVector Offset;
 		std::vector<FTransform> Instances;
 		bool bSwapOnRemove = false;
+		bool bCollision = true;
+
+		/** The instances whose boxes queries see. */
+		int32 NumStanding() const { return bCollision ? static_cast<int32>(Instances.size()) : 0; }
 
 		void Remove(int32 Index)
 		{
@@ -68,7 +72,7 @@ namespace
 		{
 			std::set<int32> Found;
 			OutEntry = bPositive ? BIG_NUMBER : -BIG_NUMBER;
-			for (int32 Instance = 0; Instance < static_cast<int32>(Instances.size()); ++Instance)
+			for (int32 Instance = 0; Instance < NumStanding(); ++Instance)
 			{
 				for (const FModelBox& LocalBox : MeshBoxes)
 				{
@@ -101,7 +105,7 @@ namespace
 		std::set<int32> Overlapping(const FVector& Center, const FVector& Extent) const
 		{
 			std::set<int32> Found;
-			for (int32 Instance = 0; Instance < static_cast<int32>(Instances.size()); ++Instance)
+			for (int32 Instance = 0; Instance < NumStanding(); ++Instance)
 			{
 				for (const FModelBox& LocalBox : MeshBoxes)
 				{
@@ -131,6 +135,8 @@ namespace
 		RefillBulk,
 		RefillOneByOne,
 		MoveComponent,
+		CollisionOff,
+		CollisionOn,
 		Tick,
 	};
 
@@ -220,6 +226,11 @@ namespace
 				Model.Offset = Step.Transforms[0].GetTranslation();
 				Instances->SetWorldLocation(Model.Offset);
 				break;
+			case EStep::CollisionOff:
+			case EStep::CollisionOn:
+				Model.bCollision = Step.Op == EStep::CollisionOn;
+				Instances->SetCollisionEnabled(Model.bCollision ? ECollisionEnabled::QueryAndPhysics : ECollisionEnabled::NoCollision);
+				break;
 			case EStep::Tick:
 				World->Tick(LEVELTICK_All, 0.1f);
 				break;
@@ -230,7 +241,7 @@ namespace
 		void ExpectQueriesMatchModel(const char* StepName) const
 		{
 			ASSERT_EQ(Instances->GetInstanceCount(), static_cast<int32>(Model.Instances.size())) << StepName;
-			EXPECT_EQ(World->GetPhysicsScene()->GetNumBodies(), BoxesPerInstance * static_cast<int32>(Model.Instances.size())) << StepName;
+			EXPECT_EQ(World->GetPhysicsScene()->GetNumBodies(), BoxesPerInstance * Model.NumStanding()) << StepName;
 			const FVector& O = Model.Offset;
 			for (float X = -97.f; X < 500.f; X += 20.f)
 			{
@@ -334,6 +345,11 @@ TEST_P(FCollisionInstancesTest, QueriesHitExactlyWhatStandsAfterEveryChange)
 		{ "refilled after the move", EStep::RefillBulk, 0, Row, 0 },
 		{ "one added after the refill", EStep::Add, 0, { At(400.f, 0.f, 0.f) }, 1 },
 		{ "the last removed after the refill", EStep::Remove, 6, {}, 0 },
+		{ "collision switched off", EStep::CollisionOff, 0, {}, 0 },
+		{ "one added without collision", EStep::Add, 0, { At(400.f, 100.f, 0.f) }, 0 },
+		{ "refilled without collision", EStep::RefillBulk, 0, Row, 0 },
+		{ "collision switched on", EStep::CollisionOn, 0, {}, 6 },
+		{ "one moved with collision back", EStep::Update, 5, { At(150.f, 50.f, 0.f) }, 1 },
 	};
 	for (const FStep& Step : Steps)
 	{
