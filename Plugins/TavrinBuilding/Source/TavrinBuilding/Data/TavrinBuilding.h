@@ -27,6 +27,20 @@ struct FTavrinBuildingSaveData;
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FTavrinBuildingPieceSignature, ATavrinBuilding*, Building, int32, PieceId);
 
+// Where a building's flushes of pending work spent their time, step by step (seconds, summed over
+// every flush since the building began), so that profiling can tell which step grows with the
+// building.
+struct TAVRINBUILDING_API FTavrinFlushTimings
+{
+	int64 Flushes = 0;
+	double IdMap = 0.0;
+	double RenderBatches = 0.0;
+	double Bounds = 0.0;
+	double Stability = 0.0;
+	double Collapses = 0.0;
+	double Events = 0.0;
+};
+
 // One temporary node of the building-wide stability computation.
 struct TAVRINBUILDING_API FTavrinStabilityNode
 {
@@ -218,6 +232,7 @@ public:
 	int32 GetNextPieceId() const { return NextPieceId; }
 	int32 GetSpatialCellCount() const { return SpatialCells.Num(); }
 	int32 GetKnownPieceTier(int32 PieceId) const;
+	const FTavrinFlushTimings& GetFlushTimings() const { return FlushTimings; }
 
 	// The best product of support factors along any chain from a grounded node.
 	static void SolveStability(const TArray<FTavrinStabilityNode>& Nodes, ETavrinStabilityMode Mode, TArray<float>& OutValues);
@@ -272,6 +287,7 @@ private:
 	TArray<FTavrinCollapseEntry> CollapseQueue;
 	TSet<int32> CollapsingIds;
 	TArray<FTavrinPieceEvent> PendingEvents;
+	FTavrinFlushTimings FlushTimings;
 
 	// Kept as pieces are added, so that radial damage need not scan the definitions per event.
 	float MaxPieceRadius = 0.0f;

@@ -5,6 +5,7 @@
 #include "Data/TavrinBuilding.h"
 
 #include "Engine/World.h"
+#include "HAL/PlatformTime.h"
 #include "Data/TavrinPieceDefinition.h"
 #include "Data/TavrinSettings.h"
 #include "World/TavrinBuildingSubsystem.h"
@@ -53,20 +54,34 @@ void ATavrinBuilding::QueuePieceEvent(ETavrinPieceEventType Type, const FTavrinP
 
 void ATavrinBuilding::FlushPendingWork()
 {
+	// Each step's time is summed for profiling; reading the clock costs far less than any step.
+	FTavrinFlushTimings& Timings = FlushTimings;
+	++Timings.Flushes;
+	double StepStart = FPlatformTime::Seconds();
+	auto EndStep = [&StepStart](double& Into)
+	{
+		const double Now = FPlatformTime::Seconds();
+		Into += Now - StepStart;
+		StepStart = Now;
+	};
 	if (bIdMapDirty)
 	{
 		RebuildIdMap();
 	}
+	EndStep(Timings.IdMap);
 	FlushRenderBatches();
+	EndStep(Timings.RenderBatches);
 	if (bBoundsDirty)
 	{
 		RecomputeBounds();
 	}
+	EndStep(Timings.Bounds);
 	if (bStabilityDirty)
 	{
 		bStabilityDirty = false;
 		RecomputeStability();
 	}
+	EndStep(Timings.Stability);
 	if (HasAuthority())
 	{
 		const float Now = GetWorldTime();
@@ -87,7 +102,9 @@ void ATavrinBuilding::FlushPendingWork()
 				RemovePiece(Id, ETavrinPieceEventType::Collapsed);
 			}
 		}
+		EndStep(Timings.Collapses);
 		SendPendingEvents();
+		EndStep(Timings.Events);
 		if (DestroyAt > 0.0f)
 		{
 			if (Pieces.Items.Num() == 0 && Now >= DestroyAt)
