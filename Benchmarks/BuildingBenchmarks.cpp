@@ -1,15 +1,18 @@
 // Where a building's work grows with its size: the AddPiece call and the flush that follows it,
-// the first flush after a bulk add, one removal and its flush, the full collapse of a tower, a
-// client receiving a large building, and the memory a piece costs.
+// the first flush after a bulk add, the removal of a pillar (its render batch holds only it) and
+// of a wall (its batch holds thousands) with their flushes, the full collapse of a tower, a client
+// receiving a large building, and the memory a piece costs.
 //
 // The bases are grids of square foundations (300 units) with two walls per cell (on the +X and +Y
 // edges) and a floor on top, so every piece has real contacts: walls touch their foundation, the
 // next cell's foundation and their floor; floors touch each other. The definitions get the default
-// piece set's shapes and sizes through ApplyShape and one mesh per kind, the way the default
-// content does, so that hulls, contacts, stability and instancing all do their real work.
+// piece set's shapes and sizes through ApplyShape and one mesh per kind whose collision is one box
+// from the piece's layout, the way the default content does, so that hulls, contacts, stability,
+// instancing and the collision scene's bodies all do their real work.
 //
 // Times of single calls use manual timing (a steady clock around the call only), because the
-// set-up and clean-up between calls cost far more than the call itself.
+// set-up and clean-up between calls cost far more than the call itself. Benchmarks that time a
+// flush report where it went, step by step (step_*_us, per timed flush).
 #include "CoreMinimal.h"
 #include "Engine/NetConnection.h"
 #include "Engine/NetDriver.h"
@@ -46,33 +49,48 @@ namespace
 	constexpr float CellSize = 300.0f;
 	constexpr float WallHeight = 300.0f;
 
-	UStaticMesh* MakeMesh(const TCHAR* Name)
+	// A definition with the shape's layout, and its one tier's mesh collides with the layout's
+	// boxes, as the default content's meshes do.
+	UTavrinPieceDefinition* MakeDefinition(const FString& Name, ETavrinShape Shape)
 	{
-		UPackage* Package = CreatePackage(*FString::Printf(TEXT("/Game/TavrinScaleBenchmarks/%s"), Name));
-		return NewObject<UStaticMesh>(Package, FName(Name), RF_Public | RF_Standalone);
-	}
-
-	UTavrinPieceDefinition* MakeDefinition(const TCHAR* Name, ETavrinShape Shape, UStaticMesh* Mesh)
-	{
-		UPackage* Package = CreatePackage(*FString::Printf(TEXT("/Game/TavrinScaleBenchmarks/%s"), Name));
-		UTavrinPieceDefinition* Definition = NewObject<UTavrinPieceDefinition>(Package, FName(Name), RF_Public | RF_Standalone);
-		Definition->PieceId = FName(Name);
+		UPackage* Package = CreatePackage(*FString::Printf(TEXT("/Game/TavrinScaleBenchmarks/PD_%s"), *Name));
+		UTavrinPieceDefinition* Definition = NewObject<UTavrinPieceDefinition>(Package, FName(*(TEXT("PD_") + Name)), RF_Public | RF_Standalone);
+		Definition->PieceId = FName(*Name);
 		Definition->Shape = Shape;
 		Definition->ApplyShape();
+
+		UPackage* MeshPackage = CreatePackage(*FString::Printf(TEXT("/Game/TavrinScaleBenchmarks/SM_%s"), *Name));
+		UStaticMesh* Mesh = NewObject<UStaticMesh>(MeshPackage, FName(*(TEXT("SM_") + Name)), RF_Public | RF_Standalone);
+		FBox Bounds(ForceInit);
+		for (const FTavrinBox& Box : Definition->Boxes)
+		{
+			FKBoxElem& Elem = Mesh->CollisionBoxes.AddDefaulted_GetRef();
+			Elem.Center = Box.Center;
+			Elem.Rotation = Box.Rotation;
+			Elem.X = Box.Extent.X * 2.0f;
+			Elem.Y = Box.Extent.Y * 2.0f;
+			Elem.Z = Box.Extent.Z * 2.0f;
+			Bounds += Elem.CalcAABB(FTransform::Identity, 1.0f);
+		}
+		Mesh->LocalBounds = Bounds;
+
 		FTavrinTier& Tier = Definition->Tiers.AddDefaulted_GetRef();
 		Tier.TierId = FName(TEXT("Wood"));
 		Tier.Mesh = Mesh;
 		return Definition;
 	}
 
-	// The kinds a base is made of, made once for the whole program. The pillar has a mesh of its
+	// Pillars that can stand in the middle of a base at once, each with a mesh of its own.
+	constexpr int32 MaxMiddlePillars = 25;
+
+	// The kinds a base is made of, made once for the whole program. Each pillar has a mesh of its
 	// own, so a removal of it redraws a batch of one.
 	struct FPieceKit
 	{
 		UTavrinPieceDefinition* Foundation = nullptr;
 		UTavrinPieceDefinition* Wall = nullptr;
 		UTavrinPieceDefinition* Floor = nullptr;
-		UTavrinPieceDefinition* Pillar = nullptr;
+		TArray<UTavrinPieceDefinition*> Pillars;
 
 		static const FPieceKit& Get()
 		{
@@ -83,12 +101,54 @@ namespace
 	private:
 		FPieceKit()
 		{
-			Foundation = MakeDefinition(TEXT("PD_ScaleFoundation"), ETavrinShape::SquareFoundation, MakeMesh(TEXT("SM_ScaleFoundation")));
-			Wall = MakeDefinition(TEXT("PD_ScaleWall"), ETavrinShape::Wall, MakeMesh(TEXT("SM_ScaleWall")));
-			Floor = MakeDefinition(TEXT("PD_ScaleFloor"), ETavrinShape::SquareFloor, MakeMesh(TEXT("SM_ScaleFloor")));
-			Pillar = MakeDefinition(TEXT("PD_ScalePillar"), ETavrinShape::Pillar, MakeMesh(TEXT("SM_ScalePillar")));
+			Foundation = MakeDefinition(TEXT("ScaleFoundation"), ETavrinShape::SquareFoundation);
+			Wall = MakeDefinition(TEXT("ScaleWall"), ETavrinShape::Wall);
+			Floor = MakeDefinition(TEXT("ScaleFloor"), ETavrinShape::SquareFloor);
+			for (int32 Index = 0; Index < MaxMiddlePillars; ++Index)
+			{
+				Pillars.Add(MakeDefinition(FString::Printf(TEXT("ScalePillar%d"), Index), ETavrinShape::Pillar));
+			}
 		}
 	};
+
+	// The flush steps of the timed flushes, summed; reported per flush. Start before and Stop after
+	// what is timed.
+	struct FFlushSteps
+	{
+		FTavrinFlushTimings Sum;
+		FTavrinFlushTimings Before;
+
+		void Start(const ATavrinBuilding* Building)
+		{
+			Before = Building->GetFlushTimings();
+		}
+
+		void Stop(const ATavrinBuilding* Building)
+		{
+			const FTavrinFlushTimings& After = Building->GetFlushTimings();
+			Sum.Flushes += After.Flushes - Before.Flushes;
+			Sum.IdMap += After.IdMap - Before.IdMap;
+			Sum.RenderBatches += After.RenderBatches - Before.RenderBatches;
+			Sum.Bounds += After.Bounds - Before.Bounds;
+			Sum.Stability += After.Stability - Before.Stability;
+			Sum.Collapses += After.Collapses - Before.Collapses;
+			Sum.Events += After.Events - Before.Events;
+		}
+
+		// Per timed flush, or per Rounds when given.
+		void Report(benchmark::State& State, int64 Rounds = 0) const
+		{
+			const double Per = 1e6 / double(FMath::Max<int64>(Rounds > 0 ? Rounds : Sum.Flushes, 1));
+			State.counters["step_idmap_us"] = Sum.IdMap * Per;
+			State.counters["step_render_us"] = Sum.RenderBatches * Per;
+			State.counters["step_bounds_us"] = Sum.Bounds * Per;
+			State.counters["step_stability_us"] = Sum.Stability * Per;
+			State.counters["step_collapses_us"] = Sum.Collapses * Per;
+			State.counters["step_events_us"] = Sum.Events * Per;
+		}
+	};
+
+
 
 	struct FPlacement
 	{
@@ -168,13 +228,6 @@ namespace
 		return FMath::Max(0, Layout.Num() / 8);
 	}
 
-	// A +X wall near the middle of the layout: its floor keeps the +Y wall, so removing it
-	// collapses nothing.
-	int32 MiddleWallIndex(const TArray<FPlacement>& Layout)
-	{
-		return MiddleCell(Layout) * 4 + 1;
-	}
-
 	// Sets the settings' stability mode for one benchmark and restores it afterwards.
 	class FScopedStabilityMode
 	{
@@ -250,15 +303,19 @@ static void BM_BuildingFlushAfterAddPiece(benchmark::State& State)
 	AddLayout(Building, MakeBaseLayout(int32(State.range(0))));
 	Building->FlushPendingWork();
 	const FPlacement Extra = ExtraWall();
+	FFlushSteps Steps;
 	for (auto _ : State)
 	{
 		const int32 Id = AddPlacement(Building, Extra);
+		Steps.Start(Building);
 		const FClock::time_point Start = FClock::now();
 		Building->FlushPendingWork();
 		State.SetIterationTime(SecondsSince(Start));
+		Steps.Stop(Building);
 		Building->RemovePiece(Id, ETavrinPieceEventType::Demolished);
 		Building->FlushPendingWork();
 	}
+	Steps.Report(State);
 }
 BENCHMARK(BM_BuildingFlushAfterAddPiece)->Apply(SizeArgs)->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond);
 
@@ -286,70 +343,178 @@ BENCHMARK(BM_BuildingFirstFlushAfterBulkAdd)->Apply(SizeArgs)->UseManualTime()->
 
 namespace
 {
-	// One removal that collapses nothing and the flush after it, in a standalone world (no network
-	// traffic); the piece is put back untimed after each round. Counters split removal and flush.
-	void RunRemoveAndFlush(benchmark::State& State, ATavrinBuilding* Building, const FPlacement& Placement, int32 Id)
+	// A base of N pieces in which Count pillars, each the only instance of its mesh, stand on the
+	// foundations of the middle cells and follow each other in the middle of the record array.
+	// Each round takes the next of them out of the middle; once all have been taken (and put back
+	// at the end of the array), the base is built again, untimed.
+	class FMiddlePillars
 	{
-		const int32 Count = Building->GetPieceCount();
-		double RemoveSeconds = 0.0;
-		double FlushSeconds = 0.0;
-		for (auto _ : State)
+	public:
+		FMiddlePillars(const FBenchWorld& InWorld, int32 Pieces)
+			: World(InWorld), Count(FMath::Clamp(Pieces / 20, 1, MaxMiddlePillars))
 		{
+			Layout = MakeBaseLayout(Pieces - Count);
+			const int32 Cell = MiddleCell(Layout);
+			TArray<FPlacement> Pillars;
+			for (int32 Index = 0; Index < Count; ++Index)
+			{
+				Pillars.Add({ FPieceKit::Get().Pillars[Index], Layout[(Cell + Index) * 4].Transform });
+			}
+			Layout.Insert(Pillars, Cell * 4);
+			PillarAt = Cell * 4;
+			Build();
+		}
+
+		// The pillar to take next; builds the base again when every pillar has been taken once.
+		int32 Next()
+		{
+			if (Taken == Count)
+			{
+				Building->Destroy();
+				Build();
+			}
+			return Ids[PillarAt + Taken];
+		}
+
+		// Puts the pillar just removed back, at the end of the record array, and flushes.
+		void PutBack()
+		{
+			Ids[PillarAt + Taken] = AddPlacement(Building, Layout[PillarAt + Taken]);
+			Building->FlushPendingWork();
+			++Taken;
+		}
+
+		ATavrinBuilding* Building = nullptr;
+
+	private:
+		void Build()
+		{
+			Building = World.SpawnBuilding();
+			Ids = AddLayout(Building, Layout);
+			Building->FlushPendingWork();
+			Taken = 0;
+		}
+
+		const FBenchWorld& World;
+		int32 Count;
+		TArray<FPlacement> Layout;
+		TArray<int32> Ids;
+		int32 PillarAt = 0;
+		int32 Taken = 0;
+	};
+
+	// Timed: one removal and the flush after it; checks that nothing collapsed. Counters split
+	// removal and flush.
+	struct FRemovalTimes
+	{
+		double Remove = 0.0;
+		double Flush = 0.0;
+		FFlushSteps Steps;
+
+		bool Run(benchmark::State& State, ATavrinBuilding* Building, int32 Id)
+		{
+			const int32 Count = Building->GetPieceCount();
+			Steps.Start(Building);
 			const FClock::time_point Start = FClock::now();
 			const bool bRemoved = Building->RemovePiece(Id, ETavrinPieceEventType::Demolished);
 			const FClock::time_point Removed = FClock::now();
 			Building->FlushPendingWork();
 			const FClock::time_point Flushed = FClock::now();
 			State.SetIterationTime(SecondsBetween(Start, Flushed));
-			RemoveSeconds += SecondsBetween(Start, Removed);
-			FlushSeconds += SecondsBetween(Removed, Flushed);
+			Steps.Stop(Building);
+			Remove += SecondsBetween(Start, Removed);
+			Flush += SecondsBetween(Removed, Flushed);
 			if (!bRemoved || Building->GetPieceCount() != Count - 1 || Building->GetCollapseQueue().Num() != 0)
 			{
 				State.SkipWithError("the removal did not leave the rest of the building standing");
-				break;
+				return false;
 			}
-			Id = AddPlacement(Building, Placement);
-			Building->FlushPendingWork();
+			return true;
 		}
-		const double Iterations = double(FMath::Max<int64>(State.iterations(), 1));
-		State.counters["remove_us"] = RemoveSeconds * 1e6 / Iterations;
-		State.counters["flush_us"] = FlushSeconds * 1e6 / Iterations;
-	}
+
+		void Report(benchmark::State& State) const
+		{
+			const double Iterations = double(FMath::Max<int64>(State.iterations(), 1));
+			State.counters["remove_us"] = Remove * 1e6 / Iterations;
+			State.counters["flush_us"] = Flush * 1e6 / Iterations;
+			Steps.Report(State);
+		}
+	};
 }
 
-// A wall in the middle of the base (its batch holds half of all pieces). Complexity: the per-piece
-// slope over the three sizes.
-static void BM_BuildingRemoveAndFlush(benchmark::State& State)
+// A pillar from the middle of the record array, the only instance of its mesh, removed with its
+// flush (in a standalone world: no network traffic); it is put back, at the end, untimed.
+static void BM_BuildingRemovePillarAndFlush(benchmark::State& State)
+{
+	FBenchWorld World;
+	FMiddlePillars Base(World, int32(State.range(0)));
+	FRemovalTimes Times;
+	for (auto _ : State)
+	{
+		if (!Times.Run(State, Base.Building, Base.Next()))
+		{
+			break;
+		}
+		Base.PutBack();
+	}
+	Times.Report(State);
+	State.counters["pieces"] = double(Base.Building->GetPieceCount() + 1);
+}
+BENCHMARK(BM_BuildingRemovePillarAndFlush)->Apply(SizeArgs)->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond);
+
+// A +X wall from the middle of the record array (its batch holds half of all pieces and is
+// refilled): second argument 0 = removed with its flush, then put back untimed; 1 = first removed
+// untimed, then added back with its flush (appended to the batch). Each round takes the wall of the
+// next middle cell (its floor keeps the cell's +Y wall, so nothing collapses).
+static void BM_BuildingWallAndFlush(benchmark::State& State)
 {
 	FBenchWorld World;
 	ATavrinBuilding* Building = World.SpawnBuilding();
 	const TArray<FPlacement> Layout = MakeBaseLayout(int32(State.range(0)));
-	const TArray<int32> Ids = AddLayout(Building, Layout);
+	TArray<int32> Ids = AddLayout(Building, Layout);
 	Building->FlushPendingWork();
-	const int32 Index = MiddleWallIndex(Layout);
-	RunRemoveAndFlush(State, Building, Layout[Index], Ids[Index]);
-	State.SetComplexityN(State.range(0));
+	const bool bAdd = State.range(1) != 0;
+	const int32 FirstCell = MiddleCell(Layout);
+	const int32 Cells = Layout.Num() / 4;
+	FRemovalTimes Times;
+	double Add = 0.0;
+	int32 Round = 0;
+	for (auto _ : State)
+	{
+		const int32 Index = (FirstCell + Round % FMath::Max(1, Cells - FirstCell)) * 4 + 1;
+		++Round;
+		if (bAdd)
+		{
+			Building->RemovePiece(Ids[Index], ETavrinPieceEventType::Demolished);
+			Building->FlushPendingWork();
+			Times.Steps.Start(Building);
+			const FClock::time_point Start = FClock::now();
+			Ids[Index] = AddPlacement(Building, Layout[Index]);
+			const FClock::time_point Added = FClock::now();
+			Building->FlushPendingWork();
+			State.SetIterationTime(SecondsSince(Start));
+			Times.Steps.Stop(Building);
+			Add += SecondsBetween(Start, Added);
+			continue;
+		}
+		if (!Times.Run(State, Building, Ids[Index]))
+		{
+			break;
+		}
+		Ids[Index] = AddPlacement(Building, Layout[Index]);
+		Building->FlushPendingWork();
+	}
+	if (bAdd)
+	{
+		State.counters["add_us"] = Add * 1e6 / double(FMath::Max<int64>(State.iterations(), 1));
+		Times.Steps.Report(State);
+	}
+	else
+	{
+		Times.Report(State);
+	}
 }
-BENCHMARK(BM_BuildingRemoveAndFlush)->Apply(SizeArgs)->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
-
-// Where that flush goes, at 10,000 pieces, by taking parts away: 0 = a pillar on a middle
-// foundation, the only instance of its mesh (its batch is redrawn alone); 1 = the same with
-// stability off (no solve and no collapse scan). Against the wall above: the difference to 0 is
-// the redraw of a 5,000-instance batch, 0 minus 1 the stability solve, and 1 what stays (id map,
-// bounds recompute, stability nodes, the event).
-static void BM_BuildingRemoveAndFlushParts(benchmark::State& State)
-{
-	FScopedStabilityMode Mode(State.range(0) == 1 ? ETavrinStabilityMode::Off : ETavrinStabilityMode::Weight);
-	FBenchWorld World;
-	ATavrinBuilding* Building = World.SpawnBuilding();
-	const TArray<FPlacement> Layout = MakeBaseLayout(10000);
-	AddLayout(Building, Layout);
-	const FPlacement Pillar = { FPieceKit::Get().Pillar, Layout[MiddleCell(Layout) * 4].Transform };
-	const int32 Id = AddPlacement(Building, Pillar);
-	Building->FlushPendingWork();
-	RunRemoveAndFlush(State, Building, Pillar, Id);
-}
-BENCHMARK(BM_BuildingRemoveAndFlushParts)->Arg(0)->Arg(1)->UseManualTime()->Iterations(50)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildingWallAndFlush)->ArgsProduct({ { 100, 1000, 10000 }, { 0, 1 } })->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond);
 
 namespace
 {
@@ -459,17 +624,20 @@ static void BM_BuildingTowerCollapse(benchmark::State& State)
 }
 BENCHMARK(BM_BuildingTowerCollapse)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// A dedicated server and one client that has joined and settled; then the server builds a
-// 10,000-piece base (flushed there) and the host steps until the client holds every piece with
-// the server's render counts. Timed: those steps. Counters: the building's bytes to the client
-// per piece (the driver's figures for the building class), the connection's bytes per piece,
-// and the steps it took.
+// A dedicated server and one client that has joined and settled; then the server builds a base
+// of N pieces (flushed there) and the host steps until the client holds every piece with the
+// server's render counts. Timed: those steps (the server's send, the client's receive and its
+// flushes). Counters: that time per piece, the client's flush steps (summed over the steps, per
+// iteration), the building's bytes to the client per piece (the driver's figures for the building
+// class), the connection's bytes per piece, and the steps it took.
 static void BM_BuildingClientReceive(benchmark::State& State)
 {
 	const TArray<FPlacement> Layout = MakeBaseLayout(int32(State.range(0)));
 	double BuildingBytes = 0.0;
 	double ConnectionBytes = 0.0;
+	double SettleSeconds = 0.0;
 	int64 Steps = 0;
+	FFlushSteps ClientSteps;
 	for (auto _ : State)
 	{
 		State.PauseTiming();
@@ -487,6 +655,7 @@ static void BM_BuildingClientReceive(benchmark::State& State)
 		const FString ServerStats = Building->GetRenderStats();
 		State.ResumeTiming();
 
+		const FClock::time_point Start = FClock::now();
 		bool bSettled = false;
 		for (int32 Step = 0; Step < 100 && !bSettled; ++Step)
 		{
@@ -494,6 +663,12 @@ static void BM_BuildingClientReceive(benchmark::State& State)
 			++Steps;
 			const ATavrinBuilding* Replica = Host.FindReplica(0, Building);
 			bSettled = Replica && Replica->GetPieceCount() == Layout.Num() && Replica->GetRenderStats() == ServerStats && !Replica->IsActorTickEnabled();
+		}
+		SettleSeconds += SecondsSince(Start);
+		if (const ATavrinBuilding* Replica = Host.FindReplica(0, Building))
+		{
+			// The replica began with this receive: its totals are this iteration's.
+			ClientSteps.Stop(Replica);
 		}
 
 		State.PauseTiming();
@@ -507,11 +682,13 @@ static void BM_BuildingClientReceive(benchmark::State& State)
 		State.ResumeTiming();
 	}
 	const double Iterations = double(FMath::Max<int64>(State.iterations(), 1));
+	State.counters["settle_us_per_piece"] = SettleSeconds * 1e6 / (Iterations * double(Layout.Num()));
+	ClientSteps.Report(State, int64(Iterations));
 	State.counters["building_bytes_per_piece"] = BuildingBytes / (Iterations * double(Layout.Num()));
 	State.counters["connection_bytes_per_piece"] = ConnectionBytes / (Iterations * double(Layout.Num()));
 	State.counters["steps"] = double(Steps) / Iterations;
 }
-BENCHMARK(BM_BuildingClientReceive)->Arg(10000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildingClientReceive)->Arg(1000)->Arg(10000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 namespace
 {

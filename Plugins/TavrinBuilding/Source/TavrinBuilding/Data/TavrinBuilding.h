@@ -15,6 +15,7 @@
 #include "Data/TavrinTypes.h"
 #include "Data/TavrinAccessRecords.h"
 #include "Data/TavrinPiece.h"
+#include "Data/TavrinStabilityGraph.h"
 #include "World/TavrinHull.h"
 #include "TavrinBuilding.generated.h"
 
@@ -27,15 +28,18 @@ struct FTavrinBuildingSaveData;
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FTavrinBuildingPieceSignature, ATavrinBuilding*, Building, int32, PieceId);
 
-// One temporary node of the building-wide stability computation.
-struct TAVRINBUILDING_API FTavrinStabilityNode
+// Where a building's flushes of pending work spent their time, step by step (seconds, summed over
+// every flush since the building began), so that profiling can tell which step grows with the
+// building.
+struct TAVRINBUILDING_API FTavrinFlushTimings
 {
-	float Z = 0.0f;
-	bool bGrounded = false;
-	bool bUsesStability = true;
-	float VerticalSupport = 0.9f;
-	float HorizontalSupport = 0.65f;
-	TArray<int32> Neighbors;
+	int64 Flushes = 0;
+	double IdMap = 0.0;
+	double RenderBatches = 0.0;
+	double Bounds = 0.0;
+	double Stability = 0.0;
+	double Collapses = 0.0;
+	double Events = 0.0;
 };
 
 UCLASS(NotPlaceable)
@@ -218,9 +222,18 @@ public:
 	int32 GetNextPieceId() const { return NextPieceId; }
 	int32 GetSpatialCellCount() const { return SpatialCells.Num(); }
 	int32 GetKnownPieceTier(int32 PieceId) const;
+	const FTavrinFlushTimings& GetFlushTimings() const { return FlushTimings; }
 
 	// The best product of support factors along any chain from a grounded node.
 	static void SolveStability(const TArray<FTavrinStabilityNode>& Nodes, ETavrinStabilityMode Mode, TArray<float>& OutValues);
+
+	// The full solve over the building as it stands, one value per record in array order, storing
+	// nothing: what the kept values and every later flush's are checked against.
+	void SolveStabilityInFull(TArray<float>& OutValues);
+	// Flushes re-solve only what their changes can reach, unless this is turned off; then every
+	// flush that has stability to recompute solves the whole building.
+	void SetIncrementalStability(bool bEnabled);
+	const FTavrinStabilityGraph& GetStabilityGraph() const { return StabilityGraph; }
 
 	// Events split into consecutive sends of at most 48, in queue order.
 	static TArray<TArray<FTavrinPieceEvent>> MakeEventBatches(const TArray<FTavrinPieceEvent>& Events);
@@ -272,6 +285,11 @@ private:
 	TArray<FTavrinCollapseEntry> CollapseQueue;
 	TSet<int32> CollapsingIds;
 	TArray<FTavrinPieceEvent> PendingEvents;
+	FTavrinFlushTimings FlushTimings;
+	FTavrinStabilityGraph StabilityGraph;
+	bool bIncrementalStability = true;
+	// Every record holds 1.0 since a recompute in the mode that ignores stability.
+	bool bStabilityOffApplied = false;
 
 	// Kept as pieces are added, so that radial damage need not scan the definitions per event.
 	float MaxPieceRadius = 0.0f;
@@ -318,7 +336,19 @@ private:
 	void RecomputeStability();
 	// The solve on nodes whose neighbours are listed in one flat array: node I's neighbours are
 	// NeighborIndices[NeighborStart[I] .. NeighborStart[I + 1]); the nodes' own lists are ignored.
-	static void SolveStabilityFlat(const TArray<FTavrinStabilityNode>& Nodes, const TArray<int32>& NeighborStart, const TArray<int32>& NeighborIndices, ETavrinStabilityMode Mode, TArray<float>& OutValues);
+	// OutParents, when given, gets for each node the node its value came from (-1 for none).
+	static void SolveStabilityFlat(const TArray<FTavrinStabilityNode>& Nodes, const TArray<int32>& NeighborStart, const TArray<int32>& NeighborIndices, ETavrinStabilityMode Mode, TArray<float>& OutValues, TArray<int32>* OutParents = nullptr);
+	// A record's node, without its neighbours.
+	void MakeStabilityNode(const FTavrinPiece& Piece, FTavrinStabilityNode& OutNode) const;
+	// One node per record in array order, with the neighbours of each as indices into the array.
+	void BuildStabilityNodes(TArray<FTavrinStabilityNode>& OutNodes, TArray<int32>& OutNeighborStart, TArray<int32>& OutNeighborIndices);
+	void RecomputeStabilityInFull(ETavrinStabilityMode Mode, float MinStability);
+	// False when the kept graph cannot answer; nothing is changed then.
+	bool RecomputeStabilityByParts(ETavrinStabilityMode Mode, float MinStability);
+	// Schedules the unstable pieces among the records at Indices, which are in array order.
+	void ScheduleCollapses(const TArray<int32>& Indices, float MinStability);
+	// The graph's record of an added piece, with its links.
+	void NoteStabilityNodeAdded(const FTavrinPiece& Piece);
 	void RecomputeBounds();
 	void SendPendingEvents();
 	void NotifyUpkeepInfoDirty();

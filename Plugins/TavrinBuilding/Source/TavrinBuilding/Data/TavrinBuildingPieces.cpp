@@ -252,6 +252,7 @@ bool ATavrinBuilding::SetPieceTier(int32 PieceId, int32 NewTier)
 	{
 		Actor->SetTier(Clamped);
 	}
+	StabilityGraph.SetSupport(PieceId, Definition->GetTier(Clamped).VerticalSupport, Definition->GetTier(Clamped).HorizontalSupport);
 	bStabilityDirty = true;
 	ForceNetUpdate();
 	OnPieceChanged.Broadcast(this, PieceId);

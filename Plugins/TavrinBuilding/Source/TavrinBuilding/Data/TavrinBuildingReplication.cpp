@@ -81,6 +81,8 @@ void ATavrinBuilding::RefreshDerivedPieces()
 	}
 	DerivedRoot = Root;
 	DerivedPieces.Reset();
+	// Every piece's height has moved with the root.
+	StabilityGraph.Invalidate();
 	for (const FTavrinPiece& Piece : Pieces.Items)
 	{
 		if (Piece.Piece && KnownPieces.Contains(Piece.Id))
@@ -114,6 +116,7 @@ void ATavrinBuilding::HandlePieceAdded(const FTavrinPiece& Piece)
 	RefreshDerivedPieces();
 	const FDerivedPiece& Derived = DerivedPieces.Add(Piece.Id, ComputeDerived(Piece));
 	LinkNeighbors(Piece, Derived.ContactHulls);
+	NoteStabilityNodeAdded(Piece);
 	if (!Piece.IsActorBacked())
 	{
 		PendingInstanceIds.Add(Piece.Id);
@@ -183,6 +186,8 @@ void ATavrinBuilding::HandlePieceChanged(const FTavrinPiece& Piece)
 		if (*Known != Piece.Tier)
 		{
 			AdoptKnownTier(Piece);
+			const FTavrinTier& Tier = Piece.Piece->GetTier(Piece.Tier);
+			StabilityGraph.SetSupport(Piece.Id, Tier.VerticalSupport, Tier.HorizontalSupport);
 			bStabilityDirty = true;
 		}
 		OnPieceChanged.Broadcast(this, Piece.Id);
@@ -196,6 +201,8 @@ void ATavrinBuilding::HandlePieceChanged(const FTavrinPiece& Piece)
 
 void ATavrinBuilding::HandlePieceRemoved(const FTavrinPiece& Piece)
 {
+	// The stability graph holds every record, announced or not.
+	StabilityGraph.RemoveNode(Piece.Id);
 	if (!KnownPieces.Contains(Piece.Id))
 	{
 		return;
