@@ -1,11 +1,12 @@
-// What the building keeps per piece between changes (contact hulls, locations, the id look-up of
-// the stability graph) must give the answers a fresh computation gives: after the building has
-// moved, and whatever ids its pieces carry.
+// What the building keeps per piece between changes (contact hulls, locations, bounds, the id
+// look-up of the stability graph) must give the answers a fresh computation gives: after the
+// building has moved, and whatever ids its pieces carry.
 #include "CoreMinimal.h"
 #include "Data/TavrinBuilding.h"
 #include "Data/TavrinPieceDefinition.h"
 #include "Data/TavrinSettings.h"
 #include "TavrinBuildingTestUtils.h"
+#include "TavrinBuildingTwinCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -83,4 +84,28 @@ TEST_F(TavrinBuildingDerivedCache, StabilityIsTheSameForCompactAndSparseIds)
 		EXPECT_TRUE(Built->IsCollapsing(Above)) << Case.Name;
 		EXPECT_TRUE(Built->IsCollapsing(Beside)) << Case.Name;
 	}
+}
+
+TEST_F(TavrinBuildingDerivedCache, BoundsAfterTheBuildingMovedAreThoseOfItsNewPlace)
+{
+	UTavrinPieceDefinition* Block = SimpleDefinition();
+	const FVector Start = Building->GetActorLocation();
+	Add(Building, Block, Start);
+	const int32 Middle = Add(Building, Block, Start + FVector(400.0f, 0.0f, 0.0f));
+	Add(Building, Block, Start + FVector(800.0f, 0.0f, 0.0f));
+	Building->FlushPendingWork();
+
+	const FVector Moved(1000.0f, 2000.0f, 0.0f);
+	Building->SetActorLocationAndRotation(Moved, FRotator(0.0f, 90.0f, 0.0f));
+	// Additions after the move, above and below, then the removal of a piece that reaches none of
+	// the faces of the bounds as they were kept: they must be made again at the new place.
+	Add(Building, Block, FVector(3000.0f, 5000.0f, 300.0f));
+	Add(Building, Block, FVector(3000.0f, 5000.0f, -300.0f));
+	Building->FlushPendingWork();
+	ASSERT_TRUE(Building->RemovePiece(Middle, ETavrinPieceEventType::Demolished));
+	Building->FlushPendingWork();
+	const FBox Expected = TavrinTwinCheck::FullBounds(Building);
+	ASSERT_TRUE(Building->GetCachedBounds().IsValid);
+	EXPECT_TRUE(Building->GetCachedBounds().Min.Equals(Expected.Min, 0.0f)) << *Building->GetCachedBounds().ToString();
+	EXPECT_TRUE(Building->GetCachedBounds().Max.Equals(Expected.Max, 0.0f)) << *Building->GetCachedBounds().ToString();
 }

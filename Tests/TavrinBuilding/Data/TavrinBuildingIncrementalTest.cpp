@@ -332,6 +332,41 @@ TEST_F(TavrinIncrementalStability, AChangedModeOrMinimumIsSolvedInFull)
 	EXPECT_NEAR(Value(First), 0.65f, 1e-5f);
 }
 
+TEST_F(TavrinIncrementalStability, ARefilledBatchDrawsItsPiecesInArrayOrder)
+{
+	// Tier 3 has a mesh of its own: a batch of few pieces in a building of many.
+	for (int32 Index = 0; Index < 100; ++Index)
+	{
+		Twin.Add(Content.Post, FVector(-8000.0f - 200.0f * (Index % 10), 200.0f * (Index / 10), 0.0f));
+	}
+	const int32 First = Twin.Add(Content.Block, FVector(0, 0, 0), 3);
+	const int32 Joining = Twin.Add(Content.Block, FVector(200, 0, 0), 0);
+	const int32 Staying = Twin.Add(Content.Block, FVector(400, 0, 0), 3);
+	// Both tiers of the loose piece share a mesh: a change of tier leaves it in its batch.
+	const int32 Loose = Twin.Add(Content.Loose, FVector(0, 600, 0), 0);
+	Twin.Add(Content.Loose, FVector(0, 800, 0), 0);
+	Flush("built");
+	Twin.SetTier(Loose, 1);
+	Flush("the same mesh at another tier");
+	// In one flush: a piece of the middle of the array joins the batch, a new piece is appended
+	// to it, and the first leaves it.
+	Twin.SetTier(Joining, 3);
+	const int32 Appended = Twin.Add(Content.Block, FVector(600, 0, 0), 3);
+	Twin.Remove(First);
+	Flush("refilled");
+	for (const FTavrinRenderBatch& Batch : Twin.Parts->GetRenderBatches())
+	{
+		if (Batch.Mesh == Mesh(TEXT("SM_IncBlock3")))
+		{
+			EXPECT_EQ(Batch.InstancePieceIds, (TArray<int32>{ Joining, Staying, Appended }));
+		}
+	}
+	// And the large batch the joining piece left, refilled in the same flush.
+	Twin.SetTier(Staying, 0);
+	Twin.Remove(Appended);
+	Flush("refilled again");
+}
+
 namespace
 {
 	// Random changes on a lattice of 100-unit cells, the same on every building it drives.

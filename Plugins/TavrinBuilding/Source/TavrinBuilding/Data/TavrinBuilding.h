@@ -260,6 +260,9 @@ private:
 
 	TArray<FTavrinRenderBatch> RenderBatches;
 	TArray<int32> PendingInstanceIds;
+	// Pieces whose record changed since the last flush, whose instances are built again when
+	// their batch is refilled rather than copied.
+	TSet<int32> ChangedInstanceIds;
 	mutable TMap<int32, int32> IdToIndex;
 	mutable bool bIdMapDirty = true;
 	// A cell's entries keep the piece's building-space location, so that a radius query filters by
@@ -306,12 +309,18 @@ private:
 	};
 	TMap<int32, FDerivedPiece> DerivedPieces;
 	FTransform DerivedRoot = FTransform::Identity;
+	// The cached bounds are the union of the kept pieces' bounds, all made at DerivedRoot (as
+	// the empty bounds of a new building are).
+	bool bBoundsFollowDerived = true;
 
 	FDerivedPiece ComputeDerived(const FTavrinPiece& Piece) const;
 	// Recomputes every entry when the root has moved since they were made.
 	void RefreshDerivedPieces();
+	bool IsDerivedRootCurrent() const;
 
 	void RebuildIdMap() const;
+	// The server's order-keeping removal of the record that stood at RemovedIndex.
+	void ShiftIdMapAfterRemoval(int32 RemovedId, int32 RemovedIndex);
 	float GetWorldTime() const;
 	bool IsGameWorld() const;
 	FTransform GetRootWorldTransform() const;
@@ -321,6 +330,8 @@ private:
 	void LinkNeighbors(const FTavrinPiece& Piece, const TArray<FTavrinHull>& Own);
 	void UnlinkNeighbors(int32 PieceId);
 	void GrowCachedBounds(const FDerivedPiece& Derived);
+	// Box lies inside Outer without reaching any of its faces (an invalid box adds nothing).
+	static bool IsStrictlyInside(const FBox& Box, const FBox& Outer);
 
 	// Rendering.
 	FTavrinRenderBatch& FindOrCreateRenderBatch(UStaticMesh* Mesh);
@@ -328,6 +339,10 @@ private:
 	// Records the record's tier as the one drawn, refilling the batches of both the old and the new tier.
 	void AdoptKnownTier(const FTavrinPiece& Piece);
 	void FlushRenderBatches();
+	// Clears one batch and stages its instances again, in array order, for every piece it draws.
+	void RefillRenderBatch(int32 BatchIndex, TArray<FTransform>& Into);
+	// Whether a known piece is drawn by the batch of Mesh, as its main mesh or its stilts.
+	bool DrawsWithMesh(const FTavrinPiece& Piece, const UStaticMesh* Mesh) const;
 	// With Staged set, the instance transforms are collected there for one bulk add instead of
 	// being added one by one (each addition rebuilds the component's collision).
 	void AddPieceInstances(FTavrinRenderBatch& Batch, const FTavrinPiece& Piece, TArray<FTransform>* Staged = nullptr);

@@ -173,6 +173,7 @@ void ATavrinBuilding::RecomputeBounds()
 	bBoundsDirty = false;
 	CachedBounds = FBox(ForceInit);
 	RefreshDerivedPieces();
+	bBoundsFollowDerived = true;
 	TArray<FTavrinHull> Hulls;
 	for (const FTavrinPiece& Piece : Pieces.Items)
 	{

@@ -153,15 +153,15 @@ bool ATavrinBuilding::RemovePiece(int32 PieceId, ETavrinPieceEventType Reason)
 	HandlePieceRemoved(Copy);
 
 	// The bookkeeping above may have re-entered the building; remove by id, not by the old index.
-	const int32 CurrentIndex = Pieces.Items.IndexOfByPredicate([PieceId](const FTavrinPiece& Item) { return Item.Id == PieceId; });
-	if (CurrentIndex != INDEX_NONE)
+	if (const FTavrinPiece* Current = FindPiece(PieceId))
 	{
+		const int32 CurrentIndex = (int32)(Current - Pieces.Items.GetData());
 		// The array keeps its room: a demolished piece is often replaced at once, and giving the
 		// room back would copy every record again on the next addition.
 		Pieces.Items.RemoveAt(CurrentIndex, 1, false);
+		ShiftIdMapAfterRemoval(PieceId, CurrentIndex);
 	}
 	Pieces.MarkArrayDirty();
-	bIdMapDirty = true;
 	CollapsingIds.Remove(PieceId);
 
 	ForceNetUpdate();
@@ -287,6 +287,33 @@ void ATavrinBuilding::RebuildIdMap() const
 		IdToIndex.Add(Pieces.Items[Index].Id, Index);
 	}
 	bIdMapDirty = false;
+}
+
+void ATavrinBuilding::ShiftIdMapAfterRemoval(int32 RemovedId, int32 RemovedIndex)
+{
+	if (bIdMapDirty)
+	{
+		return;
+	}
+	// Every record after the removed one moved down one slot, keeping its order: the map follows
+	// them, so that a stream of removals never rebuilds it. A map that does not name exactly the
+	// slot a record came from is left to the rebuild.
+	IdToIndex.Remove(RemovedId);
+	const int32 Count = Pieces.Items.Num();
+	for (int32 Index = RemovedIndex; Index < Count; ++Index)
+	{
+		int32* Mapped = IdToIndex.Find(Pieces.Items[Index].Id);
+		if (!Mapped || *Mapped != Index + 1)
+		{
+			bIdMapDirty = true;
+			return;
+		}
+		*Mapped = Index;
+	}
+	if (IdToIndex.Num() != Count)
+	{
+		bIdMapDirty = true;
+	}
 }
 
 void ATavrinBuilding::NoteReplicatedAppend(const FTavrinPiece& Item)

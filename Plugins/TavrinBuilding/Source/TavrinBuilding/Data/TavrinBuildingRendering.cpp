@@ -80,6 +80,7 @@ void ATavrinBuilding::AdoptKnownTier(const FTavrinPiece& Piece)
 		MarkPieceBatchesDirty(Piece);
 	}
 	KnownPieces.FindOrAdd(Piece.Id) = Piece.Tier;
+	ChangedInstanceIds.Add(Piece.Id);
 	if (bInstanced)
 	{
 		MarkPieceBatchesDirty(Piece);
@@ -130,6 +131,122 @@ void ATavrinBuilding::AddPieceInstances(FTavrinRenderBatch& Batch, const FTavrin
 	}
 }
 
+bool ATavrinBuilding::DrawsWithMesh(const FTavrinPiece& Piece, const UStaticMesh* Mesh) const
+{
+	if (!Piece.Piece || Piece.IsActorBacked() || !KnownPieces.Contains(Piece.Id))
+	{
+		return false;
+	}
+	const FTavrinTier& Tier = Piece.Piece->GetTier(Piece.Tier);
+	return Tier.Mesh == Mesh || Tier.StiltMesh == Mesh;
+}
+
+void ATavrinBuilding::RefillRenderBatch(int32 BatchIndex, TArray<FTransform>& Into)
+{
+	FTavrinRenderBatch& Batch = RenderBatches[BatchIndex];
+	UStaticMesh* const Mesh = Batch.Mesh;
+	const TArray<int32> OldIds = MoveTemp(Batch.InstancePieceIds);
+	Batch.InstancePieceIds.Reset();
+	const int32 Count = Pieces.Items.Num();
+
+	// A batch of few pieces (a pillar's) is refilled from the pieces that can be in it: those it
+	// drew, those added and those whose record changed since, in array order. Finding them in the
+	// array would cost a pass over every record.
+	const int32 Candidates = OldIds.Num() + PendingInstanceIds.Num() + ChangedInstanceIds.Num();
+	if ((int64)Candidates * 16 < (int64)Count)
+	{
+		if (Batch.Component)
+		{
+			Batch.Component->ClearInstances();
+		}
+		TArray<int32> Indices;
+		Indices.Reserve(Candidates);
+		auto Consider = [this, &Indices, Mesh](int32 Id)
+		{
+			const FTavrinPiece* Piece = FindPiece(Id);
+			if (Piece && DrawsWithMesh(*Piece, Mesh))
+			{
+				Indices.Add((int32)(Piece - Pieces.Items.GetData()));
+			}
+		};
+		for (const int32 Id : OldIds)
+		{
+			Consider(Id);
+		}
+		for (const int32 Id : PendingInstanceIds)
+		{
+			Consider(Id);
+		}
+		for (const int32 Id : ChangedInstanceIds)
+		{
+			Consider(Id);
+		}
+		Indices.Sort();
+		for (int32 At = 0; At < Indices.Num(); ++At)
+		{
+			// A piece with several instances here (stilts) was listed once per instance.
+			if (At == 0 || Indices[At] != Indices[At - 1])
+			{
+				AddPieceInstances(RenderBatches[BatchIndex], Pieces.Items[Indices[At]], &Into);
+			}
+		}
+		return;
+	}
+
+	// A large batch walks the array. A piece whose record did not change since it was drawn gets
+	// the instances it had, copied from the component instead of built again, as long as the old
+	// instances follow the array's order (the server removes keeping the order; a client's swaps
+	// send the walk back to building them).
+	TArray<FTransform> OldTransforms;
+	if (Batch.Component && Batch.Component->GetInstanceCount() == OldIds.Num())
+	{
+		OldTransforms.SetNumUninitialized(OldIds.Num());
+		for (int32 Index = 0; Index < OldIds.Num(); ++Index)
+		{
+			Batch.Component->GetInstanceTransform(Index, OldTransforms[Index]);
+		}
+	}
+	if (Batch.Component)
+	{
+		Batch.Component->ClearInstances();
+	}
+	const bool bAllKnown = KnownPieces.Num() == Count;
+	int32 Old = 0;
+	const int32 OldCount = OldTransforms.Num();
+	for (const FTavrinPiece& Piece : Pieces.Items)
+	{
+		if (!bAllKnown && !KnownPieces.Contains(Piece.Id))
+		{
+			continue;
+		}
+		if (Old < OldCount && OldIds[Old] != Piece.Id && !DrawsWithMesh(Piece, Mesh))
+		{
+			continue;
+		}
+		// Old instances of pieces no longer drawn here are passed over.
+		while (Old < OldCount && OldIds[Old] != Piece.Id)
+		{
+			const FTavrinPiece* Drawn = FindPiece(OldIds[Old]);
+			if (Drawn && DrawsWithMesh(*Drawn, Mesh) && !ChangedInstanceIds.Contains(Drawn->Id))
+			{
+				break;
+			}
+			++Old;
+		}
+		if (Old < OldCount && OldIds[Old] == Piece.Id && !ChangedInstanceIds.Contains(Piece.Id))
+		{
+			while (Old < OldCount && OldIds[Old] == Piece.Id)
+			{
+				Into.Add(OldTransforms[Old]);
+				RenderBatches[BatchIndex].InstancePieceIds.Add(Piece.Id);
+				++Old;
+			}
+			continue;
+		}
+		AddPieceInstances(RenderBatches[BatchIndex], Piece, &Into);
+	}
+}
+
 void ATavrinBuilding::FlushRenderBatches()
 {
 	// Instances are collected per batch and added in one call per batch at the end, so a flush
@@ -156,21 +273,8 @@ void ATavrinBuilding::FlushRenderBatches()
 		{
 			continue;
 		}
-		FTavrinRenderBatch& Batch = RenderBatches[BatchIndex];
-		Batch.bNeedsRebuild = false;
-		if (Batch.Component)
-		{
-			Batch.Component->ClearInstances();
-		}
-		Batch.InstancePieceIds.Reset();
-		TArray<FTransform>* Into = StagingFor(BatchIndex);
-		for (const FTavrinPiece& Piece : Pieces.Items)
-		{
-			if (KnownPieces.Contains(Piece.Id))
-			{
-				AddPieceInstances(RenderBatches[BatchIndex], Piece, Into);
-			}
-		}
+		RenderBatches[BatchIndex].bNeedsRebuild = false;
+		RefillRenderBatch(BatchIndex, *StagingFor(BatchIndex));
 		Rebuilt.Add(RenderBatches[BatchIndex].Mesh);
 	}
 
@@ -203,6 +307,7 @@ void ATavrinBuilding::FlushRenderBatches()
 		}
 	}
 	PendingInstanceIds.Reset();
+	ChangedInstanceIds.Reset();
 
 	for (int32 BatchIndex = 0; BatchIndex < Staged.Num(); ++BatchIndex)
 	{

@@ -70,17 +70,24 @@ ATavrinBuilding::FDerivedPiece ATavrinBuilding::ComputeDerived(const FTavrinPiec
 	return Derived;
 }
 
-void ATavrinBuilding::RefreshDerivedPieces()
+bool ATavrinBuilding::IsDerivedRootCurrent() const
 {
 	const FTransform Root = GetRootWorldTransform();
 	const FQuat A = Root.GetRotation();
 	const FQuat B = DerivedRoot.GetRotation();
-	if (Root.GetTranslation() == DerivedRoot.GetTranslation() && A.X == B.X && A.Y == B.Y && A.Z == B.Z && A.W == B.W && Root.GetScale3D() == DerivedRoot.GetScale3D())
+	return Root.GetTranslation() == DerivedRoot.GetTranslation() && A.X == B.X && A.Y == B.Y && A.Z == B.Z && A.W == B.W && Root.GetScale3D() == DerivedRoot.GetScale3D();
+}
+
+void ATavrinBuilding::RefreshDerivedPieces()
+{
+	if (IsDerivedRootCurrent())
 	{
 		return;
 	}
-	DerivedRoot = Root;
+	DerivedRoot = GetRootWorldTransform();
 	DerivedPieces.Reset();
+	// The cached bounds were made at the old place.
+	bBoundsFollowDerived = false;
 	// Every piece's height has moved with the root.
 	StabilityGraph.Invalidate();
 	for (const FTavrinPiece& Piece : Pieces.Items)
@@ -90,6 +97,16 @@ void ATavrinBuilding::RefreshDerivedPieces()
 			DerivedPieces.Add(Piece.Id, ComputeDerived(Piece));
 		}
 	}
+}
+
+bool ATavrinBuilding::IsStrictlyInside(const FBox& Box, const FBox& Outer)
+{
+	if (!Box.IsValid)
+	{
+		// Adds nothing to the union.
+		return true;
+	}
+	return Outer.IsValid && Box.Min.X > Outer.Min.X && Box.Min.Y > Outer.Min.Y && Box.Min.Z > Outer.Min.Z && Box.Max.X < Outer.Max.X && Box.Max.Y < Outer.Max.Y && Box.Max.Z < Outer.Max.Z;
 }
 
 void ATavrinBuilding::GrowCachedBounds(const FDerivedPiece& Derived)
@@ -183,6 +200,8 @@ void ATavrinBuilding::HandlePieceChanged(const FTavrinPiece& Piece)
 	}
 	if (uint8* Known = KnownPieces.Find(Piece.Id))
 	{
+		// Any replicated change may have touched what the piece's instances are made of.
+		ChangedInstanceIds.Add(Piece.Id);
 		if (*Known != Piece.Tier)
 		{
 			AdoptKnownTier(Piece);
@@ -212,6 +231,13 @@ void ATavrinBuilding::HandlePieceRemoved(const FTavrinPiece& Piece)
 		MarkPieceBatchesDirty(Piece);
 	}
 	KnownPieces.Remove(Piece.Id);
+	// The cached bounds are the union of every piece's bounds: a piece that reaches none of its
+	// faces leaves them as they are, and only one that does needs the walk over all pieces.
+	const FDerivedPiece* Derived = DerivedPieces.Find(Piece.Id);
+	if (!Derived || !bBoundsFollowDerived || !IsDerivedRootCurrent() || !IsStrictlyInside(Derived->Bounds, CachedBounds))
+	{
+		bBoundsDirty = true;
+	}
 	DerivedPieces.Remove(Piece.Id);
 	RemoveFromCell(Piece);
 	UnlinkNeighbors(Piece.Id);
@@ -227,7 +253,6 @@ void ATavrinBuilding::HandlePieceRemoved(const FTavrinPiece& Piece)
 		}
 	}
 	bStabilityDirty = true;
-	bBoundsDirty = true;
 	LastChangeLocation = GetPieceWorldTransform(Piece).GetTranslation();
 	EnsureTickEnabled();
 }
