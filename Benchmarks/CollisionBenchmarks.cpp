@@ -1,9 +1,22 @@
-// Line traces against a base-building scene: 100 buildings of 100 instanced boxes each.
+// The collision scene: line traces against a base-building scene of 100 buildings of 100 boxes
+// each, and what one change to an instanced mesh costs its bodies (one instance added, moved or
+// removed, and a refill: cleared and added again with one transform changed, as a building redraws
+// a batch), with 1, 100 and 1,000 boxes per mesh and 10 and 1,000 instances.
+//
+// Times of single calls use manual timing (a steady clock around the call only), because the
+// set-up and restoring between calls are not what is measured.
 #include "CoreMinimal.h"
 #include "Physics/PhysScene.h"
 #include "Components/PrimitiveComponent.h"
+#include "Components/HierarchicalInstancedStaticMeshComponent.h"
+#include "Engine/StaticMesh.h"
+#include "Engine/World.h"
+#include "GameFramework/Actor.h"
+#include "PhysicsEngine/BoxElem.h"
 #include "CollisionQueryParams.h"
+#include "BenchmarkWorld.h"
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <random>
 
 namespace
@@ -87,4 +100,147 @@ namespace
 		State.SetItemsProcessed(State.iterations());
 	}
 	BENCHMARK(BM_LineTraceMultiAgainstBuildings);
+}
+
+namespace
+{
+	using FClock = std::chrono::steady_clock;
+
+	/**
+	 * A row-and-column field of walls, each an instance of one mesh whose face is divided into a grid
+	 * of touching bricks (one box per brick); neighbouring walls touch too, as a building's do.
+	 */
+	class FWallField : public TavrinBenchmark::FGameWorld
+	{
+	public:
+		static constexpr int32 WallsPerRow = 32;
+		static constexpr float WallSize = 300.f;
+
+		FWallField(int32 BoxesPerMesh, int32 NumWalls)
+			: FGameWorld(TEXT("CollisionWallField"))
+		{
+			Mesh = NewObject<UStaticMesh>();
+			// The most even grid of bricks: rows of the largest divisor up to the square root.
+			int32 Rows = 1;
+			for (int32 Candidate = 1; Candidate * Candidate <= BoxesPerMesh; ++Candidate)
+			{
+				Rows = BoxesPerMesh % Candidate == 0 ? Candidate : Rows;
+			}
+			const int32 Columns = BoxesPerMesh / Rows;
+			for (int32 Box = 0; Box < BoxesPerMesh; ++Box)
+			{
+				FKBoxElem& Brick = Mesh->CollisionBoxes.AddDefaulted_GetRef();
+				Brick.X = 20.f;
+				Brick.Y = WallSize / Columns;
+				Brick.Z = WallSize / Rows;
+				Brick.Center = FVector(0.f, -0.5f * WallSize + (Box % Columns + 0.5f) * Brick.Y, (Box / Columns + 0.5f) * Brick.Z);
+			}
+			AActor* Owner = World->SpawnActor<AActor>(FVector::ZeroVector, FRotator::ZeroRotator);
+			Walls = NewObject<UHierarchicalInstancedStaticMeshComponent>(Owner, FName(TEXT("Walls")));
+			Walls->SetStaticMesh(Mesh);
+			Walls->SetCollisionProfileName(FName(TEXT("BlockAll")));
+			Owner->SetRootComponent(Walls);
+			Walls->RegisterComponent();
+			for (int32 Wall = 0; Wall < NumWalls; ++Wall)
+			{
+				Transforms.Add(WallAt(Wall));
+			}
+			Walls->AddInstances(Transforms, false);
+		}
+
+		static FTransform WallAt(int32 Wall)
+		{
+			return FTransform(FVector((Wall / WallsPerRow) * WallSize, (Wall % WallsPerRow) * WallSize, 0.f));
+		}
+
+		int32 Middle() const { return Transforms.Num() / 2; }
+
+		void ReportBodies(benchmark::State& State) const
+		{
+			State.counters["bodies"] = static_cast<double>(World->GetPhysicsScene()->GetNumBodies());
+		}
+
+		UStaticMesh* Mesh = nullptr;
+		UHierarchicalInstancedStaticMeshComponent* Walls = nullptr;
+		TArray<FTransform> Transforms;
+	};
+
+	template <typename FunctionType>
+	void TimeOne(benchmark::State& State, FunctionType&& Call)
+	{
+		const FClock::time_point Start = FClock::now();
+		Call();
+		State.SetIterationTime(std::chrono::duration<double>(FClock::now() - Start).count());
+	}
+
+	void WallArgs(benchmark::internal::Benchmark* Benchmark)
+	{
+		Benchmark->ArgNames({ "boxes", "instances" })->ArgsProduct({ { 1, 100, 1000 }, { 10, 1000 } });
+	}
+
+	/** One wall lifted and put back in turn. */
+	void BM_CollisionInstanceMove(benchmark::State& State)
+	{
+		FWallField Field(static_cast<int32>(State.range(0)), static_cast<int32>(State.range(1)));
+		bool bLifted = false;
+		for (auto _ : State)
+		{
+			bLifted = !bLifted;
+			FTransform Moved = Field.Transforms[Field.Middle()];
+			Moved.AddToTranslation(FVector(0.f, 0.f, bLifted ? 10.f : 0.f));
+			TimeOne(State, [&] { Field.Walls->UpdateInstanceTransform(Field.Middle(), Moved); });
+		}
+		Field.ReportBodies(State);
+	}
+	BENCHMARK(BM_CollisionInstanceMove)->Apply(WallArgs)->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
+
+	/** One wall added past the others, removed again untimed. */
+	void BM_CollisionInstanceAdd(benchmark::State& State)
+	{
+		FWallField Field(static_cast<int32>(State.range(0)), static_cast<int32>(State.range(1)));
+		const FTransform Extra = FWallField::WallAt(Field.Transforms.Num());
+		for (auto _ : State)
+		{
+			TimeOne(State, [&] { Field.Walls->AddInstance(Extra); });
+			Field.Walls->RemoveInstance(Field.Walls->GetInstanceCount() - 1);
+		}
+		Field.ReportBodies(State);
+	}
+	BENCHMARK(BM_CollisionInstanceAdd)->Apply(WallArgs)->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
+
+	/** One wall removed from the middle (the last takes its index), added back untimed. */
+	void BM_CollisionInstanceRemove(benchmark::State& State)
+	{
+		FWallField Field(static_cast<int32>(State.range(0)), static_cast<int32>(State.range(1)));
+		for (auto _ : State)
+		{
+			FTransform Removed;
+			Field.Walls->GetInstanceTransform(Field.Middle(), Removed);
+			TimeOne(State, [&] { Field.Walls->RemoveInstance(Field.Middle()); });
+			Field.Walls->AddInstance(Removed);
+		}
+		Field.ReportBodies(State);
+	}
+	BENCHMARK(BM_CollisionInstanceRemove)->Apply(WallArgs)->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
+
+	/** Cleared and added again in one call with the middle wall lifted or put back, as a building redraws a batch. */
+	void BM_CollisionRefill(benchmark::State& State)
+	{
+		FWallField Field(static_cast<int32>(State.range(0)), static_cast<int32>(State.range(1)));
+		TArray<FTransform> Refill = Field.Transforms;
+		bool bLifted = false;
+		for (auto _ : State)
+		{
+			bLifted = !bLifted;
+			Refill[Field.Middle()] = Field.Transforms[Field.Middle()];
+			Refill[Field.Middle()].AddToTranslation(FVector(0.f, 0.f, bLifted ? 10.f : 0.f));
+			TimeOne(State, [&]
+			{
+				Field.Walls->ClearInstances();
+				Field.Walls->AddInstances(Refill, false);
+			});
+		}
+		Field.ReportBodies(State);
+	}
+	BENCHMARK(BM_CollisionRefill)->Apply(WallArgs)->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
 }

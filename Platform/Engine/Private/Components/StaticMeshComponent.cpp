@@ -3,6 +3,7 @@
 #include "Components/HierarchicalInstancedStaticMeshComponent.h"
 #include "Engine/StaticMesh.h"
 #include "Materials/MaterialInterface.h"
+#include "World/WorldPhysics.h"
 
 UStaticMeshComponent::UStaticMeshComponent()
 {
@@ -87,13 +88,14 @@ FTransform UInstancedStaticMeshComponent::ToComponentSpace(const FTransform& Ins
 int32 UInstancedStaticMeshComponent::AddInstance(const FTransform& InstanceTransform, bool bWorldSpace)
 {
 	const int32 Index = PerInstanceSMData.Add(FInstancedStaticMeshInstanceData(ToComponentSpace(InstanceTransform, bWorldSpace)));
-	RecreatePhysicsState();
+	TavrinWorldPhysics::AddInstanceBodies(this, Index);
 	return Index;
 }
 
 TArray<int32> UInstancedStaticMeshComponent::AddInstances(const TArray<FTransform>& InstanceTransforms, bool bShouldReturnIndices, bool bWorldSpace)
 {
 	TArray<int32> Indices;
+	const int32 FirstIndex = PerInstanceSMData.Num();
 	for (const FTransform& Transform : InstanceTransforms)
 	{
 		const int32 Index = PerInstanceSMData.Add(FInstancedStaticMeshInstanceData(ToComponentSpace(Transform, bWorldSpace)));
@@ -102,7 +104,7 @@ TArray<int32> UInstancedStaticMeshComponent::AddInstances(const TArray<FTransfor
 			Indices.Add(Index);
 		}
 	}
-	RecreatePhysicsState();
+	TavrinWorldPhysics::AddInstanceBodies(this, FirstIndex);
 	return Indices;
 }
 
@@ -113,7 +115,7 @@ bool UInstancedStaticMeshComponent::UpdateInstanceTransform(int32 InstanceIndex,
 		return false;
 	}
 	PerInstanceSMData[InstanceIndex].Transform = ToComponentSpace(NewInstanceTransform, bWorldSpace);
-	RecreatePhysicsState();
+	TavrinWorldPhysics::UpdateInstanceBodies(this, InstanceIndex);
 	return true;
 }
 
@@ -124,14 +126,14 @@ bool UInstancedStaticMeshComponent::RemoveInstance(int32 InstanceIndex)
 		return false;
 	}
 	PerInstanceSMData.RemoveAt(InstanceIndex);
-	RecreatePhysicsState();
+	TavrinWorldPhysics::RemoveInstanceBodies(this, InstanceIndex, false);
 	return true;
 }
 
 void UInstancedStaticMeshComponent::ClearInstances()
 {
 	PerInstanceSMData.Reset();
-	RecreatePhysicsState();
+	TavrinWorldPhysics::ClearInstanceBodies(this);
 }
 
 bool UInstancedStaticMeshComponent::GetInstanceTransform(int32 InstanceIndex, FTransform& OutInstanceTransform, bool bWorldSpace) const
@@ -152,7 +154,15 @@ void UInstancedStaticMeshComponent::GetBodyShapes(TArray<FBodyShape>& Out) const
 {
 	for (int32 Index = 0; Index < PerInstanceSMData.Num(); ++Index)
 	{
-		AppendMeshBoxes(PerInstanceSMData[Index].Transform, Index, Out);
+		GetInstanceBodyShapes(Index, Out);
+	}
+}
+
+void UInstancedStaticMeshComponent::GetInstanceBodyShapes(int32 InstanceIndex, TArray<FBodyShape>& Out) const
+{
+	if (PerInstanceSMData.IsValidIndex(InstanceIndex))
+	{
+		AppendMeshBoxes(PerInstanceSMData[InstanceIndex].Transform, InstanceIndex, Out);
 	}
 }
 
@@ -163,6 +173,6 @@ bool UHierarchicalInstancedStaticMeshComponent::RemoveInstance(int32 InstanceInd
 		return false;
 	}
 	PerInstanceSMData.RemoveAtSwap(InstanceIndex);
-	RecreatePhysicsState();
+	TavrinWorldPhysics::RemoveInstanceBodies(this, InstanceIndex, true);
 	return true;
 }

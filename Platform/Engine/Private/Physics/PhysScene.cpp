@@ -38,18 +38,10 @@ namespace
 		bool bBlocking = false;
 	};
 
-	/** Owner and instance: the engine reports one hit or overlap for each. */
-	struct FHitKey
+	const FPhysBodySettings& SettingsOf(const FPhysBody& Body)
 	{
-		const void* Owner;
-		int32 Item;
-		bool operator==(const FHitKey& Other) const { return Owner == Other.Owner && Item == Other.Item; }
-	};
-
-	struct FHitKeyHash
-	{
-		size_t operator()(const FHitKey& Key) const { return std::hash<const void*>()(Key.Owner) ^ (std::hash<int32>()(Key.Item) * 31u); }
-	};
+		return Body.Item->Owner->Settings;
+	}
 
 	FHitResult MakeHitResult(const FCandidateHit& Candidate, const FDVec& Start, const FDVec& End, const FVector& TraceStart, const FVector& TraceEnd)
 	{
@@ -64,9 +56,9 @@ namespace
 		Result.ImpactPoint = Result.Location;
 		Result.Normal = Candidate.Hit.Normal.ToFVector();
 		Result.ImpactNormal = Result.Normal;
-		Result.Item = Candidate.Body->Shape.Item;
-		Result.Actor = Candidate.Body->Owner->Settings.Actor;
-		Result.Component = Candidate.Body->Owner->Settings.Component;
+		Result.Item = Candidate.Body->Item->Index;
+		Result.Actor = SettingsOf(*Candidate.Body).Actor;
+		Result.Component = SettingsOf(*Candidate.Body).Component;
 		return Result;
 	}
 
@@ -83,7 +75,7 @@ namespace
 		Bodies.FindAlongSegment(Start, End, Found);
 		for (const FPhysBody* Body : Found)
 		{
-			const FPhysBodySettings& Settings = Body->Owner->Settings;
+			const FPhysBodySettings& Settings = SettingsOf(*Body);
 			if (IsIgnored(Settings, Params))
 			{
 				continue;
@@ -103,20 +95,36 @@ namespace
 			}
 		}
 		// Blocks sort before touches at the same distance, so a touch level with a block is dropped.
+		// Hits level in both keep the order of owners, items and shapes, never that of the tree,
+		// which depends on the order in which bodies came and went.
 		std::sort(Hits.begin(), Hits.end(), [](const FCandidateHit& A, const FCandidateHit& B)
 		{
 			if (A.Hit.Time != B.Hit.Time)
 			{
 				return A.Hit.Time < B.Hit.Time;
 			}
-			return A.bBlocking && !B.bBlocking;
+			if (A.bBlocking != B.bBlocking)
+			{
+				return A.bBlocking;
+			}
+			const FPhysItem& ItemA = *A.Body->Item;
+			const FPhysItem& ItemB = *B.Body->Item;
+			if (ItemA.Owner != ItemB.Owner)
+			{
+				return std::less<const void*>()(ItemA.Owner->Key, ItemB.Owner->Key);
+			}
+			if (ItemA.Index != ItemB.Index)
+			{
+				return ItemA.Index < ItemB.Index;
+			}
+			return A.Body < B.Body;
 		});
 		// A trace meets few shapes, so a scan beats a hashed set here.
 		for (const FCandidateHit& Hit : Hits)
 		{
 			const bool bSeen = std::any_of(Unique.begin(), Unique.end(), [&Hit](const FCandidateHit& Kept)
 			{
-				return Kept.Body->Owner == Hit.Body->Owner && Kept.Body->Shape.Item == Hit.Body->Shape.Item;
+				return Kept.Body->Item == Hit.Body->Item;
 			});
 			if (!bSeen)
 			{
@@ -169,10 +177,10 @@ namespace
 		const FWorldShape Query = MakeQueryShape(Pos, Rot, Shape);
 		std::vector<const FPhysBody*> Found;
 		Bodies.FindInBounds(QueryBounds(Query), Found);
-		std::unordered_set<FHitKey, FHitKeyHash> Seen;
+		std::unordered_set<const FPhysItem*> Seen;
 		for (const FPhysBody* Body : Found)
 		{
-			if (IsIgnored(Body->Owner->Settings, Params) || Seen.count(FHitKey{ Body->Owner->Key, Body->Shape.Item }) != 0)
+			if (IsIgnored(SettingsOf(*Body), Params) || Seen.count(Body->Item) != 0)
 			{
 				continue;
 			}
@@ -184,7 +192,7 @@ namespace
 			}
 			if (bOverlaps && Visit(*Body))
 			{
-				Seen.insert(FHitKey{ Body->Owner->Key, Body->Shape.Item });
+				Seen.insert(Body->Item);
 			}
 		}
 	}
@@ -192,9 +200,9 @@ namespace
 	FOverlapResult MakeOverlapResult(const FPhysBody& Body, bool bBlocking)
 	{
 		FOverlapResult Result;
-		Result.Actor = Body.Owner->Settings.Actor;
-		Result.Component = Body.Owner->Settings.Component;
-		Result.ItemIndex = Body.Shape.Item;
+		Result.Actor = SettingsOf(Body).Actor;
+		Result.Component = SettingsOf(Body).Component;
+		Result.ItemIndex = Body.Item->Index;
 		Result.bBlockingHit = bBlocking;
 		return Result;
 	}
@@ -225,6 +233,16 @@ bool FPhysScene::HasBodies(const void* Owner) const
 int32 FPhysScene::GetNumBodies() const
 {
 	return Bodies->GetNumBodies();
+}
+
+int64 FPhysScene::GetNumBodiesCreated() const
+{
+	return Bodies->GetNumBodiesCreated();
+}
+
+void FPhysScene::ReleaseUnusedBodies()
+{
+	Bodies->ReleaseDetached();
 }
 
 bool FPhysScene::LineTraceSingleByChannel(FHitResult& OutHit, const FVector& Start, const FVector& End, ECollisionChannel TraceChannel, const FCollisionQueryParams& Params, const FCollisionResponseParams& ResponseParams) const
@@ -266,7 +284,7 @@ bool FPhysScene::OverlapMultiByChannel(TArray<FOverlapResult>& OutOverlaps, cons
 	bool bAnyBlocking = false;
 	ForEachOverlap(*Bodies, Pos, Rot, CollisionShape, Params, [&](const FPhysBody& Body)
 	{
-		const ECollisionResponse Response = ResponseTo(Body.Owner->Settings, TraceChannel, ResponseParams);
+		const ECollisionResponse Response = ResponseTo(SettingsOf(Body), TraceChannel, ResponseParams);
 		const bool bBlocking = Response == ECR_Block;
 		if (Response == ECR_Ignore || (bBlocking && Params.bIgnoreBlocks) || (!bBlocking && Params.bIgnoreTouches))
 		{
@@ -284,7 +302,7 @@ bool FPhysScene::OverlapMultiByObjectType(TArray<FOverlapResult>& OutOverlaps, c
 	OutOverlaps.Reset();
 	ForEachOverlap(*Bodies, Pos, Rot, CollisionShape, Params, [&](const FPhysBody& Body)
 	{
-		if (!ObjectQueryParams.Contains(Body.Owner->Settings.ObjectType))
+		if (!ObjectQueryParams.Contains(SettingsOf(Body).ObjectType))
 		{
 			return false;
 		}

@@ -1,4 +1,4 @@
-// Keeping the library's collision world in step with the scene's owners, and asking it for candidates.
+// Keeping the library's tree in step with the scene's owners and their items, and asking it for candidates.
 #include "Physics/PhysSceneBodies.h"
 #include "Physics/HeightFieldData.h"
 
@@ -35,36 +35,72 @@ namespace
 			0.5 * (Data.GetMinHeight() + Data.GetMaxHeight()) * Shape.Scale.Z);
 	}
 
-	std::unique_ptr<btCollisionShape> MakeLibraryShape(const FWorldShape& Shape, std::vector<float>& OutHeights)
+	/** Height fields keep a library shape: it reads their samples in place. */
+	std::unique_ptr<btCollisionShape> MakeHeightFieldShape(const FWorldShape& Shape, std::vector<float>& OutHeights)
+	{
+		const FHeightFieldData& Data = *Shape.HeightField;
+		OutHeights.assign(Data.GetHeights().GetData(), Data.GetHeights().GetData() + Data.GetHeights().Num());
+		// Flipped edges split each cell from its first corner to the opposite one, as the exact traces do.
+		auto Terrain = std::make_unique<btHeightfieldTerrainShape>(Data.GetNumX(), Data.GetNumY(), OutHeights.data(),
+			Data.GetMinHeight(), Data.GetMaxHeight(), 2, true);
+		Terrain->setLocalScaling(btVector3(
+			static_cast<btScalar>(Data.GetSpacing() * Shape.Scale.X),
+			static_cast<btScalar>(Data.GetSpacing() * Shape.Scale.Y),
+			static_cast<btScalar>(Shape.Scale.Z)));
+		return Terrain;
+	}
+
+	/** Calls Use with the library's form of a primitive, made on the stack, or with Own for a height field. */
+	template <typename FunctionType>
+	auto WithLibraryShape(const FWorldShape& Shape, btCollisionShape* Own, FunctionType&& Use)
 	{
 		switch (Shape.Kind)
 		{
 		case FBodyShape::EKind::Box:
-			return std::make_unique<btBoxShape>(ToLibrary(Shape.Extent));
-		case FBodyShape::EKind::Sphere:
-			return std::make_unique<btSphereShape>(static_cast<btScalar>(Shape.Radius));
-		case FBodyShape::EKind::Capsule:
-			return std::make_unique<btCapsuleShapeZ>(static_cast<btScalar>(Shape.Radius), static_cast<btScalar>(2.0 * Shape.SegmentHalfLength));
-		case FBodyShape::EKind::HeightField:
 		{
-			const FHeightFieldData& Data = *Shape.HeightField;
-			OutHeights.assign(Data.GetHeights().GetData(), Data.GetHeights().GetData() + Data.GetHeights().Num());
-			// Flipped edges split each cell from its first corner to the opposite one, as the exact traces do.
-			auto Terrain = std::make_unique<btHeightfieldTerrainShape>(Data.GetNumX(), Data.GetNumY(), OutHeights.data(),
-				Data.GetMinHeight(), Data.GetMaxHeight(), 2, true);
-			Terrain->setLocalScaling(btVector3(
-				static_cast<btScalar>(Data.GetSpacing() * Shape.Scale.X),
-				static_cast<btScalar>(Data.GetSpacing() * Shape.Scale.Y),
-				static_cast<btScalar>(Shape.Scale.Z)));
-			return Terrain;
+			btBoxShape Box(ToLibrary(Shape.Extent));
+			return Use(Box);
 		}
+		case FBodyShape::EKind::Sphere:
+		{
+			btSphereShape Sphere(static_cast<btScalar>(Shape.Radius));
+			return Use(Sphere);
 		}
-		return nullptr;
+		case FBodyShape::EKind::Capsule:
+		{
+			btCapsuleShapeZ Capsule(static_cast<btScalar>(Shape.Radius), static_cast<btScalar>(2.0 * Shape.SegmentHalfLength));
+			return Use(Capsule);
+		}
+		case FBodyShape::EKind::HeightField:
+			break;
+		}
+		return Use(*Own);
 	}
 
 	FDVec LibraryOffset(const FWorldShape& Shape)
 	{
 		return Shape.Kind == FBodyShape::EKind::HeightField ? HeightFieldCentre(Shape) : FDVec();
+	}
+
+	/** The bounds the tree keeps for a body: the library's own, margins included, so that it finds what it always found. */
+	int LibraryBounds(const FPhysBody& Body, btVector3& OutMin, btVector3& OutMax)
+	{
+		const btTransform Placement = ToLibraryTransform(Body.Shape.Frame, FDVec(), LibraryOffset(Body.Shape));
+		return WithLibraryShape(Body.Shape, Body.LibraryShape.get(), [&](btCollisionShape& Shape)
+		{
+			Shape.getAabb(Placement, OutMin, OutMax);
+			return Shape.getShapeType();
+		});
+	}
+
+	/** Cleared instances wait in the tree for their refill, seen by no query. */
+	void CollectAttached(const btBroadphaseProxy* Proxy, std::vector<const FPhysBody*>& Out)
+	{
+		const FPhysBody* Body = static_cast<const FPhysBody*>(Proxy->m_clientObject);
+		if (!Body->Item->bDetached)
+		{
+			Out.push_back(Body);
+		}
 	}
 
 	struct FCollectCallback : public btBroadphaseRayCallback
@@ -73,8 +109,7 @@ namespace
 
 		bool process(const btBroadphaseProxy* Proxy) override
 		{
-			const btCollisionObject* Object = static_cast<const btCollisionObject*>(Proxy->m_clientObject);
-			Out.push_back(static_cast<const FPhysBody*>(Object->getUserPointer()));
+			CollectAttached(Proxy, Out);
 			return true;
 		}
 
@@ -99,13 +134,17 @@ namespace
 
 FPhysBody::FPhysBody() = default;
 FPhysBody::~FPhysBody() = default;
+FPhysBody::FPhysBody(FPhysBody&&) = default;
 
 FPhysSceneBodies::FPhysSceneBodies()
 	: Configuration(std::make_unique<btDefaultCollisionConfiguration>())
 	, Dispatcher(std::make_unique<btCollisionDispatcher>(Configuration.get()))
-	, Broadphase(std::make_unique<btDbvtBroadphase>())
+	, NoPairs(std::make_unique<btNullPairCache>())
+	, Broadphase(std::make_unique<btDbvtBroadphase>(NoPairs.get()))
 	, World(std::make_unique<btCollisionWorld>(Dispatcher.get(), Broadphase.get(), Configuration.get()))
 {
+	// A new body would otherwise walk the tree for the bodies it overlaps, only to pair them.
+	Broadphase->m_deferedcollide = true;
 }
 
 FPhysSceneBodies::~FPhysSceneBodies()
@@ -116,18 +155,50 @@ FPhysSceneBodies::~FPhysSceneBodies()
 	}
 }
 
-std::unique_ptr<FPhysBody> FPhysSceneBodies::MakeBody(FPhysOwner& Owner, const FWorldShape& Shape) const
+std::unique_ptr<FPhysItem> FPhysSceneBodies::MakeItem(FPhysOwner& Owner, int32 Index, const FTransform& WorldTransform, const FBodyShape* Shapes, int32 NumShapes)
 {
-	auto Body = std::make_unique<FPhysBody>();
-	Body->Owner = &Owner;
-	Body->Shape = Shape;
-	Body->LibraryShape = MakeLibraryShape(Shape, Body->Heights);
-	Body->LibraryObject = std::make_unique<btCollisionObject>();
-	Body->LibraryObject->setCollisionShape(Body->LibraryShape.get());
-	// The tree holds world placements; its bounds only pick candidates, so single precision is enough here.
-	Body->LibraryObject->setWorldTransform(ToLibraryTransform(Shape.Frame, FDVec(), LibraryOffset(Shape)));
-	Body->LibraryObject->setUserPointer(Body.get());
-	return Body;
+	auto Item = std::make_unique<FPhysItem>();
+	Item->Owner = &Owner;
+	Item->Index = Index;
+	Item->Bodies.reserve(NumShapes);
+	for (int32 ShapeIndex = 0; ShapeIndex < NumShapes; ++ShapeIndex)
+	{
+		const FBodyShape& Shape = Shapes[ShapeIndex];
+		if (Shape.Kind == FBodyShape::EKind::HeightField && (Shape.HeightField == nullptr || Shape.HeightField->GetNumX() < 2 || Shape.HeightField->GetNumY() < 2))
+		{
+			continue;
+		}
+		FPhysBody& Body = Item->Bodies.emplace_back();
+		Body.Item = Item.get();
+		Body.Shape = FWorldShape::Make(Shape, WorldTransform);
+		if (Shape.Kind == FBodyShape::EKind::HeightField)
+		{
+			Body.LibraryShape = MakeHeightFieldShape(Body.Shape, Body.Heights);
+		}
+	}
+	// The list is complete, so the bodies stay where the tree's leaves point.
+	for (FPhysBody& Body : Item->Bodies)
+	{
+		btVector3 Min;
+		btVector3 Max;
+		const int ShapeType = LibraryBounds(Body, Min, Max);
+		Body.Proxy = Broadphase->createProxy(Min, Max, ShapeType, &Body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter, Dispatcher.get());
+	}
+	NumBodies += static_cast<int32>(Item->Bodies.size());
+	NumBodiesCreated += static_cast<int64>(Item->Bodies.size());
+	return Item;
+}
+
+void FPhysSceneBodies::DestroyItem(std::unique_ptr<FPhysItem> Item)
+{
+	for (FPhysBody& Body : Item->Bodies)
+	{
+		Broadphase->destroyProxy(Body.Proxy, Dispatcher.get());
+	}
+	if (!Item->bDetached)
+	{
+		NumBodies -= static_cast<int32>(Item->Bodies.size());
+	}
 }
 
 void FPhysSceneBodies::Set(const void* Key, const FTransform& WorldTransform, const TArray<FBodyShape>& Shapes, const FPhysBodySettings& Settings)
@@ -136,17 +207,22 @@ void FPhysSceneBodies::Set(const void* Key, const FTransform& WorldTransform, co
 	auto Owner = std::make_unique<FPhysOwner>();
 	Owner->Key = Key;
 	Owner->Settings = Settings;
+	// One item per Item value, in the order the values first appear.
+	std::unordered_map<int32, size_t> GroupOfItem;
+	std::vector<std::vector<FBodyShape>> Groups;
 	for (const FBodyShape& Shape : Shapes)
 	{
-		if (Shape.Kind == FBodyShape::EKind::HeightField && (Shape.HeightField == nullptr || Shape.HeightField->GetNumX() < 2 || Shape.HeightField->GetNumY() < 2))
+		const auto Group = GroupOfItem.emplace(Shape.Item, Groups.size());
+		if (Group.second)
 		{
-			continue;
+			Groups.emplace_back();
 		}
-		std::unique_ptr<FPhysBody> Body = MakeBody(*Owner, FWorldShape::Make(Shape, WorldTransform));
-		World->addCollisionObject(Body->LibraryObject.get());
-		Owner->Bodies.push_back(std::move(Body));
+		Groups[Group.first->second].push_back(Shape);
 	}
-	NumBodies += static_cast<int32>(Owner->Bodies.size());
+	for (const std::vector<FBodyShape>& Group : Groups)
+	{
+		Owner->Items.push_back(MakeItem(*Owner, Group.front().Item, WorldTransform, Group.data(), static_cast<int32>(Group.size())));
+	}
 	Owners.emplace(Key, std::move(Owner));
 }
 
@@ -157,11 +233,13 @@ void FPhysSceneBodies::Remove(const void* Key)
 	{
 		return;
 	}
-	for (const std::unique_ptr<FPhysBody>& Body : Found->second->Bodies)
+	FPhysOwner& Owner = *Found->second;
+	ReleaseDetached(Owner);
+	OwnersWithDetached.erase(&Owner);
+	for (std::unique_ptr<FPhysItem>& Item : Owner.Items)
 	{
-		World->removeCollisionObject(Body->LibraryObject.get());
+		DestroyItem(std::move(Item));
 	}
-	NumBodies -= static_cast<int32>(Found->second->Bodies.size());
 	Owners.erase(Found);
 }
 
@@ -193,7 +271,7 @@ void FPhysSceneBodies::FindInBounds(const FBounds& Bounds, std::vector<const FPh
 		explicit FAabbCallback(std::vector<const FPhysBody*>& InOut) : Out(InOut) {}
 		bool process(const btBroadphaseProxy* Proxy) override
 		{
-			Out.push_back(static_cast<const FPhysBody*>(static_cast<const btCollisionObject*>(Proxy->m_clientObject)->getUserPointer()));
+			CollectAttached(Proxy, Out);
 			return true;
 		}
 		std::vector<const FPhysBody*>& Out;
@@ -205,20 +283,24 @@ void FPhysSceneBodies::FindInBounds(const FBounds& Bounds, std::vector<const FPh
 
 bool FPhysSceneBodies::OverlapByLibrary(const FWorldShape& Query, const FPhysBody& Body) const
 {
-	std::vector<float> UnusedHeights;
-	std::unique_ptr<btCollisionShape> QueryShape = MakeLibraryShape(Query, UnusedHeights);
-	if (!QueryShape)
+	if (Query.Kind == FBodyShape::EKind::HeightField)
 	{
 		return false;
 	}
 	const FDVec Origin = Query.Frame.Origin;
-	btCollisionObject QueryObject;
-	QueryObject.setCollisionShape(QueryShape.get());
-	QueryObject.setWorldTransform(ToLibraryTransform(Query.Frame, Origin, LibraryOffset(Query)));
-	btCollisionObject BodyObject;
-	BodyObject.setCollisionShape(Body.LibraryShape.get());
-	BodyObject.setWorldTransform(ToLibraryTransform(Body.Shape.Frame, Origin, LibraryOffset(Body.Shape)));
-	FPenetrationCallback Callback;
-	World->contactPairTest(&QueryObject, &BodyObject, Callback);
-	return Callback.bPenetrating;
+	return WithLibraryShape(Query, nullptr, [&](btCollisionShape& QueryShape)
+	{
+		return WithLibraryShape(Body.Shape, Body.LibraryShape.get(), [&](btCollisionShape& BodyShape)
+		{
+			btCollisionObject QueryObject;
+			QueryObject.setCollisionShape(&QueryShape);
+			QueryObject.setWorldTransform(ToLibraryTransform(Query.Frame, Origin, LibraryOffset(Query)));
+			btCollisionObject BodyObject;
+			BodyObject.setCollisionShape(&BodyShape);
+			BodyObject.setWorldTransform(ToLibraryTransform(Body.Shape.Frame, Origin, LibraryOffset(Body.Shape)));
+			FPenetrationCallback Callback;
+			World->contactPairTest(&QueryObject, &BodyObject, Callback);
+			return Callback.bPenetrating;
+		});
+	});
 }

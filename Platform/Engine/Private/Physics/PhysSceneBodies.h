@@ -1,4 +1,4 @@
-// The bodies of a scene, one library collision object per shape, kept in a dynamic AABB tree.
+// The bodies of a scene, grouped by owner and item, each one leaf of the library's dynamic AABB tree.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -6,37 +6,68 @@
 #include "Physics/WorldShape.h"
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
-class btCollisionObject;
+struct btBroadphaseProxy;
 class btCollisionShape;
 class btCollisionWorld;
-class btDbvtBroadphase;
 class btCollisionDispatcher;
 class btDefaultCollisionConfiguration;
+class btNullPairCache;
+struct btDbvtBroadphase;
 
 namespace TavrinCollision
 {
 	struct FPhysOwner;
+	struct FPhysItem;
 
 	struct FPhysBody
 	{
 		FPhysBody();
 		~FPhysBody();
+		FPhysBody(FPhysBody&&);
 
-		FPhysOwner* Owner = nullptr;
+		FPhysItem* Item = nullptr;
 		FWorldShape Shape;
+		btBroadphaseProxy* Proxy = nullptr;
+		/** Height fields only: the library reads their samples in place, copied so the terrain may change under it. */
 		std::unique_ptr<btCollisionShape> LibraryShape;
-		std::unique_ptr<btCollisionObject> LibraryObject;
-		/** The library reads height samples in place; they are copied so the terrain may change under it. */
 		std::vector<float> Heights;
+	};
+
+	/** The bodies hits report under one index: an instance of an instanced owner, or one Item value of an owner set whole. */
+	struct FPhysItem
+	{
+		FPhysOwner* Owner = nullptr;
+		int32 Index = INDEX_NONE;
+		/** Cleared and not yet taken back: no query sees it. */
+		bool bDetached = false;
+		/** The instance's transform in its component's space, which a refill compares to take the bodies back. */
+		FTransform Placement;
+		/** Never resized once made: the tree's leaves point at these. */
+		std::vector<FPhysBody> Bodies;
+	};
+
+	/** Bit-exact comparison of placements: bodies are re-used only for the very transform they were built from. */
+	struct FPlacementHash
+	{
+		size_t operator()(const FTransform& Placement) const;
+	};
+	struct FPlacementEqual
+	{
+		bool operator()(const FTransform& A, const FTransform& B) const;
 	};
 
 	struct FPhysOwner
 	{
 		const void* Key = nullptr;
 		FPhysBodySettings Settings;
-		std::vector<std::unique_ptr<FPhysBody>> Bodies;
+		/** Instanced owners keep one item per instance, Items[i] being instance i. */
+		bool bInstanced = false;
+		std::vector<std::unique_ptr<FPhysItem>> Items;
+		/** Items of cleared instances, kept for the refill that usually follows. */
+		std::unordered_multimap<FTransform, std::unique_ptr<FPhysItem>, FPlacementHash, FPlacementEqual> Detached;
 	};
 
 	/** Axis-aligned bounds in double, for broadphase look-ups. */
@@ -53,10 +84,31 @@ public:
 	FPhysSceneBodies();
 	~FPhysSceneBodies();
 
+	/** Replaces the owner's bodies; shapes with the same Item form one item. */
 	void Set(const void* Key, const FTransform& WorldTransform, const TArray<FBodyShape>& Shapes, const FPhysBodySettings& Settings);
 	void Remove(const void* Key);
 	bool Has(const void* Key) const { return Owners.count(Key) != 0; }
+	/** Bodies that queries see: detached ones are not counted. */
 	int32 GetNumBodies() const { return NumBodies; }
+	int64 GetNumBodiesCreated() const { return NumBodiesCreated; }
+
+	// ---- instanced owners: one item per instance, changed one instance at a time
+
+	/** Replaces the owner with an instanced one without instances. */
+	void SetInstanced(const void* Key, const FPhysBodySettings& Settings);
+	/** The instanced owner's instance count, or INDEX_NONE when Key is no instanced owner. */
+	int32 GetNumInstances(const void* Key) const;
+	/** Appends an instance whose shapes are placed in world space by WorldTransform. */
+	void AddInstance(const void* Key, const FTransform& Placement, const FTransform& WorldTransform, const TArray<FBodyShape>& Shapes);
+	/** Appends the detached item of this placement, if there is one; false when there is none. */
+	bool ReattachInstance(const void* Key, const FTransform& Placement);
+	void ReplaceInstance(const void* Key, int32 Index, const FTransform& Placement, const FTransform& WorldTransform, const TArray<FBodyShape>& Shapes);
+	/** bSwap: the last instance takes the index; else the later ones move down one. */
+	void RemoveInstance(const void* Key, int32 Index, bool bSwap);
+	/** Takes every instance out of the queries and keeps it for re-use; the previous refill's leftovers go. */
+	void DetachInstances(const void* Key);
+	/** Destroys the detached items no refill took back. */
+	void ReleaseDetached();
 
 	/** Bodies whose bounds the segment crosses; a segment of no length finds those around its point. */
 	void FindAlongSegment(const TavrinCollision::FDVec& Start, const TavrinCollision::FDVec& End, std::vector<const TavrinCollision::FPhysBody*>& Out) const;
@@ -66,12 +118,21 @@ public:
 	bool OverlapByLibrary(const TavrinCollision::FWorldShape& Query, const TavrinCollision::FPhysBody& Body) const;
 
 private:
-	std::unique_ptr<TavrinCollision::FPhysBody> MakeBody(TavrinCollision::FPhysOwner& Owner, const TavrinCollision::FWorldShape& Shape) const;
+	TavrinCollision::FPhysOwner* FindInstanced(const void* Key) const;
+	std::unique_ptr<TavrinCollision::FPhysItem> MakeItem(TavrinCollision::FPhysOwner& Owner, int32 Index, const FTransform& WorldTransform, const FBodyShape* Shapes, int32 NumShapes);
+	void DestroyItem(std::unique_ptr<TavrinCollision::FPhysItem> Item);
+	void ReleaseDetached(TavrinCollision::FPhysOwner& Owner);
 
 	std::unique_ptr<btDefaultCollisionConfiguration> Configuration;
 	std::unique_ptr<btCollisionDispatcher> Dispatcher;
+	/** Queries walk the tree; nothing reads pairs of overlapping bodies, so none are kept. */
+	std::unique_ptr<btNullPairCache> NoPairs;
 	std::unique_ptr<btDbvtBroadphase> Broadphase;
+	/** Holds no objects: it only runs the library's contact tests between two shapes. */
 	std::unique_ptr<btCollisionWorld> World;
 	std::unordered_map<const void*, std::unique_ptr<TavrinCollision::FPhysOwner>> Owners;
+	/** Owners holding detached items, so releasing them visits no other owner. */
+	std::unordered_set<TavrinCollision::FPhysOwner*> OwnersWithDetached;
 	int32 NumBodies = 0;
+	int64 NumBodiesCreated = 0;
 };

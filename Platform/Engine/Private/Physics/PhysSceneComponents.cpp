@@ -1,6 +1,47 @@
 // Reading a primitive component into the scene: the one place that knows the component's interface.
 #include "Physics/PhysScene.h"
+#include "Physics/PhysSceneBodies.h"
 #include "Components/PrimitiveComponent.h"
+#include "Components/InstancedStaticMeshComponent.h"
+
+namespace
+{
+	/** False when the component needs no bodies: only queries read them here. */
+	bool ReadSettings(UPrimitiveComponent* Component, FPhysBodySettings& Out)
+	{
+		const ECollisionEnabled::Type Enabled = Component->GetCollisionEnabled();
+		if (!Component->IsRegistered() || Enabled == ECollisionEnabled::NoCollision || Enabled == ECollisionEnabled::PhysicsOnly)
+		{
+			return false;
+		}
+		Out.CollisionEnabled = Enabled;
+		Out.ObjectType = Component->GetCollisionObjectType();
+		for (int32 Channel = 0; Channel < ECC_MAX; ++Channel)
+		{
+			Out.Responses.SetResponse(static_cast<ECollisionChannel>(Channel), Component->GetCollisionResponseToChannel(static_cast<ECollisionChannel>(Channel)));
+		}
+		Out.Actor = Component->GetOwner();
+		Out.Component = Component;
+		return true;
+	}
+
+	/** Bodies for the instances from FirstIndex on, taking back those a clear kept for the same transform. */
+	void AddInstances(FPhysSceneBodies& Bodies, UInstancedStaticMeshComponent* Component, int32 FirstIndex)
+	{
+		const FTransform& WorldTransform = Component->GetComponentTransform();
+		TArray<FBodyShape> Shapes;
+		for (int32 Index = FirstIndex; Index < Component->GetInstanceCount(); ++Index)
+		{
+			const FTransform& Placement = Component->PerInstanceSMData[Index].Transform;
+			if (!Bodies.ReattachInstance(Component, Placement))
+			{
+				Shapes.Reset();
+				Component->GetInstanceBodyShapes(Index, Shapes);
+				Bodies.AddInstance(Component, Placement, WorldTransform, Shapes);
+			}
+		}
+	}
+}
 
 void FPhysScene::SyncComponent(UPrimitiveComponent* Component)
 {
@@ -8,22 +49,18 @@ void FPhysScene::SyncComponent(UPrimitiveComponent* Component)
 	{
 		return;
 	}
-	const ECollisionEnabled::Type Enabled = Component->GetCollisionEnabled();
-	// Only queries read bodies here, so a component without query collision needs none.
-	if (!Component->IsRegistered() || Enabled == ECollisionEnabled::NoCollision || Enabled == ECollisionEnabled::PhysicsOnly)
+	FPhysBodySettings Settings;
+	if (!ReadSettings(Component, Settings))
 	{
 		RemoveBodies(Component);
 		return;
 	}
-	FPhysBodySettings Settings;
-	Settings.CollisionEnabled = Enabled;
-	Settings.ObjectType = Component->GetCollisionObjectType();
-	for (int32 Channel = 0; Channel < ECC_MAX; ++Channel)
+	if (UInstancedStaticMeshComponent* Instanced = Cast<UInstancedStaticMeshComponent>(Component))
 	{
-		Settings.Responses.SetResponse(static_cast<ECollisionChannel>(Channel), Component->GetCollisionResponseToChannel(static_cast<ECollisionChannel>(Channel)));
+		Bodies->SetInstanced(Component, Settings);
+		AddInstances(*Bodies, Instanced, 0);
+		return;
 	}
-	Settings.Actor = Component->GetOwner();
-	Settings.Component = Component;
 	TArray<FBodyShape> Shapes;
 	Component->GetBodyShapes(Shapes);
 	SetBodies(Component, Component->GetComponentTransform(), Shapes, Settings);
@@ -32,4 +69,49 @@ void FPhysScene::SyncComponent(UPrimitiveComponent* Component)
 void FPhysScene::RemoveComponent(UPrimitiveComponent* Component)
 {
 	RemoveBodies(Component);
+}
+
+// Each change below checks that the scene holds the instances the component held before it; where
+// it does not (no bodies, collision off), the component is read whole, which also covers those cases.
+
+void FPhysScene::AddInstanceBodies(UInstancedStaticMeshComponent* Component, int32 FirstIndex)
+{
+	if (Bodies->GetNumInstances(Component) != FirstIndex)
+	{
+		SyncComponent(Component);
+		return;
+	}
+	AddInstances(*Bodies, Component, FirstIndex);
+}
+
+void FPhysScene::UpdateInstanceBodies(UInstancedStaticMeshComponent* Component, int32 Index)
+{
+	if (Bodies->GetNumInstances(Component) != Component->GetInstanceCount() || !Component->IsValidInstance(Index))
+	{
+		SyncComponent(Component);
+		return;
+	}
+	TArray<FBodyShape> Shapes;
+	Component->GetInstanceBodyShapes(Index, Shapes);
+	Bodies->ReplaceInstance(Component, Index, Component->PerInstanceSMData[Index].Transform, Component->GetComponentTransform(), Shapes);
+}
+
+void FPhysScene::RemoveInstanceBodies(UInstancedStaticMeshComponent* Component, int32 Index, bool bSwap)
+{
+	if (Bodies->GetNumInstances(Component) != Component->GetInstanceCount() + 1)
+	{
+		SyncComponent(Component);
+		return;
+	}
+	Bodies->RemoveInstance(Component, Index, bSwap);
+}
+
+void FPhysScene::ClearInstanceBodies(UInstancedStaticMeshComponent* Component)
+{
+	if (Bodies->GetNumInstances(Component) == INDEX_NONE)
+	{
+		SyncComponent(Component);
+		return;
+	}
+	Bodies->DetachInstances(Component);
 }

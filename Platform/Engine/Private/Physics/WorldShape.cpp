@@ -97,7 +97,6 @@ namespace TavrinCollision
 		const FDVec Scale = AbsScale(World.GetScale3D());
 		FWorldShape Result;
 		Result.Kind = Shape.Kind;
-		Result.Item = Shape.Item;
 		Result.Frame = FShapeFrame::FromRotationTranslation(World.GetRotation(), World.GetTranslation());
 		switch (Shape.Kind)
 		{

@@ -22,7 +22,6 @@ namespace TavrinCollision
 		double SegmentHalfLength = 0.0;
 		const FHeightFieldData* HeightField = nullptr;
 		FDVec Scale = FDVec(1.0, 1.0, 1.0);
-		int32 Item = INDEX_NONE;
 
 		/** Places a component's shape: Local relative to ComponentToWorld, scale included in both. */
 		static FWorldShape Make(const FBodyShape& Shape, const FTransform& ComponentToWorld);

@@ -173,6 +173,8 @@ void UWorld::BeginPlay()
 void UWorld::Tick(ELevelTick TickType, float DeltaSeconds)
 {
 	++FrameCounter;
+	// Bodies of cleared instances wait one frame for a refill; what none took back goes now.
+	TavrinWorldPhysics::ReleaseUnusedBodies(PhysicsScene);
 	const bool bPaused = IsPaused();
 	RealTimeSeconds += DeltaSeconds;
 	UnpausedTimeSeconds += DeltaSeconds;

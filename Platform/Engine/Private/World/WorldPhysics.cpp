@@ -1,6 +1,7 @@
 #include "WorldPhysics.h"
 #include "Engine/World.h"
 #include "Components/PrimitiveComponent.h"
+#include "Components/InstancedStaticMeshComponent.h"
 
 #include "Physics/PhysScene.h"
 #include "CollisionQueryParams.h"
@@ -18,12 +19,60 @@ void TavrinWorldPhysics::DestroyScene(FPhysScene* Scene)
 	delete Scene;
 }
 
+namespace
+{
+	FPhysScene* SceneOf(const UPrimitiveComponent* Component)
+	{
+		const UWorld* World = Component->GetWorld();
+		return Component->IsRegistered() && World ? World->GetPhysicsScene() : nullptr;
+	}
+}
+
 void TavrinWorldPhysics::SyncComponent(UPrimitiveComponent* Component)
 {
-	UWorld* World = Component->GetWorld();
-	if (Component->IsRegistered() && World && World->GetPhysicsScene())
+	if (FPhysScene* Scene = SceneOf(Component))
 	{
-		World->GetPhysicsScene()->SyncComponent(Component);
+		Scene->SyncComponent(Component);
+	}
+}
+
+void TavrinWorldPhysics::AddInstanceBodies(UInstancedStaticMeshComponent* Component, int32 FirstIndex)
+{
+	if (FPhysScene* Scene = SceneOf(Component))
+	{
+		Scene->AddInstanceBodies(Component, FirstIndex);
+	}
+}
+
+void TavrinWorldPhysics::UpdateInstanceBodies(UInstancedStaticMeshComponent* Component, int32 Index)
+{
+	if (FPhysScene* Scene = SceneOf(Component))
+	{
+		Scene->UpdateInstanceBodies(Component, Index);
+	}
+}
+
+void TavrinWorldPhysics::RemoveInstanceBodies(UInstancedStaticMeshComponent* Component, int32 Index, bool bSwap)
+{
+	if (FPhysScene* Scene = SceneOf(Component))
+	{
+		Scene->RemoveInstanceBodies(Component, Index, bSwap);
+	}
+}
+
+void TavrinWorldPhysics::ClearInstanceBodies(UInstancedStaticMeshComponent* Component)
+{
+	if (FPhysScene* Scene = SceneOf(Component))
+	{
+		Scene->ClearInstanceBodies(Component);
+	}
+}
+
+void TavrinWorldPhysics::ReleaseUnusedBodies(FPhysScene* Scene)
+{
+	if (Scene)
+	{
+		Scene->ReleaseUnusedBodies();
 	}
 }
 

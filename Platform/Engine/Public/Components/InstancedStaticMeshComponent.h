@@ -34,6 +34,8 @@ public:
 
 	/** The mesh's boxes once per instance, each with Item set to the instance's index. */
 	virtual void GetBodyShapes(TArray<FBodyShape>& Out) const override;
+	/** Those of one instance; the physics scene builds each instance's bodies on its own. */
+	void GetInstanceBodyShapes(int32 InstanceIndex, TArray<FBodyShape>& Out) const;
 
 	TArray<FInstancedStaticMeshInstanceData> PerInstanceSMData;
 

@@ -7,6 +7,7 @@
 
 class AActor;
 class UPrimitiveComponent;
+class UInstancedStaticMeshComponent;
 struct FBodyShape;
 struct FCollisionQueryParams;
 struct FCollisionResponseParams;
@@ -31,6 +32,15 @@ struct ENGINE_API FPhysBodySettings
  * or any key for code that builds bodies directly) has a set of shapes in world space; a change is
  * seen by the next query.
  *
+ * An instanced mesh keeps its bodies per instance, so that a change costs the bodies of the instances
+ * it touched: adding, moving or removing one instance re-creates that instance's bodies only (the
+ * others are at most renumbered). Clearing the instances takes their bodies out of every query but
+ * keeps them for the rest of the frame: an instance added again with the very transform it had (the
+ * mesh and the component's placement unchanged) takes its bodies back, so that a batch cleared and
+ * refilled costs what changed in it. The world releases what no refill took back once a frame. A
+ * mesh whose boxes are edited in place takes effect through the component's RecreatePhysicsState, as
+ * in the engine.
+ *
  * Traces: a body answers the trace channel with the weaker of its own response and the trace's
  * response to the body's object type, and only when its collision is enabled for queries. Box, sphere
  * and capsule hits are computed exactly; a height field is hit from above only (a trace from below
@@ -50,12 +60,23 @@ public:
 	void SyncComponent(UPrimitiveComponent* Component);
 	void RemoveComponent(UPrimitiveComponent* Component);
 
+	/** The component's instances from FirstIndex on are new. */
+	void AddInstanceBodies(UInstancedStaticMeshComponent* Component, int32 FirstIndex);
+	void UpdateInstanceBodies(UInstancedStaticMeshComponent* Component, int32 Index);
+	/** bSwap: the component's last instance took the index; else the later ones moved down one. */
+	void RemoveInstanceBodies(UInstancedStaticMeshComponent* Component, int32 Index, bool bSwap);
+	void ClearInstanceBodies(UInstancedStaticMeshComponent* Component);
+	/** Destroys the bodies of cleared instances that no refill took back. */
+	void ReleaseUnusedBodies();
+
 	/** Replaces the bodies of Owner; shapes are relative to WorldTransform. */
 	void SetBodies(const void* Owner, const FTransform& WorldTransform, const TArray<FBodyShape>& Shapes, const FPhysBodySettings& Settings);
 	void RemoveBodies(const void* Owner);
 	bool HasBodies(const void* Owner) const;
-	/** One body per shape, over all owners. */
+	/** One body per shape, over all owners; cleared instances' bodies kept for re-use are not counted. */
 	int32 GetNumBodies() const;
+	/** Bodies built since the scene was made: what changes have cost. */
+	int64 GetNumBodiesCreated() const;
 
 	bool LineTraceSingleByChannel(FHitResult& OutHit, const FVector& Start, const FVector& End, ECollisionChannel TraceChannel, const FCollisionQueryParams& Params, const FCollisionResponseParams& ResponseParams) const;
 	/** Hits sorted by distance, one per component and instance, ending at the first blocking one; true when one blocks. */
