@@ -16,6 +16,7 @@
 #include "Data/TavrinAccessRecords.h"
 #include "Data/TavrinPiece.h"
 #include "Data/TavrinStabilityGraph.h"
+#include "Data/TavrinBoxUnion.h"
 #include "World/TavrinHull.h"
 #include "TavrinBuilding.generated.h"
 
@@ -194,7 +195,7 @@ public:
 	void RegisterPieceActor(int32 PieceId, ATavrinPieceActor* Actor);
 
 	// World-space bounds of every piece's hulls; invalid while the building has no hulls.
-	const FBox& GetCachedBounds() const { return CachedBounds; }
+	const FBox& GetCachedBounds() const { return CachedBounds.Get(); }
 
 	const FString& GetOwnerId() const { return OwnerId; }
 	int32 GetOwnerTeam() const { return OwnerTeam; }
@@ -281,7 +282,7 @@ private:
 	TMap<int32, TWeakObjectPtr<ATavrinPieceActor>> PieceActors;
 	TMap<int32, uint8> KnownPieces;
 	float DestroyAt = -1.0f;
-	FBox CachedBounds = FBox(ForceInit);
+	FTavrinBoxUnion CachedBounds;
 	bool bStabilityDirty = false;
 	bool bBoundsDirty = false;
 	FVector LastChangeLocation = FVector(0.0f, 0.0f, 0.0f);
@@ -310,7 +311,7 @@ private:
 	TMap<int32, FDerivedPiece> DerivedPieces;
 	FTransform DerivedRoot = FTransform::Identity;
 	// The cached bounds are the union of the kept pieces' bounds, all made at DerivedRoot (as
-	// the empty bounds of a new building are).
+	// the empty bounds of a new building are), so that a removal can take its piece's bounds out.
 	bool bBoundsFollowDerived = true;
 
 	FDerivedPiece ComputeDerived(const FTavrinPiece& Piece) const;
@@ -330,8 +331,6 @@ private:
 	void LinkNeighbors(const FTavrinPiece& Piece, const TArray<FTavrinHull>& Own);
 	void UnlinkNeighbors(int32 PieceId);
 	void GrowCachedBounds(const FDerivedPiece& Derived);
-	// Box lies inside Outer without reaching any of its faces (an invalid box adds nothing).
-	static bool IsStrictlyInside(const FBox& Box, const FBox& Outer);
 
 	// Rendering.
 	FTavrinRenderBatch& FindOrCreateRenderBatch(UStaticMesh* Mesh);

@@ -171,7 +171,7 @@ void ATavrinBuilding::MulticastHit_Implementation(UTavrinPieceDefinition* /*Piec
 void ATavrinBuilding::RecomputeBounds()
 {
 	bBoundsDirty = false;
-	CachedBounds = FBox(ForceInit);
+	CachedBounds.Reset();
 	RefreshDerivedPieces();
 	bBoundsFollowDerived = true;
 	TArray<FTavrinHull> Hulls;
@@ -183,19 +183,10 @@ void ATavrinBuilding::RecomputeBounds()
 		}
 		if (const FDerivedPiece* Derived = DerivedPieces.Find(Piece.Id))
 		{
-			if (Derived->Bounds.IsValid)
-			{
-				CachedBounds += Derived->Bounds;
-			}
+			CachedBounds.Add(Derived->Bounds);
 			continue;
 		}
 		FTavrinHull::MakeForPiece(Piece.Piece, GetPieceWorldTransform(Piece), 0.0f, Hulls);
-		for (const FTavrinHull& Hull : Hulls)
-		{
-			if (Hull.Bounds.IsValid)
-			{
-				CachedBounds += Hull.Bounds;
-			}
-		}
+		CachedBounds.Add(FTavrinHull::GetBounds(Hulls));
 	}
 }

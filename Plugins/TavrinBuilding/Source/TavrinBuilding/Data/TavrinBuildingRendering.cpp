@@ -133,12 +133,12 @@ void ATavrinBuilding::AddPieceInstances(FTavrinRenderBatch& Batch, const FTavrin
 
 bool ATavrinBuilding::DrawsWithMesh(const FTavrinPiece& Piece, const UStaticMesh* Mesh) const
 {
-	if (!Piece.Piece || Piece.IsActorBacked() || !KnownPieces.Contains(Piece.Id))
+	if (!Piece.Piece || Piece.IsActorBacked())
 	{
 		return false;
 	}
 	const FTavrinTier& Tier = Piece.Piece->GetTier(Piece.Tier);
-	return Tier.Mesh == Mesh || Tier.StiltMesh == Mesh;
+	return (Tier.Mesh == Mesh || Tier.StiltMesh == Mesh) && KnownPieces.Contains(Piece.Id);
 }
 
 void ATavrinBuilding::RefillRenderBatch(int32 BatchIndex, TArray<FTransform>& Into)
@@ -211,6 +211,7 @@ void ATavrinBuilding::RefillRenderBatch(int32 BatchIndex, TArray<FTransform>& In
 		Batch.Component->ClearInstances();
 	}
 	const bool bAllKnown = KnownPieces.Num() == Count;
+	const bool bAnyChanged = ChangedInstanceIds.Num() > 0;
 	int32 Old = 0;
 	const int32 OldCount = OldTransforms.Num();
 	for (const FTavrinPiece& Piece : Pieces.Items)
@@ -227,13 +228,13 @@ void ATavrinBuilding::RefillRenderBatch(int32 BatchIndex, TArray<FTransform>& In
 		while (Old < OldCount && OldIds[Old] != Piece.Id)
 		{
 			const FTavrinPiece* Drawn = FindPiece(OldIds[Old]);
-			if (Drawn && DrawsWithMesh(*Drawn, Mesh) && !ChangedInstanceIds.Contains(Drawn->Id))
+			if (Drawn && DrawsWithMesh(*Drawn, Mesh) && !(bAnyChanged && ChangedInstanceIds.Contains(Drawn->Id)))
 			{
 				break;
 			}
 			++Old;
 		}
-		if (Old < OldCount && OldIds[Old] == Piece.Id && !ChangedInstanceIds.Contains(Piece.Id))
+		if (Old < OldCount && OldIds[Old] == Piece.Id && !(bAnyChanged && ChangedInstanceIds.Contains(Piece.Id)))
 		{
 			while (Old < OldCount && OldIds[Old] == Piece.Id)
 			{

@@ -99,23 +99,9 @@ void ATavrinBuilding::RefreshDerivedPieces()
 	}
 }
 
-bool ATavrinBuilding::IsStrictlyInside(const FBox& Box, const FBox& Outer)
-{
-	if (!Box.IsValid)
-	{
-		// Adds nothing to the union.
-		return true;
-	}
-	return Outer.IsValid && Box.Min.X > Outer.Min.X && Box.Min.Y > Outer.Min.Y && Box.Min.Z > Outer.Min.Z && Box.Max.X < Outer.Max.X && Box.Max.Y < Outer.Max.Y && Box.Max.Z < Outer.Max.Z;
-}
-
 void ATavrinBuilding::GrowCachedBounds(const FDerivedPiece& Derived)
 {
-	const FBox& Box = Derived.Bounds;
-	if (Box.IsValid)
-	{
-		CachedBounds = CachedBounds.IsValid ? CachedBounds + Box : Box;
-	}
+	CachedBounds.Add(Derived.Bounds);
 }
 
 void ATavrinBuilding::HandlePieceAdded(const FTavrinPiece& Piece)
@@ -231,10 +217,10 @@ void ATavrinBuilding::HandlePieceRemoved(const FTavrinPiece& Piece)
 		MarkPieceBatchesDirty(Piece);
 	}
 	KnownPieces.Remove(Piece.Id);
-	// The cached bounds are the union of every piece's bounds: a piece that reaches none of its
-	// faces leaves them as they are, and only one that does needs the walk over all pieces.
+	// The cached bounds are the union of every piece's bounds: only the last piece to reach one
+	// of its faces needs the walk over all pieces.
 	const FDerivedPiece* Derived = DerivedPieces.Find(Piece.Id);
-	if (!Derived || !bBoundsFollowDerived || !IsDerivedRootCurrent() || !IsStrictlyInside(Derived->Bounds, CachedBounds))
+	if (!bBoundsDirty && (!Derived || !bBoundsFollowDerived || !IsDerivedRootCurrent() || !CachedBounds.Remove(Derived->Bounds)))
 	{
 		bBoundsDirty = true;
 	}
