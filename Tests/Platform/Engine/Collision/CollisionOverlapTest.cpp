@@ -81,6 +81,8 @@ TEST_F(FCollisionSceneTest, OverlapsReportEachInstanceAndTheirResponses)
 	{
 		Row.Add(MakeBox(FVector(40.f), FTransform(FVector(Index * 100.f, 0.f, 0.f)), Index));
 	}
+	// A second box of instance 2, listed after the others: still one result for the instance.
+	Row.Add(MakeBox(FVector(10.f), FTransform(FVector(230.f, 0.f, 0.f)), 2));
 	FPhysBodySettings Touch = BlockAll(ECC_WorldDynamic);
 	Touch.Responses.SetResponse(ECC_Visibility, ECR_Overlap);
 	Add(0, FTransform::Identity, Row, Touch);
