@@ -741,8 +741,8 @@ namespace
 // before the spawn and after the flush (the records, every derived map, the render components
 // with their instances and collision bodies, the actor itself). records_*, derived_*: estimates
 // from container sizes: the record array; the neighbour lists, render id lists, instance
-// transforms, and the spatial cells and the two private maps (id to index, known pieces) by
-// equivalent containers of the same counts.
+// transforms, the stability graph kept between flushes, and the spatial cells and the two
+// private maps (id to index, known pieces) by equivalent containers of the same counts.
 static void BM_BuildingMemoryPerPiece(benchmark::State& State)
 {
 	FBenchWorld World;
@@ -774,6 +774,7 @@ static void BM_BuildingMemoryPerPiece(benchmark::State& State)
 		Derived += Instances * int64(sizeof(FTransform));
 		Derived += EquivalentCellBytes(Building->GetSpatialCellCount(), Count);
 		Derived += EquivalentMapBytes<int32>(Count) + EquivalentMapBytes<uint8>(Count);
+		Derived += int64(Building->GetStabilityGraph().GetAllocatedSize());
 		DerivedBytes = Derived;
 
 		State.PauseTiming();
