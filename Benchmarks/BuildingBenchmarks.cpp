@@ -129,6 +129,7 @@ namespace
 			Sum.Flushes += After.Flushes - Before.Flushes;
 			Sum.IdMap += After.IdMap - Before.IdMap;
 			Sum.RenderBatches += After.RenderBatches - Before.RenderBatches;
+			Sum.RenderComponents += After.RenderComponents - Before.RenderComponents;
 			Sum.Bounds += After.Bounds - Before.Bounds;
 			Sum.Stability += After.Stability - Before.Stability;
 			Sum.Collapses += After.Collapses - Before.Collapses;
@@ -141,6 +142,7 @@ namespace
 			const double Per = 1e6 / double(FMath::Max<int64>(Rounds > 0 ? Rounds : Sum.Flushes, 1));
 			State.counters["step_idmap_us"] = Sum.IdMap * Per;
 			State.counters["step_render_us"] = Sum.RenderBatches * Per;
+			State.counters["step_render_components_us"] = Sum.RenderComponents * Per;
 			State.counters["step_bounds_us"] = Sum.Bounds * Per;
 			State.counters["step_stability_us"] = Sum.Stability * Per;
 			State.counters["step_collapses_us"] = Sum.Collapses * Per;
@@ -208,6 +210,13 @@ namespace
 		FBenchWorld()
 			: FGameWorld(TEXT("TavrinScaleBenchmarkWorld"))
 		{
+			// The first piece event a world plays loads the piece sets; that is paid here, once,
+			// rather than in whichever benchmark flushes an event first.
+			ATavrinBuilding* Building = SpawnBuilding();
+			const int32 Id = Building->AddPiece(FPieceKit::Get().Foundation, 0, FTransform::Identity, TArray<float>(), false, -1.0f, 0);
+			Building->RemovePiece(Id, ETavrinPieceEventType::Demolished);
+			Building->FlushPendingWork();
+			Building->Destroy();
 		}
 
 		ATavrinBuilding* SpawnBuilding() const
@@ -732,8 +741,8 @@ namespace
 // before the spawn and after the flush (the records, every derived map, the render components
 // with their instances and collision bodies, the actor itself). records_*, derived_*: estimates
 // from container sizes: the record array; the neighbour lists, render id lists, instance
-// transforms, and the spatial cells and the two private maps (id to index, known pieces) by
-// equivalent containers of the same counts.
+// transforms, the stability graph kept between flushes, and the spatial cells and the two
+// private maps (id to index, known pieces) by equivalent containers of the same counts.
 static void BM_BuildingMemoryPerPiece(benchmark::State& State)
 {
 	FBenchWorld World;
@@ -765,6 +774,7 @@ static void BM_BuildingMemoryPerPiece(benchmark::State& State)
 		Derived += Instances * int64(sizeof(FTransform));
 		Derived += EquivalentCellBytes(Building->GetSpatialCellCount(), Count);
 		Derived += EquivalentMapBytes<int32>(Count) + EquivalentMapBytes<uint8>(Count);
+		Derived += int64(Building->GetStabilityGraph().GetAllocatedSize());
 		DerivedBytes = Derived;
 
 		State.PauseTiming();

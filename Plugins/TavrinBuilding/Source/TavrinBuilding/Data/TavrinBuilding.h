@@ -37,6 +37,9 @@ struct TAVRINBUILDING_API FTavrinFlushTimings
 	int64 Flushes = 0;
 	double IdMap = 0.0;
 	double RenderBatches = 0.0;
+	// The part of RenderBatches spent in the instance components' own calls (their instances and
+	// collision bodies).
+	double RenderComponents = 0.0;
 	double Bounds = 0.0;
 	double Stability = 0.0;
 	double Collapses = 0.0;
@@ -338,6 +341,7 @@ private:
 	// Records the record's tier as the one drawn, refilling the batches of both the old and the new tier.
 	void AdoptKnownTier(const FTavrinPiece& Piece);
 	void FlushRenderBatches();
+	void ClearBatchInstances(FTavrinRenderBatch& Batch);
 	// Clears one batch and stages its instances again, in array order, for every piece it draws.
 	void RefillRenderBatch(int32 BatchIndex, TArray<FTransform>& Into);
 	// Whether a known piece is drawn by the batch of Mesh, as its main mesh or its stilts.

@@ -6,6 +6,7 @@
 
 #include "Components/HierarchicalInstancedStaticMeshComponent.h"
 #include "Engine/StaticMesh.h"
+#include "HAL/PlatformTime.h"
 #include "Data/TavrinPieceDefinition.h"
 
 FString ATavrinBuilding::MakeRenderComponentName(const UStaticMesh* Mesh)
@@ -141,6 +142,16 @@ bool ATavrinBuilding::DrawsWithMesh(const FTavrinPiece& Piece, const UStaticMesh
 	return (Tier.Mesh == Mesh || Tier.StiltMesh == Mesh) && KnownPieces.Contains(Piece.Id);
 }
 
+void ATavrinBuilding::ClearBatchInstances(FTavrinRenderBatch& Batch)
+{
+	if (Batch.Component)
+	{
+		const double Start = FPlatformTime::Seconds();
+		Batch.Component->ClearInstances();
+		FlushTimings.RenderComponents += FPlatformTime::Seconds() - Start;
+	}
+}
+
 void ATavrinBuilding::RefillRenderBatch(int32 BatchIndex, TArray<FTransform>& Into)
 {
 	FTavrinRenderBatch& Batch = RenderBatches[BatchIndex];
@@ -155,10 +166,7 @@ void ATavrinBuilding::RefillRenderBatch(int32 BatchIndex, TArray<FTransform>& In
 	const int32 Candidates = OldIds.Num() + PendingInstanceIds.Num() + ChangedInstanceIds.Num();
 	if ((int64)Candidates * 16 < (int64)Count)
 	{
-		if (Batch.Component)
-		{
-			Batch.Component->ClearInstances();
-		}
+		ClearBatchInstances(Batch);
 		TArray<int32> Indices;
 		Indices.Reserve(Candidates);
 		auto Consider = [this, &Indices, Mesh](int32 Id)
@@ -196,24 +204,35 @@ void ATavrinBuilding::RefillRenderBatch(int32 BatchIndex, TArray<FTransform>& In
 	// A large batch walks the array. A piece whose record did not change since it was drawn gets
 	// the instances it had, copied from the component instead of built again, as long as the old
 	// instances follow the array's order (the server removes keeping the order; a client's swaps
-	// send the walk back to building them).
-	TArray<FTransform> OldTransforms;
-	if (Batch.Component && Batch.Component->GetInstanceCount() == OldIds.Num())
-	{
-		OldTransforms.SetNumUninitialized(OldIds.Num());
-		for (int32 Index = 0; Index < OldIds.Num(); ++Index)
-		{
-			Batch.Component->GetInstanceTransform(Index, OldTransforms[Index]);
-		}
-	}
-	if (Batch.Component)
-	{
-		Batch.Component->ClearInstances();
-	}
+	// send the walk back to building them). The component is cleared once they are copied.
+	static const TArray<FInstancedStaticMeshInstanceData> NoInstances;
+	const TArray<FInstancedStaticMeshInstanceData>& OldInstances = Batch.Component && Batch.Component->GetInstanceCount() == OldIds.Num() ? Batch.Component->PerInstanceSMData : NoInstances;
+	Into.Reserve(Into.Num() + OldIds.Num() + 1);
+	Batch.InstancePieceIds.Reserve(OldIds.Num() + 1);
 	const bool bAllKnown = KnownPieces.Num() == Count;
 	const bool bAnyChanged = ChangedInstanceIds.Num() > 0;
 	int32 Old = 0;
-	const int32 OldCount = OldTransforms.Num();
+	const int32 OldCount = OldInstances.Num();
+	// Copies come in long runs of old instances; each run is staged in one go.
+	int32 RunStart = 0;
+	int32 RunEnd = 0;
+	auto StageRun = [&]()
+	{
+		const int32 Length = RunEnd - RunStart;
+		if (Length > 0)
+		{
+			const int32 At = Into.AddUninitialized(Length);
+			FTransform* Transforms = Into.GetData() + At;
+			const int32 IdsAt = Batch.InstancePieceIds.AddUninitialized(Length);
+			int32* Ids = Batch.InstancePieceIds.GetData() + IdsAt;
+			for (int32 Index = 0; Index < Length; ++Index)
+			{
+				Transforms[Index] = OldInstances[RunStart + Index].Transform;
+				Ids[Index] = OldIds[RunStart + Index];
+			}
+		}
+		RunStart = RunEnd = 0;
+	};
 	for (const FTavrinPiece& Piece : Pieces.Items)
 	{
 		if (!bAllKnown && !KnownPieces.Contains(Piece.Id))
@@ -236,16 +255,23 @@ void ATavrinBuilding::RefillRenderBatch(int32 BatchIndex, TArray<FTransform>& In
 		}
 		if (Old < OldCount && OldIds[Old] == Piece.Id && !(bAnyChanged && ChangedInstanceIds.Contains(Piece.Id)))
 		{
+			if (Old != RunEnd)
+			{
+				StageRun();
+				RunStart = Old;
+			}
 			while (Old < OldCount && OldIds[Old] == Piece.Id)
 			{
-				Into.Add(OldTransforms[Old]);
-				RenderBatches[BatchIndex].InstancePieceIds.Add(Piece.Id);
 				++Old;
 			}
+			RunEnd = Old;
 			continue;
 		}
-		AddPieceInstances(RenderBatches[BatchIndex], Piece, &Into);
+		StageRun();
+		AddPieceInstances(Batch, Piece, &Into);
 	}
+	StageRun();
+	ClearBatchInstances(Batch);
 }
 
 void ATavrinBuilding::FlushRenderBatches()
@@ -315,7 +341,9 @@ void ATavrinBuilding::FlushRenderBatches()
 		UHierarchicalInstancedStaticMeshComponent* Component = RenderBatches[BatchIndex].Component;
 		if (Component && Staged[BatchIndex].Num() > 0)
 		{
+			const double Start = FPlatformTime::Seconds();
 			Component->AddInstances(Staged[BatchIndex], false);
+			FlushTimings.RenderComponents += FPlatformTime::Seconds() - Start;
 		}
 	}
 }
