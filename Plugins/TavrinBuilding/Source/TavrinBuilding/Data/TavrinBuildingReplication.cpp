@@ -141,18 +141,20 @@ void ATavrinBuilding::LinkNeighbors(const FTavrinPiece& Piece, const TArray<FTav
 	TArray<FTavrinHull> Other;
 	for (const int32 CandidateId : Candidates)
 	{
-		if (CandidateId == Piece.Id || !KnownPieces.Contains(CandidateId))
+		if (CandidateId == Piece.Id)
 		{
 			continue;
 		}
-		const FTavrinPiece* Candidate = FindPiece(CandidateId);
-		if (!Candidate || !Candidate->Piece)
-		{
-			continue;
-		}
+		// A kept entry stands for a known piece with a definition and a record; most candidates
+		// are answered by it alone.
 		const FDerivedPiece* CandidateDerived = DerivedPieces.Find(CandidateId);
 		if (!CandidateDerived)
 		{
+			const FTavrinPiece* Candidate = KnownPieces.Contains(CandidateId) ? FindPiece(CandidateId) : nullptr;
+			if (!Candidate || !Candidate->Piece)
+			{
+				continue;
+			}
 			FTavrinHull::MakeForPiece(Candidate->Piece, GetPieceWorldTransform(*Candidate), ContactMargin, Other);
 		}
 		if (FTavrinHull::AnyIntersect(Own, CandidateDerived ? CandidateDerived->ContactHulls : Other))
