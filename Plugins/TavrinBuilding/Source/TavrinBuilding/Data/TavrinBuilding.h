@@ -361,7 +361,7 @@ private:
 	// One node per record in array order, with the neighbours of each as indices into the array.
 	void BuildStabilityNodes(TArray<FTavrinStabilityNode>& OutNodes, TArray<int32>& OutNeighborStart, TArray<int32>& OutNeighborIndices);
 	void RecomputeStabilityInFull(ETavrinStabilityMode Mode, float MinStability);
-	// False when the kept graph cannot answer; nothing is changed then.
+	// False when the kept graph cannot answer; no record is changed then.
 	bool RecomputeStabilityByParts(ETavrinStabilityMode Mode, float MinStability);
 	// Schedules the unstable pieces among the records at Indices, which are in array order.
 	void ScheduleCollapses(const TArray<int32>& Indices, float MinStability);
