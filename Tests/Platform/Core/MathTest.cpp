@@ -377,3 +377,31 @@ TEST(MathBox, TransformByBoundsTheRotatedCorners)
 	EXPECT_TRUE(Moved.Max.Equals(FVector(100.f, 20.f, 10.f), 1e-3f));
 	EXPECT_FALSE(FBox(ForceInit).TransformBy(Turn).IsValid);
 }
+
+TEST(MathSegment, DistanceMeasuresToTheNearestPointOfTheSegment)
+{
+	struct FCase
+	{
+		FVector Point;
+		FVector Start;
+		FVector End;
+		FVector Closest;
+	};
+	const FCase Cases[] = {
+		// Beside the middle, before the start, past the end.
+		{ FVector(5.f, 3.f, 0.f), FVector(0.f), FVector(10.f, 0.f, 0.f), FVector(5.f, 0.f, 0.f) },
+		{ FVector(-4.f, 3.f, 0.f), FVector(0.f), FVector(10.f, 0.f, 0.f), FVector(0.f) },
+		{ FVector(14.f, 0.f, 3.f), FVector(0.f), FVector(10.f, 0.f, 0.f), FVector(10.f, 0.f, 0.f) },
+		// A zero-length segment measures to its start.
+		{ FVector(3.f, 4.f, 0.f), FVector(0.f), FVector(0.f), FVector(0.f) },
+	};
+	for (const FCase& Case : Cases)
+	{
+		const FVector Closest = FMath::ClosestPointOnSegment(Case.Point, Case.Start, Case.End);
+		EXPECT_TRUE(Closest.Equals(Case.Closest, 1e-5f)) << Case.Point.X << " " << Case.Point.Y;
+		const float Expected = FVector::Dist(Case.Point, Case.Closest);
+		EXPECT_NEAR(FMath::PointDistToSegment(Case.Point, Case.Start, Case.End), Expected, 1e-5f);
+		EXPECT_NEAR(FMath::PointDistToSegmentSquared(Case.Point, Case.Start, Case.End), Expected * Expected, 1e-4f);
+	}
+	EXPECT_FLOAT_EQ(FMath::PointDistToSegment(FVector(3.f, 4.f, 0.f), FVector(0.f), FVector(0.f)), 5.f);
+}

@@ -190,3 +190,33 @@ FRotator FMath::RInterpTo(const FRotator& Current, const FRotator& Target, float
 	const FRotator DeltaMove = Delta * Clamp<float>(DeltaInterpSpeed, 0.f, 1.f);
 	return (Current + DeltaMove).GetNormalized();
 }
+
+FVector FMath::ClosestPointOnSegment(const FVector& Point, const FVector& StartPoint, const FVector& EndPoint)
+{
+	const FVector Segment = EndPoint - StartPoint;
+	const float LengthSquared = Segment | Segment;
+	if (LengthSquared <= 0.f)
+	{
+		return StartPoint;
+	}
+	const float Along = (Point - StartPoint) | Segment;
+	if (Along <= 0.f)
+	{
+		return StartPoint;
+	}
+	if (Along >= LengthSquared)
+	{
+		return EndPoint;
+	}
+	return StartPoint + Segment * (Along / LengthSquared);
+}
+
+float FMath::PointDistToSegment(const FVector& Point, const FVector& StartPoint, const FVector& EndPoint)
+{
+	return Sqrt(PointDistToSegmentSquared(Point, StartPoint, EndPoint));
+}
+
+float FMath::PointDistToSegmentSquared(const FVector& Point, const FVector& StartPoint, const FVector& EndPoint)
+{
+	return FVector::DistSquared(Point, ClosestPointOnSegment(Point, StartPoint, EndPoint));
+}

@@ -394,6 +394,13 @@ struct FMath
 	static FVector VInterpConstantTo(const FVector& Current, const FVector& Target, float DeltaTime, float InterpSpeed);
 	static FRotator RInterpTo(const FRotator& Current, const FRotator& Target, float DeltaTime, float InterpSpeed);
 
+	// --- Points and segments --------------------------------------------------------------------
+
+	// The point of the segment nearest to Point; a zero-length segment answers its start.
+	static FVector ClosestPointOnSegment(const FVector& Point, const FVector& StartPoint, const FVector& EndPoint);
+	static float PointDistToSegment(const FVector& Point, const FVector& StartPoint, const FVector& EndPoint);
+	static float PointDistToSegmentSquared(const FVector& Point, const FVector& StartPoint, const FVector& EndPoint);
+
 	// --- Angles ---------------------------------------------------------------------------------
 
 	// Brings an angle into [-180, 180]. Large values are reduced with fmod first so that the loop

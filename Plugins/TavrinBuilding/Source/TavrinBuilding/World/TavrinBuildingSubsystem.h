@@ -10,6 +10,7 @@
 #include "Engine/EngineTypes.h"
 #include "GameFramework/Controller.h"
 #include "Data/TavrinTypes.h"
+#include "World/TavrinPlacementRecords.h"
 #include "TavrinBuildingSubsystem.generated.h"
 
 class ATavrinBuilding;
@@ -19,10 +20,16 @@ class UPrimitiveComponent;
 class UTavrinDamageTable;
 class UTavrinPieceDefinition;
 class UTavrinPieceSet;
+struct FCollisionQueryParams;
 struct FHitResult;
+struct FTavrinBuilderId;
 struct FTavrinPieceEvent;
 struct FTavrinPlacement;
 struct FTavrinPlacementContext;
+struct FTavrinPlacementQuery;
+struct FTavrinPlaceRequest;
+struct FTavrinPlug;
+struct FTavrinSocketCandidate;
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_ThreeParams(FTavrinPiecePlacedSignature, ATavrinBuilding*, Building, int32, PieceId, AController*, Instigator);
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_FourParams(FTavrinPieceRemovedSignature, ATavrinBuilding*, Building, int32, PieceId, UTavrinPieceDefinition*, Piece, ETavrinPieceEventType, Reason);
@@ -130,6 +137,31 @@ public:
 	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Tavrin")
 	bool RemovePiece(ATavrinBuilding* Building, int32 PieceId);
 
+	// Where the piece would go for one aim ray, and whether it may go there; changes nothing.
+	UFUNCTION(BlueprintPure, Category = "Tavrin")
+	FTavrinPlacement FindPlacement(const FTavrinPlacementQuery& Query, const FTavrinPlacementContext& Context) const;
+
+	// The first tool cupboard covering the location that does not authorize Who.
+	UFUNCTION(BlueprintPure, Category = "Tavrin")
+	ATavrinWard* FindBlockingWard(const FVector& Location, const FTavrinBuilderId& Who) const;
+
+	// The cupboard responsible for a location of a building: among the friendly cupboards that
+	// cover it, the one storing the most.
+	UFUNCTION(BlueprintPure, Category = "Tavrin")
+	ATavrinWard* FindCoveringWard(const ATavrinBuilding* Building, const FVector& Location) const;
+
+	UFUNCTION(BlueprintPure, Category = "Tavrin")
+	bool IsInAuthorizedWard(const FVector& Location, const FTavrinBuilderId& Who) const;
+
+	// Places a piece at a world transform, as an admin when validated, never for a cost; returns
+	// the new piece's id, 0 on failure.
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Tavrin")
+	int32 PlacePiece(UTavrinPieceDefinition* Piece, int32 Tier, const FTransform& WorldTransform, ATavrinBuilding* AttachTo, bool bValidate, ATavrinBuilding*& OutBuilding, ETavrinResult& OutResult);
+
+	// Places a piece on the socket of the given type and index of a placed piece.
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Tavrin")
+	int32 PlaceOnSocket(UTavrinPieceDefinition* Piece, int32 Tier, ATavrinBuilding* Building, int32 TargetPieceId, FName SocketType, int32 SocketIndex, int32 RotationIndex, ETavrinResult& OutResult);
+
 	// ---- Native ----
 
 	// The world's game time in seconds; 0 without a world.
@@ -151,6 +183,48 @@ public:
 	// True when the placement's piece would overlap an existing or predicted piece or blocking
 	// world geometry.
 	bool CheckOverlap(const FTavrinPlacement& Placement, const FTavrinPlacementContext& Context, const TArray<UPrimitiveComponent*>& IgnoreComponents) const;
+
+	// ---- Placement: support, ground, sockets, evaluation and the server's placement ----
+
+	// The stability a new piece would have from the placed pieces it touches; bSupported tells
+	// whether it touches any.
+	float ComputeStability(const FTavrinPlacement& Placement, bool& bSupported) const;
+
+	// Turns an aim hit on the ground into a placement; the caller sets Piece and Tier.
+	void PlaceOnGround(const FTavrinPlacementQuery& Query, const FHitResult& Hit, FTavrinPlacement& Placement, TArray<UPrimitiveComponent*>& IgnoreComponents) const;
+
+	// Snaps a transform to the grid of Frame: yaw to quarter turns, X and Y to the cell; Z kept.
+	static FTransform SnapToBuildingGrid(const FTransform& Transform, const FTransform& Frame, float Cell);
+
+	// Sets a foundation's height from the ground under its footprint and computes its stilts.
+	ETavrinResult FitToGround(const UTavrinPieceDefinition* Piece, FTransform& Transform, float HeightOffset, bool bValidate, TArray<float>& Stilts, TArray<UPrimitiveComponent*>* IgnoreComponents = nullptr) const;
+
+	// Traces the ground under each footprint point; false when any trace missed.
+	bool SampleGround(const UTavrinPieceDefinition* Piece, const FTransform& Transform, TArray<float>& Heights, TArray<UPrimitiveComponent*>* IgnoreComponents = nullptr) const;
+
+	// Keeps every building and tool cupboard out of a ground trace.
+	void IgnoreAllBuildings(FCollisionQueryParams& Params) const;
+
+	// The new piece's transform for a plug on a socket, in the socket transform's space.
+	static FTransform AttachToSocket(const FTransform& SocketTransform, const FTavrinPlug& Plug, int32 RotationIndex);
+
+	// Appends the scored socket candidates near the aim segment from Start to Aim.
+	void AddSocketCandidates(const FTavrinPlacementQuery& Query, const FVector& Start, const FVector& Aim, TArray<FTavrinSocketCandidate>& Candidates) const;
+
+	// Every world transform the piece can take on the sockets of one placed piece.
+	void GetSocketCandidates(const UTavrinPieceDefinition* Piece, const ATavrinBuilding* Building, int32 TargetPieceId, TArray<FTransform>& Transforms) const;
+
+	// The one evaluation every placement passes; may write only the placement's Stability.
+	ETavrinResult EvaluatePlacement(FTavrinPlacement& Placement, const FTavrinPlacementContext& Context, const TArray<UPrimitiveComponent*>& IgnoreComponents) const;
+
+	// The building's access and the tool-cupboard rules for one placement.
+	ETavrinResult CheckPlacementRights(const FTavrinPlacement& Placement, const FTavrinBuilderId& Who) const;
+
+	// Rebuilds a client's request on the server, checks it, takes the cost and adds the piece.
+	ETavrinResult ServerPlace(const FTavrinPlaceRequest& Request, const FTavrinPlacementContext& Context, AController* Instigator, ATavrinBuilding*& OutBuilding, int32& OutPieceId);
+
+	// Starts a building owned by the context's builder; null on a client or when the spawn fails.
+	ATavrinBuilding* SpawnBuilding(const FTransform& Transform, const FTavrinPlacementContext& Context);
 
 	// Seconds of the upkeep clock: UTC or game time, plus the offset.
 	double GetUpkeepClock() const;

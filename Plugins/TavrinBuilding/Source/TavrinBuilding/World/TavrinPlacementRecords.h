@@ -135,6 +135,14 @@ struct TAVRINBUILDING_API FTavrinPlacement
 	ETavrinResult Result = ETavrinResult::NoPiece;
 };
 
+// One scored way of putting the new piece on a placed piece's socket; lower scores are better.
+struct TAVRINBUILDING_API FTavrinSocketCandidate
+{
+	float Score = 0.0f;
+
+	FTavrinPlacement Placement;
+};
+
 // What a client sends to ask for a placement; the server rebuilds and checks the placement from it.
 USTRUCT(BlueprintType)
 struct TAVRINBUILDING_API FTavrinPlaceRequest
