@@ -370,6 +370,34 @@ TEST_F(TavrinGroundPlacement, GroundTracesLookThroughBuildingsAndToolCupboardsOn
 	}
 }
 
+TEST_F(TavrinGroundPlacement, GroundIsWhatBlocksTheConfiguredTraceChannel)
+{
+	// Low ground that only the visibility channel sees, a higher slab that only the first game
+	// channel sees.
+	UBoxComponent* Low = Ground(FVector(0.0f, 0.0f, 0.0f));
+	Low->SetCollisionResponseToChannel(ECC_GameTraceChannel1, ECR_Ignore);
+	UBoxComponent* High = Ground(FVector(0.0f, 0.0f, 50.0f), FVector(1000.0f, 1000.0f, 10.0f));
+	High->SetCollisionResponseToChannel(ECC_Visibility, ECR_Ignore);
+	High->SetCollisionResponseToChannel(ECC_GameTraceChannel1, ECR_Block);
+
+	UTavrinSettings* Settings = GetMutableDefault<UTavrinSettings>();
+	const ECollisionChannel Saved = Settings->TraceChannel;
+	UTavrinPieceDefinition* Prop = Custom(TEXT("PD_GroundChannelProp"), false);
+	FHitResult Hit;
+	Hit.ImpactPoint = FVector(10.0f, 10.0f, 20.0f);
+	Hit.ImpactNormal = FVector(0.0f, 0.0f, 1.0f);
+	for (const ECollisionChannel Channel : { ECC_Visibility, ECC_GameTraceChannel1 })
+	{
+		Settings->TraceChannel = Channel;
+		const float Expected = Channel == ECC_Visibility ? 0.0f : 50.0f;
+		TArray<float> Heights;
+		EXPECT_TRUE(Subsystem->SampleGround(Foundation, FTransform::Identity, Heights));
+		EXPECT_NEAR(Heights[0], Expected, 1e-3f) << "channel " << int32(Channel);
+		EXPECT_NEAR(Place(Query(Prop, 0.0f, true), Hit).Transform.GetLocation().Z, Expected, 1e-3f) << "channel " << int32(Channel);
+	}
+	Settings->TraceChannel = Saved;
+}
+
 TEST_F(TavrinGroundPlacement, SnappingToAGridTurnsInQuarterTurnsAndRoundsCellsHalfUp)
 {
 	const FTransform Building(Yawed(30.0f), FVector(1000.0f, 2000.0f, 50.0f));
