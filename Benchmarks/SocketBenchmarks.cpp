@@ -18,6 +18,7 @@
 #include "UObject/UObjectGlobals.h"
 #include "Data/TavrinBuilding.h"
 #include "Data/TavrinPieceDefinition.h"
+#include "Data/TavrinSettings.h"
 #include "World/TavrinBuildingSubsystem.h"
 #include "World/TavrinPlacementRecords.h"
 #include "BenchmarkWorld.h"
@@ -135,6 +136,31 @@ namespace
 			FVector End;
 		};
 
+		// The distinct pieces the solver looks at per aim, on average: those within the snap
+		// radius + 450 of the aim's sample points (one per 300 units of aim, ends included). A
+		// small base has fewer of them, because its aims reach past its edges.
+		double MeanNearPieces() const
+		{
+			const float Radius = UTavrinSettings::Get()->SnapRadius + 450.0f;
+			int64 Sum = 0;
+			TArray<int32> Near;
+			for (const FAim& Aim : Aims)
+			{
+				const int32 Intervals = FMath::Clamp(FMath::CeilToInt((Aim.End - Aim.Start).Size() / 300.0f), 1, 12);
+				Near.Reset();
+				for (int32 Sample = 0; Sample <= Intervals; ++Sample)
+				{
+					Building->QueryPiecesInRadius(Aim.Start + (Aim.End - Aim.Start) * (float(Sample) / float(Intervals)), Radius, Near);
+				}
+				Near.Sort();
+				for (int32 Index = 0; Index < Near.Num(); ++Index)
+				{
+					Sum += (Index == 0 || Near[Index] != Near[Index - 1]) ? 1 : 0;
+				}
+			}
+			return double(Sum) / double(FMath::Max(Aims.Num(), 1));
+		}
+
 		ATavrinBuilding* Building = nullptr;
 		UTavrinBuildingSubsystem* Subsystem = nullptr;
 		TArray<int32> Ids;
@@ -197,6 +223,7 @@ namespace
 			benchmark::DoNotOptimize(Candidates.GetData());
 		}
 		State.counters["pieces"] = double(Base.Building->GetPieceCount());
+		State.counters["near_pieces_per_aim"] = Base.MeanNearPieces();
 		State.counters["candidates_per_call"] = double(Made) / double(FMath::Max<int64>(State.iterations(), 1));
 		State.counters["time_per_candidate"] = benchmark::Counter(double(Made), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 	}
