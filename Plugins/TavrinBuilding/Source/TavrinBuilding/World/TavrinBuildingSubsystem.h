@@ -251,6 +251,12 @@ public:
 	void AddRecentLocalEvent(const FVector& Location, float RealTime);
 	const TArray<float>& GetRecentSoundTimes() const { return RecentSoundTimes; }
 
+	// ---- Result texts ----
+
+	// The text shown for a result, keyed by the result's enumerator name in the "Tavrin"
+	// namespace; Ok and values outside the enumeration give the empty text.
+	static FText GetResultText(ETavrinResult Result);
+
 	// Engine overrides.
 	virtual void Deinitialize() override;
 };
