@@ -3,8 +3,10 @@
 // refuse is refused before anything is traced.
 #include "CoreMinimal.h"
 #include "Components/BoxComponent.h"
+#include "Components/SceneComponent.h"
 #include "Components/SphereComponent.h"
 #include "Engine/StaticMesh.h"
+#include "Engine/EngineUtils.h"
 #include "Engine/World.h"
 #include "PhysicsEngine/BoxElem.h"
 #include "Physics/PhysicsTestAccess.h"
@@ -12,6 +14,7 @@
 #include "Data/TavrinBuilding.h"
 #include "Data/TavrinPieceDefinition.h"
 #include "Data/TavrinSettings.h"
+#include "Player/TavrinPredictedPiece.h"
 #include "World/TavrinBuildingSubsystem.h"
 #include "World/TavrinPlacementRecords.h"
 #include "CodeLockTestTypes.h"
@@ -46,6 +49,8 @@ namespace
 		UTavrinBuildingSubsystem* Subsystem = nullptr;
 		UTavrinSettings* Settings = nullptr;
 		ECollisionChannel SavedChannel = ECC_Visibility;
+		// The owner of every building the fixture spawns; no reach limit, no cost.
+		FTavrinPlacementContext Context;
 
 		void SetUp() override
 		{
@@ -53,6 +58,15 @@ namespace
 			ASSERT_NE(Subsystem, nullptr);
 			Settings = GetMutableDefault<UTavrinSettings>();
 			SavedChannel = Settings->TraceChannel;
+			Context.Builder.PlayerId = TEXT("Builder");
+			Context.bCheckCost = false;
+		}
+
+		ATavrinBuilding* SpawnOwned(const FVector& Location = FVector::ZeroVector)
+		{
+			ATavrinBuilding* Building = World.SpawnBuilding(Location);
+			Building->SetOwnerInfo(Context.Builder.PlayerId, -1);
+			return Building;
 		}
 
 		void TearDown() override
@@ -94,7 +108,7 @@ namespace
 
 		FTavrinPlacement Find(const FTavrinPlacementQuery& Made) const
 		{
-			return Subsystem->FindPlacement(Made, FTavrinPlacementContext());
+			return Subsystem->FindPlacement(Made, Context);
 		}
 
 		// A blocking sphere carried by an actor; its hits resolve to no piece.
@@ -114,6 +128,41 @@ namespace
 			Sphere->RegisterComponent();
 			Sphere->SetWorldLocation(Center);
 			return Sphere;
+		}
+
+		// A piece that collides with nothing, with one socket of type "Peg" at each point.
+		static UTavrinPieceDefinition* Rack(const TArray<FVector>& Pegs)
+		{
+			UTavrinPieceDefinition* Made = Definition(TEXT("PD_SearchRack"), { FTierSetup() }, FVector(5.0f, 5.0f, 5.0f));
+			for (const FVector& Peg : Pegs)
+			{
+				FTavrinSocket& Socket = Made->Sockets.AddDefaulted_GetRef();
+				Socket.Type = FName(TEXT("Peg"));
+				Socket.Transform = FTransform(Peg);
+			}
+			return Made;
+		}
+
+		// A small piece that fits pegs in one way only and needs no support, so that a socket
+		// candidate's score is 1.5 times the peg's distance from the aim and its evaluation fails
+		// only where the test blocks it.
+		static UTavrinPieceDefinition* Knob()
+		{
+			UTavrinPieceDefinition* Made = Piece(TEXT("PD_SearchKnob"), false, true, FVector(2.0f, 2.0f, 2.0f));
+			FTavrinPlug& Plug = Made->Plugs.AddDefaulted_GetRef();
+			Plug.SocketType = FName(TEXT("Peg"));
+			Plug.RotationSteps = 1;
+			Made->bAlwaysSupported = true;
+			return Made;
+		}
+
+		// A predicted piece standing where the search would put Definition, so that placing it
+		// there is Blocked.
+		void Block(UTavrinPieceDefinition* Definition, const FVector& At)
+		{
+			FTavrinPredictedPiece& Predicted = Context.Predicted.AddDefaulted_GetRef();
+			Predicted.Piece = Definition;
+			Predicted.Transform = FTransform(At);
 		}
 
 		void SpawnGround(const FVector& Center, const FVector& Extent) const
@@ -261,8 +310,10 @@ TEST_F(TavrinPlacementSearch, OnlyATopFaceOfABuildingOrPieceActorIsASurface)
 {
 	UTavrinPieceDefinition* Block = Piece(TEXT("PD_SearchBlock"), false, false);
 	UTavrinPieceDefinition* Crate = Piece(TEXT("PD_SearchCrate"), true, true, FVector(20.0f, 20.0f, 20.0f));
+	Crate->Boxes[0].Center.Z = 20.0f;
+	Crate->bAlwaysSupported = true;
 	UTavrinPieceDefinition* Wall = Piece(TEXT("PD_SearchWall"), false, false);
-	ATavrinBuilding* Building = World.SpawnBuilding();
+	ATavrinBuilding* Building = SpawnOwned();
 	const int32 BlockId = Add(Building, Block, FVector(0.0f, 0.0f, 0.0f));
 	ASSERT_GT(BlockId, 0);
 	World.Tick();
@@ -293,7 +344,7 @@ TEST_F(TavrinPlacementSearch, OnlyATopFaceOfABuildingOrPieceActorIsASurface)
 		FVector From;
 		FVector Direction;
 		ETavrinPlacementKind Kind;
-		ETavrinResult Result; // checked where the search decides it alone
+		ETavrinResult Result;
 		ATavrinBuilding* Building;
 		int32 AttachedTo;
 		FVector At;
@@ -310,10 +361,7 @@ TEST_F(TavrinPlacementSearch, OnlyATopFaceOfABuildingOrPieceActorIsASurface)
 	{
 		const FTavrinPlacement Found = Find(Query(Case.Definition, Case.From, Case.Direction));
 		EXPECT_EQ(Found.Kind, Case.Kind) << Case.Label;
-		if (Case.Result != ETavrinResult::Ok)
-		{
-			EXPECT_EQ(Found.Result, Case.Result) << Case.Label;
-		}
+		EXPECT_EQ(Found.Result, Case.Result) << Case.Label;
 		EXPECT_EQ(Found.Building, Case.Building) << Case.Label;
 		EXPECT_EQ(Found.AttachedTo, Case.AttachedTo) << Case.Label;
 		EXPECT_TRUE(Found.Transform.GetTranslation().Equals(Case.At, 0.01f)) << Case.Label << " at " << *Found.Transform.GetTranslation().ToString();
@@ -328,7 +376,7 @@ TEST_F(TavrinPlacementSearch, ASurfacePlacementSnapsTheViewYawToTheStep)
 {
 	UTavrinPieceDefinition* Block = Piece(TEXT("PD_SearchBlock"), false, false);
 	UTavrinPieceDefinition* Crate = Piece(TEXT("PD_SearchCrate"), true, true, FVector(20.0f, 20.0f, 20.0f));
-	ATavrinBuilding* Building = World.SpawnBuilding();
+	ATavrinBuilding* Building = SpawnOwned();
 	ASSERT_GT(Add(Building, Block, FVector(0.0f, 0.0f, 0.0f)), 0);
 	World.Tick();
 
@@ -360,4 +408,189 @@ TEST_F(TavrinPlacementSearch, ASurfacePlacementSnapsTheViewYawToTheStep)
 		EXPECT_NEAR(Found.Transform.Rotator().Roll, 0.0f, 0.01f);
 		EXPECT_TRUE(Found.Transform.GetTranslation().Equals(Target, 0.01f)) << *Found.Transform.GetTranslation().ToString();
 	}
+}
+
+// Candidates are tried best first, at most ten, and none that scores more than 120 above the best;
+// when all tried fail, the first one's failure is the answer.
+TEST_F(TavrinPlacementSearch, SocketCandidatesAreTriedBestFirstWithinTheWindow)
+{
+	UTavrinPieceDefinition* Piece = Knob();
+	AActor* Builder = World.Get()->SpawnActor<AActor>();
+	USceneComponent* Feet = NewObject<USceneComponent>(Builder, FName(TEXT("Feet")));
+	Builder->SetRootComponent(Feet);
+	Feet->RegisterComponent();
+	auto Row = [](int32 Count)
+	{
+		TArray<FVector> Pegs;
+		for (int32 Index = 0; Index < Count; ++Index)
+		{
+			Pegs.Add(FVector(100.0f, 7.0f * float(Index), 0.0f));
+		}
+		return Pegs;
+	};
+	auto First = [](const TArray<FVector>& Pegs, int32 Count)
+	{
+		return TArray<FVector>(Pegs.GetData(), Count);
+	};
+	const TArray<FVector> Ten = Row(10);
+	const TArray<FVector> Eleven = Row(11);
+	const struct
+	{
+		const TCHAR* Label;
+		TArray<FVector> Pegs;
+		TArray<FVector> Blocked;
+		float Reach; // from a builder at the aim's start; 0 for none
+		ETavrinResult Result;
+		FVector At;
+	} Cases[] = {
+		{ TEXT("exactly best + 120 is tried"), { FVector(100.0f, 0.0f, 0.0f), FVector(100.0f, 80.0f, 0.0f) }, { FVector(100.0f, 0.0f, 0.0f) }, 0.0f, ETavrinResult::Ok, FVector(100.0f, 80.0f, 0.0f) },
+		{ TEXT("a hair beyond is not"), { FVector(100.0f, 0.0f, 0.0f), FVector(100.0f, 80.01f, 0.0f) }, { FVector(100.0f, 0.0f, 0.0f) }, 0.0f, ETavrinResult::Blocked, FVector(100.0f, 0.0f, 0.0f) },
+		{ TEXT("the tenth is tried"), Ten, First(Ten, 9), 0.0f, ETavrinResult::Ok, Ten.Last() },
+		{ TEXT("the eleventh never"), Eleven, First(Eleven, 10), 0.0f, ETavrinResult::Blocked, FVector(100.0f, 0.0f, 0.0f) },
+		{ TEXT("best first whatever the order found"), { FVector(100.0f, 70.0f, 0.0f), FVector(100.0f, 35.0f, 0.0f), FVector(100.0f, 0.0f, 0.0f) }, {}, 0.0f, ETavrinResult::Ok, FVector(100.0f, 0.0f, 0.0f) },
+		{ TEXT("the first failure, not a later one"), { FVector(100.0f, 0.0f, 0.0f), FVector(600.0f, 7.0f, 0.0f), FVector(100.0f, 14.0f, 0.0f) }, { FVector(100.0f, 0.0f, 0.0f), FVector(100.0f, 14.0f, 0.0f) }, 100.0f, ETavrinResult::Blocked, FVector(100.0f, 0.0f, 0.0f) },
+	};
+	float Height = 0.0f;
+	for (const auto& Case : Cases)
+	{
+		// Each case on a building of its own, far above the last one.
+		Height += 5000.0f;
+		const FVector Up(0.0f, 0.0f, Height);
+		ATavrinBuilding* Building = SpawnOwned(Up);
+		const int32 RackId = Add(Building, Rack(Case.Pegs), Up);
+		ASSERT_GT(RackId, 0);
+		World.Tick();
+		Context.Predicted.Reset();
+		for (const FVector& Peg : Case.Blocked)
+		{
+			Block(Piece, Up + Peg);
+		}
+		Builder->SetActorLocation(Up);
+		Context.BuilderActor = Case.Reach > 0.0f ? Builder : nullptr;
+		Context.MaxDistance = Case.Reach;
+
+		const FTavrinPlacementQuery Aimed = Query(Piece, Up, FVector(1.0f, 0.0f, 0.0f));
+		TArray<FTavrinSocketCandidate> Candidates;
+		Subsystem->AddSocketCandidates(Aimed, Up, Up + FVector(650.0f, 0.0f, 0.0f), Candidates);
+		ASSERT_EQ(Candidates.Num(), Case.Pegs.Num()) << Case.Label;
+		if (Case.Pegs.Num() == 2 && Case.Result == ETavrinResult::Ok)
+		{
+			const float Best = FMath::Min(Candidates[0].Score, Candidates[1].Score);
+			ASSERT_EQ(FMath::Max(Candidates[0].Score, Candidates[1].Score), Best + 120.0f) << "the fixture's edge case";
+		}
+
+		const FTavrinPlacement Found = Find(Aimed);
+		EXPECT_EQ(Found.Result, Case.Result) << Case.Label;
+		EXPECT_EQ(Found.Kind, ETavrinPlacementKind::Socket) << Case.Label;
+		EXPECT_EQ(Found.Building, Building) << Case.Label;
+		EXPECT_EQ(Found.AttachedTo, RackId) << Case.Label;
+		EXPECT_TRUE(Found.Transform.GetTranslation().Equals(Up + Case.At, 0.001f)) << Case.Label << " at " << *Found.Transform.GetTranslation().ToString();
+		Building->Destroy();
+	}
+}
+
+// When every socket candidate fails, the piece the aim hits is tried; only when that fails too is
+// the first candidate's failure the answer.
+TEST_F(TavrinPlacementSearch, FailedSocketsGiveWayToASurface)
+{
+	UTavrinPieceDefinition* Piece = Knob();
+	UTavrinPieceDefinition* Slab = TavrinPlacementSearch::Piece(TEXT("PD_SearchSlab"), false, false);
+	ATavrinBuilding* Building = SpawnOwned();
+	const int32 SlabId = Add(Building, Slab, FVector::ZeroVector);
+	// Pegs 10 and 20 units beside the aim, which runs from above the slab's -X side down to the
+	// middle of its top.
+	const FVector Near(-150.0f, 10.0f, 150.0f);
+	const FVector Far(-75.0f, 20.0f, 100.0f);
+	const int32 RackId = Add(Building, Rack({ Far, Near }), FVector::ZeroVector);
+	ASSERT_GT(SlabId, 0);
+	ASSERT_GT(RackId, 0);
+	World.Tick();
+	const FVector Top(0.0f, 0.0f, 50.0f);
+	const FVector From(-300.0f, 0.0f, 250.0f);
+
+	const struct
+	{
+		const TCHAR* Label;
+		TArray<FVector> Blocked;
+		ETavrinPlacementKind Kind;
+		ETavrinResult Result;
+		FVector At;
+		int32 AttachedTo;
+	} Cases[] = {
+		{ TEXT("the best socket"), {}, ETavrinPlacementKind::Socket, ETavrinResult::Ok, Near, RackId },
+		{ TEXT("the next socket"), { Near }, ETavrinPlacementKind::Socket, ETavrinResult::Ok, Far, RackId },
+		{ TEXT("sockets fail, the surface holds"), { Near, Far }, ETavrinPlacementKind::Surface, ETavrinResult::Ok, Top, SlabId },
+		{ TEXT("all fail: the first socket's failure"), { Near, Far, Top }, ETavrinPlacementKind::Socket, ETavrinResult::Blocked, Near, RackId },
+	};
+	for (const auto& Case : Cases)
+	{
+		Context.Predicted.Reset();
+		for (const FVector& At : Case.Blocked)
+		{
+			Block(Piece, At);
+		}
+		const FTavrinPlacement Found = Find(Query(Piece, From, Top - From));
+		EXPECT_EQ(Found.Kind, Case.Kind) << Case.Label;
+		EXPECT_EQ(Found.Result, Case.Result) << Case.Label;
+		EXPECT_EQ(Found.AttachedTo, Case.AttachedTo) << Case.Label;
+		EXPECT_EQ(Found.Building, Building) << Case.Label;
+		EXPECT_TRUE(Found.Transform.GetTranslation().Equals(Case.At, 0.01f)) << Case.Label << " at " << *Found.Transform.GetTranslation().ToString();
+	}
+}
+
+// The search reads the world and writes only the placement it returns: no piece, stability,
+// building, actor or pending work changes, whatever it tries.
+TEST_F(TavrinPlacementSearch, SearchingChangesNothing)
+{
+	UTavrinPieceDefinition* Piece = Knob();
+	UTavrinPieceDefinition* Slab = TavrinPlacementSearch::Piece(TEXT("PD_SearchSlab"), false, false);
+	UTavrinPieceDefinition* Leaning = TavrinPlacementSearch::Piece(TEXT("PD_SearchLeaning"), false, true, FVector(20.0f, 20.0f, 20.0f));
+	Leaning->Boxes[0].Center.Z = 20.0f;
+	ATavrinBuilding* Building = SpawnOwned();
+	Add(Building, Slab, FVector::ZeroVector);
+	Add(Building, Rack({ FVector(-150.0f, 10.0f, 150.0f), FVector(-75.0f, 20.0f, 100.0f) }), FVector::ZeroVector);
+	World.Tick();
+	SpawnGround(FVector(0.0f, 0.0f, -300.0f), FVector(5000.0f, 5000.0f, 50.0f));
+
+	auto Snapshot = [this]()
+	{
+		FString Text;
+		int32 Actors = 0;
+		for (FActorIterator It(World.Get()); It; ++It)
+		{
+			++Actors;
+		}
+		Text += FString::Printf(TEXT("actors %d buildings %d wards %d\n"), Actors, Subsystem->GetAllBuildings().Num(), Subsystem->Wards.Num());
+		for (const ATavrinBuilding* Each : Subsystem->GetAllBuildings())
+		{
+			Text += FString::Printf(TEXT("building %s tick %d\n"), *Each->GetName(), Each->IsActorTickEnabled() ? 1 : 0);
+			for (const FTavrinPiece& Item : Each->Pieces.Items)
+			{
+				Text += FString::Printf(TEXT("%d %s %u %s %u %u %u %.3f %u %u %.3f\n"), Item.Id, Item.Piece ? *Item.Piece->GetName() : TEXT("none"), Item.Tier, *Item.Location.ToString(), Item.Pitch, Item.Yaw, Item.Roll, Item.Health, Item.Stilts, Item.Flags, Item.Stability);
+			}
+		}
+		return Text;
+	};
+	const FString Before = Snapshot();
+
+	const FVector From(-300.0f, 0.0f, 250.0f);
+	const FVector Top(0.0f, 0.0f, 50.0f);
+	const FTavrinPlacementQuery Queries[] = {
+		Query(Piece, From, Top - From),                      // a socket
+		Query(Leaning, From, Top - From),                    // a surface that computes its stability
+		Query(Leaning, FVector(400.0f, 0.0f, 100.0f), FVector(0.0f, 0.0f, -1.0f)),	   // the ground beside the slab
+		Query(Piece, FVector(0.0f, 0.0f, 5000.0f), FVector(0.0f, 0.0f, 1.0f)), // the sky
+	};
+	for (int32 Round = 0; Round < 2; ++Round)
+	{
+		for (const FTavrinPlacementQuery& Each : Queries)
+		{
+			Find(Each);
+		}
+		Block(Piece, FVector(-150.0f, 10.0f, 150.0f));
+	}
+	const FTavrinPlacement Leaned = Find(Queries[1]);
+	EXPECT_EQ(Leaned.Kind, ETavrinPlacementKind::Surface);
+	EXPECT_LT(Leaned.Stability, 1.0f) << "the placement carries the stability it would have";
+	EXPECT_EQ(Snapshot(), Before);
 }
