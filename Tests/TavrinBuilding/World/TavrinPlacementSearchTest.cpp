@@ -19,6 +19,7 @@
 #include "World/TavrinPlacementRecords.h"
 #include "CodeLockTestTypes.h"
 #include "Data/TavrinBuildingTestUtils.h"
+#include "TavrinGroundTestUtils.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -489,38 +490,47 @@ TEST_F(TavrinPlacementSearch, SocketCandidatesAreTriedBestFirstWithinTheWindow)
 	}
 }
 
-// When every socket candidate fails, the piece the aim hits is tried; only when that fails too is
-// the first candidate's failure the answer.
-TEST_F(TavrinPlacementSearch, FailedSocketsGiveWayToASurface)
+// When every socket candidate fails, the top face the aim hits, or else the ground it hits, is
+// tried; only when that fails too is the first candidate's failure the answer.
+TEST_F(TavrinPlacementSearch, FailedSocketsGiveWayToASurfaceOrTheGround)
 {
 	UTavrinPieceDefinition* Piece = Knob();
+	Piece->bCanPlaceOnGround = true;
 	UTavrinPieceDefinition* Slab = TavrinPlacementSearch::Piece(TEXT("PD_SearchSlab"), false, false);
 	ATavrinBuilding* Building = SpawnOwned();
 	const int32 SlabId = Add(Building, Slab, FVector::ZeroVector);
-	// Pegs 10 and 20 units beside the aim, which runs from above the slab's -X side down to the
-	// middle of its top.
+	// Pegs 10 and 20 units beside the aims, which run from above the slab's -X side down to the
+	// middle of its top, or over its -X edge to the ground beyond it.
 	const FVector Near(-150.0f, 10.0f, 150.0f);
 	const FVector Far(-75.0f, 20.0f, 100.0f);
 	const int32 RackId = Add(Building, Rack({ Far, Near }), FVector::ZeroVector);
 	ASSERT_GT(SlabId, 0);
 	ASSERT_GT(RackId, 0);
 	World.Tick();
+	TavrinGroundTest::SpawnGround(World.Get(), FVector(0.0f, 0.0f, -50.0f));
 	const FVector Top(0.0f, 0.0f, 50.0f);
 	const FVector From(-300.0f, 0.0f, 250.0f);
+	// Past both pegs (scores about 53 and 80) to the ground 150 units before the slab.
+	const FVector Ground(-300.0f, 0.0f, -50.0f);
+	const FVector GroundFrom(0.0f, 25.0f, 250.0f);
 
 	const struct
 	{
 		const TCHAR* Label;
+		FVector From;
+		FVector Target;
 		TArray<FVector> Blocked;
 		ETavrinPlacementKind Kind;
 		ETavrinResult Result;
 		FVector At;
 		int32 AttachedTo;
 	} Cases[] = {
-		{ TEXT("the best socket"), {}, ETavrinPlacementKind::Socket, ETavrinResult::Ok, Near, RackId },
-		{ TEXT("the next socket"), { Near }, ETavrinPlacementKind::Socket, ETavrinResult::Ok, Far, RackId },
-		{ TEXT("sockets fail, the surface holds"), { Near, Far }, ETavrinPlacementKind::Surface, ETavrinResult::Ok, Top, SlabId },
-		{ TEXT("all fail: the first socket's failure"), { Near, Far, Top }, ETavrinPlacementKind::Socket, ETavrinResult::Blocked, Near, RackId },
+		{ TEXT("the best socket"), From, Top, {}, ETavrinPlacementKind::Socket, ETavrinResult::Ok, Near, RackId },
+		{ TEXT("the next socket"), From, Top, { Near }, ETavrinPlacementKind::Socket, ETavrinResult::Ok, Far, RackId },
+		{ TEXT("sockets fail, the surface holds"), From, Top, { Near, Far }, ETavrinPlacementKind::Surface, ETavrinResult::Ok, Top, SlabId },
+		{ TEXT("surface fails: the first socket's failure"), From, Top, { Near, Far, Top }, ETavrinPlacementKind::Socket, ETavrinResult::Blocked, Near, RackId },
+		{ TEXT("sockets fail, the ground holds"), GroundFrom, Ground, { Near, Far }, ETavrinPlacementKind::Ground, ETavrinResult::Ok, Ground, -1 },
+		{ TEXT("ground fails: the first socket's failure"), GroundFrom, Ground, { Near, Far, Ground }, ETavrinPlacementKind::Socket, ETavrinResult::Blocked, Near, RackId },
 	};
 	for (const auto& Case : Cases)
 	{
@@ -529,12 +539,60 @@ TEST_F(TavrinPlacementSearch, FailedSocketsGiveWayToASurface)
 		{
 			Block(Piece, At);
 		}
-		const FTavrinPlacement Found = Find(Query(Piece, From, Top - From));
+		const FTavrinPlacement Found = Find(Query(Piece, Case.From, Case.Target - Case.From));
 		EXPECT_EQ(Found.Kind, Case.Kind) << Case.Label;
 		EXPECT_EQ(Found.Result, Case.Result) << Case.Label;
 		EXPECT_EQ(Found.AttachedTo, Case.AttachedTo) << Case.Label;
-		EXPECT_EQ(Found.Building, Building) << Case.Label;
+		EXPECT_EQ(Found.Building, Case.AttachedTo < 0 ? nullptr : Building) << Case.Label;
 		EXPECT_TRUE(Found.Transform.GetTranslation().Equals(Case.At, 0.01f)) << Case.Label << " at " << *Found.Transform.GetTranslation().ToString();
+	}
+}
+
+// A foundation snapped to a socket is fitted to the ground under it: it keeps the stilts the
+// fitting found, and a spot where the ground rises into it is refused as Buried.
+TEST_F(TavrinPlacementSearch, ASocketedFoundationIsFittedToTheGround)
+{
+	UTavrinPieceDefinition* Foundation = TavrinGroundTest::Shaped(TEXT("PD_SearchSquare"), ETavrinShape::SquareFoundation);
+	Foundation->Tiers[0].Mesh = TavrinGroundTest::CollidingMesh(TEXT("SM_SearchSquare"), { TPair<FVector, FVector>(Foundation->Boxes[0].Center, Foundation->Boxes[0].Extent) });
+	ATavrinBuilding* Building = SpawnOwned();
+	ASSERT_GT(Add(Building, Foundation, FVector::ZeroVector, 0.0f, 0, 0, -1.0f, true), 0);
+	World.Tick();
+	// Looking down just inside the foundation's +X edge: the aim hits the foundation's top, and
+	// only the +X edge's socket is near enough to be tried.
+	const FTavrinPlacementQuery Aimed = Query(Foundation, FVector(140.0f, 0.0f, 500.0f), FVector(0.0f, 0.0f, -1.0f));
+
+	const struct
+	{
+		const TCHAR* Label;
+		float GroundTop; // under the spot beyond the +X edge
+		ETavrinResult Result;
+		float Stilt;
+	} Cases[] = {
+		{ TEXT("lower ground: stilts"), -100.0f, ETavrinResult::Ok, 32.0f }, // bottom -80, gap 20, + 12
+		{ TEXT("level ground: none"), -60.0f, ETavrinResult::Ok, 0.0f },
+		{ TEXT("ground rising into it"), 10.0f, ETavrinResult::Buried, -1.0f },
+	};
+	for (const auto& Case : Cases)
+	{
+		UBoxComponent* Ground = TavrinGroundTest::SpawnGround(World.Get(), FVector(300.0f, 0.0f, Case.GroundTop), FVector(150.0f, 150.0f, 50.0f));
+		const FTavrinPlacement Found = Find(Aimed);
+		EXPECT_EQ(Found.Kind, ETavrinPlacementKind::Socket) << Case.Label;
+		EXPECT_EQ(Found.Result, Case.Result) << Case.Label;
+		EXPECT_TRUE(Found.bGrounded) << Case.Label;
+		EXPECT_TRUE(Found.Transform.GetTranslation().Equals(FVector(300.0f, 0.0f, 0.0f), 0.01f)) << Case.Label << " at " << *Found.Transform.GetTranslation().ToString();
+		if (Case.Stilt >= 0.0f)
+		{
+			ASSERT_EQ(Found.Stilts.Num(), Foundation->StiltPoints.Num()) << Case.Label;
+			for (const float Stilt : Found.Stilts)
+			{
+				EXPECT_NEAR(Stilt, Case.Stilt, 0.01f) << Case.Label;
+			}
+		}
+		else
+		{
+			EXPECT_EQ(Found.Stilts.Num(), 0) << Case.Label;
+		}
+		Ground->GetOwner()->Destroy();
 	}
 }
 
