@@ -144,7 +144,8 @@ namespace
 		Edge,
 		FloorTop,
 		Ground,
-		Sky
+		Sky,
+		Inside
 	};
 
 	const TCHAR* AimName(EAim Aim)
@@ -154,7 +155,8 @@ namespace
 		case EAim::Edge: return TEXT("edge");
 		case EAim::FloorTop: return TEXT("floor");
 		case EAim::Ground: return TEXT("ground");
-		default: return TEXT("sky");
+		case EAim::Sky: return TEXT("sky");
+		default: return TEXT("inside");
 		}
 	}
 
@@ -202,6 +204,7 @@ namespace
 				Aim.Target = Aim.Eye + Out * 100.0f + FVector(0.0f, 0.0f, 120.0f) + Sideways * Jitter;
 				break;
 			case EAim::FloorTop:
+			case EAim::Inside:
 			{
 				int32 X = 0;
 				int32 Y = 0;
@@ -209,8 +212,9 @@ namespace
 				{
 					X = Next(Side);
 					Y = Next(Side);
-				} while (HasRoof(X, Y) && Side > 1);
-				const FVector Centre = Corner + FVector(float(X) * CellSize, float(Y) * CellSize, StoreyHeight);
+				} while (Kind == EAim::FloorTop && HasRoof(X, Y) && Side > 1);
+				const float Level = Kind == EAim::FloorTop ? StoreyHeight : 0.0f;
+				const FVector Centre = Corner + FVector(float(X) * CellSize, float(Y) * CellSize, Level);
 				Aim.Eye = Centre + FVector(-60.0f, 0.0f, EyeHeight);
 				Aim.Target = Centre + FVector(60.0f + Jitter, Jitter, 0.0f);
 				break;
@@ -440,7 +444,7 @@ namespace
 }
 
 // A base of N pieces (range 0); the selected piece is a wall (range 1 = 0) or a foundation (1);
-// range 2 picks the aims (edge, floor, ground, sky).
+// range 2 picks the aims (edge, floor, ground, sky, inside).
 static void BM_SearchOverBase(benchmark::State& State)
 {
 	const FSearchKit& Kit = FSearchKit::Get();
@@ -453,7 +457,7 @@ static void BM_SearchOverBase(benchmark::State& State)
 	State.SetLabel(*FString::Printf(TEXT("%s %s"), State.range(1) == 0 ? TEXT("wall") : TEXT("foundation"), AimName(Kind)));
 	RunSearches(State, World, Piece, MakeAims(Kind, Corner, SideFor(Pieces), AimsPerSweep));
 }
-BENCHMARK(BM_SearchOverBase)->ArgsProduct({ { 100, 1000, 10000 }, { 0, 1 }, { 0, 1, 2, 3 } })->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SearchOverBase)->ArgsProduct({ { 100, 1000, 10000 }, { 0, 1 }, { 0, 1, 2, 3, 4 } })->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 // N buildings of 16 pieces each (range 0) on a grid 3000 units apart; the aims sweep the first
 // one's edges and the ground beside it, with a foundation selected (range 1 = 1) or a wall (0).
