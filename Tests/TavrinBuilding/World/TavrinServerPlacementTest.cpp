@@ -324,6 +324,8 @@ TEST(TavrinServerPlacement, PropsAndSurfacePiecesStandAtTheClientsTransformQuant
 		{
 			EXPECT_EQ(Building, NewestBuilding(Scene)) << Case.Name;
 			EXPECT_NE(Building, Scene.Home) << Case.Name;
+			EXPECT_EQ(Building->OwnerId, TEXT("Alice")) << Case.Name;
+			EXPECT_EQ(Building->OwnerTeam, 2) << Case.Name;
 		}
 		const FTransform Requested(Request.Rotation, FVector(Request.Location));
 		ExpectTransform(Building->GetPieceTransform(PieceId), FTavrinPiece::QuantizeTransform(Requested), Case.Name);
@@ -501,6 +503,11 @@ TEST(TavrinServerPlacement, PlacePieceEdgeCases)
 		FTavrinPiece Record;
 		ASSERT_TRUE(Building->GetPiece(PieceId, Record)) << Case.Name;
 		EXPECT_EQ(Record.IsGrounded(), Case.bGrounded) << Case.Name;
+		if (Building != Scene.Home)
+		{
+			EXPECT_EQ(Building->OwnerId, TEXT("")) << Case.Name << ": a script's building belongs to nobody";
+			EXPECT_EQ(Building->OwnerTeam, -1) << Case.Name;
+		}
 		const FServerPlacementJournal& Journal = FServerPlacementJournal::Get();
 		ASSERT_EQ(Journal.Placed.Num(), 1) << Case.Name;
 		EXPECT_EQ(Journal.Placed[0].Building, Building) << Case.Name;
