@@ -104,6 +104,8 @@ TEST(TavrinServerPlacement, EveryLieAndLateFailureIsRefusedAndChangesNothing)
 		{ TEXT("surface on a stranger's building"), [&](FScene& S) { return S.Request(S.Crate, ETavrinPlacementKind::Surface, FVector(600.0f, -600.0f, FScene::FoundationZ), FRotator(0.0f, 0.0f, 0.0f), S.Strangers, S.StrangersFoundation); }, ETavrinResult::NoPermission },
 
 		{ TEXT("ground for a piece that may not stand on the ground"), [&](FScene& S) { return S.Request(S.Wall, ETavrinPlacementKind::Ground, Open); }, ETavrinResult::InvalidRequest },
+		{ TEXT("foundation 25.1 above the server's fitted height"), [&](FScene& S) { return S.Request(S.Foundation, ETavrinPlacementKind::Ground, FVector(600.0f, 600.0f, FScene::FoundationZ + 25.1f)); }, ETavrinResult::InvalidRequest },
+		{ TEXT("foundation 25.1 below the server's fitted height"), [&](FScene& S) { return S.Request(S.Foundation, ETavrinPlacementKind::Ground, FVector(600.0f, 600.0f, FScene::FoundationZ - 25.1f)); }, ETavrinResult::InvalidRequest },
 		{ TEXT("ground prop with no ground 40 above to 60 below"), [&](FScene& S) { return S.Request(S.Crate, ETavrinPlacementKind::Ground, Open + FVector(0.0f, 0.0f, 61.0f)); }, ETavrinResult::NotOnGround },
 		{ TEXT("ground prop tilted 3 degrees"), [&](FScene& S) { return S.Request(S.Crate, ETavrinPlacementKind::Ground, Open, FRotator(3.0f, 0.0f, 0.0f)); }, ETavrinResult::InvalidRequest },
 		{ TEXT("ground prop leaning 30 degrees, its trace still finding the ground"), [&](FScene& S) { return S.Request(S.Crate, ETavrinPlacementKind::Ground, Open + FVector(0.0f, 0.0f, 5.0f), FRotator(0.0f, 0.0f, 30.0f)); }, ETavrinResult::InvalidRequest },
@@ -287,6 +289,62 @@ TEST(TavrinServerPlacement, ASocketRequestIsPlacedAtTheServersCandidate)
 	}
 }
 
+TEST(TavrinServerPlacement, AGroundFoundationStandsAtTheServersHeightYawOnlyInANewBuildingOfTheBuilder)
+{
+	const float RequestedZ[] = { FScene::FoundationZ + 25.0f, FScene::FoundationZ - 25.0f, FScene::FoundationZ };
+	for (const float Z : RequestedZ)
+	{
+		FScene Scene;
+		// What the new building had been through when its spawn finished.
+		struct FAtSpawn
+		{
+			ATavrinBuilding* Building = nullptr;
+			bool bBegunPlay = false;
+			bool bRegistered = false;
+			FString OwnerId = TEXT("unset");
+			int32 Wood = -1;
+			int32 ForceNetUpdates = -1;
+		} AtSpawn;
+		Scene.World.Get()->AddOnActorSpawnedHandler(FOnActorSpawned::FDelegate::CreateLambda([&](AActor* Actor)
+		{
+			if (ATavrinBuilding* Building = Cast<ATavrinBuilding>(Actor))
+			{
+				AtSpawn.Building = Building;
+				AtSpawn.bBegunPlay = Building->HasActorBegunPlay();
+				AtSpawn.bRegistered = Scene.Subsystem->GetAllBuildings().Contains(Building);
+				AtSpawn.OwnerId = Building->OwnerId;
+				AtSpawn.Wood = Scene.Held(Wood);
+				AtSpawn.ForceNetUpdates = FNetTestAccess::GetForceNetUpdateCount(Building);
+			}
+		}));
+
+		const FTavrinPlaceRequest Request = Scene.Request(Scene.Foundation, ETavrinPlacementKind::Ground, FVector(600.0f, 600.0f, Z), FRotator(4.0f, 30.0f, -3.0f));
+		ATavrinBuilding* Building = nullptr;
+		int32 PieceId = 0;
+		ASSERT_EQ(ResultName(Scene.Place(Request, &Building, &PieceId)), ResultName(ETavrinResult::Ok)) << "requested at " << Z;
+		ASSERT_NE(Building, nullptr);
+		EXPECT_NE(Building, Scene.Home);
+		EXPECT_NE(Building, Scene.Strangers);
+		EXPECT_EQ(Building->OwnerId, TEXT("Alice"));
+		EXPECT_EQ(Building->OwnerTeam, 2);
+		ExpectTransform(Scene.Home->GetPieceTransform(Scene.HomeFoundation), FTransform(FVector(0.0f, 0.0f, FScene::FoundationZ)), TEXT("Home's foundation"));
+		ExpectTransform(Building->GetPieceTransform(PieceId), FTransform(FRotator(0.0f, 30.0f, 0.0f), FVector(600.0f, 600.0f, FScene::FoundationZ)), FString::Printf(TEXT("requested at %.1f"), Z));
+		ExpectTransform(Building->GetActorTransform(), FTransform(FRotator(0.0f, 30.0f, 0.0f), FVector(600.0f, 600.0f, FScene::FoundationZ)), TEXT("the building stands where its first piece does"));
+		FTavrinPiece Record;
+		ASSERT_TRUE(Building->GetPiece(PieceId, Record));
+		EXPECT_TRUE(Record.IsGrounded());
+		EXPECT_EQ(Record.Health, Scene.Foundation->GetTier(0).MaxHealth);
+
+		// Paid before the spawn; the spawn began play and registered before owner and team.
+		EXPECT_EQ(AtSpawn.Building, Building);
+		EXPECT_EQ(AtSpawn.Wood, 90);
+		EXPECT_TRUE(AtSpawn.bBegunPlay);
+		EXPECT_TRUE(AtSpawn.bRegistered);
+		EXPECT_EQ(AtSpawn.OwnerId, TEXT(""));
+		EXPECT_GT(FNetTestAccess::GetForceNetUpdateCount(Building), AtSpawn.ForceNetUpdates) << "owner and team are pushed at once";
+	}
+}
+
 TEST(TavrinServerPlacement, PropsAndSurfacePiecesStandAtTheClientsTransformQuantised)
 {
 	struct FCase
@@ -367,6 +425,21 @@ TEST(TavrinServerPlacement, APlacedPieceIsAnnouncedOnceAndItsActorLearnsWhoPlace
 	ASSERT_EQ(Journal.Placed.Num(), 2);
 	EXPECT_EQ(Journal.Placed[1].PieceId, CrateId);
 	EXPECT_EQ(Scene.Home->GetPendingEventCount(), 1);
+}
+
+TEST(TavrinServerPlacement, ATierBeyondTheLastIsPlacedAndPaidAsTheLast)
+{
+	FScene Scene;
+	FTavrinPlaceRequest Request = Scene.Request(Scene.Foundation, ETavrinPlacementKind::Ground, FVector(600.0f, 600.0f, FScene::FoundationZ));
+	Request.Tier = 200;
+	ATavrinBuilding* Building = nullptr;
+	int32 PieceId = 0;
+	ASSERT_EQ(ResultName(Scene.Place(Request, &Building, &PieceId)), ResultName(ETavrinResult::Ok));
+	FTavrinPiece Record;
+	ASSERT_TRUE(Building->GetPiece(PieceId, Record));
+	EXPECT_EQ(Record.Tier, 2);
+	EXPECT_EQ(Scene.Held(Wood), 70);
+	EXPECT_EQ(Scene.Held(Stone), 90);
 }
 
 TEST(TavrinServerPlacement, NoCostIsTakenWhenTheContextDoesNotCheckIt)
@@ -462,6 +535,7 @@ TEST(TavrinServerPlacement, PlacePieceEdgeCases)
 		{ TEXT("a loose wall placed without validation"), [&](FScene& S, ATavrinBuilding*& B, ETavrinResult& R) { return S.Subsystem->PlacePiece(S.Wall, 0, Open, nullptr, false, B, R); }, ETavrinResult::Ok, true, false },
 		{ TEXT("a piece without stability on a building is not grounded"), [&](FScene& S, ATavrinBuilding*& B, ETavrinResult& R) { return S.Subsystem->PlacePiece(S.Crate, 0, FTransform(FVector(40.0f, 40.0f, FScene::FoundationZ)), S.Home, true, B, R); }, ETavrinResult::Ok, true, false },
 		{ TEXT("a foundation over no ground"), [&](FScene& S, ATavrinBuilding*& B, ETavrinResult& R) { return S.Subsystem->PlacePiece(S.Foundation, 0, FTransform(FVector(30000.0f, 0.0f, 0.0f)), nullptr, true, B, R); }, ETavrinResult::Ok, true, true },
+		{ TEXT("a foundation buried in the ground"), [&](FScene& S, ATavrinBuilding*& B, ETavrinResult& R) { return S.Subsystem->PlacePiece(S.Foundation, 0, FTransform(FVector(600.0f, 600.0f, 4.0f)), nullptr, true, B, R); }, ETavrinResult::Buried, false, false },
 		{ TEXT("a buried foundation without validation"), [&](FScene& S, ATavrinBuilding*& B, ETavrinResult& R) { return S.Subsystem->PlacePiece(S.Foundation, 0, FTransform(FVector(600.0f, 600.0f, 4.0f)), nullptr, false, B, R); }, ETavrinResult::Ok, true, true },
 		{ TEXT("overlapping, validated as an admin"), [&](FScene& S, ATavrinBuilding*& B, ETavrinResult& R) { return S.Subsystem->PlacePiece(S.Foundation, 0, FTransform(FVector(600.0f, -600.0f, FScene::FoundationZ)), nullptr, true, B, R); }, ETavrinResult::Blocked, false, false },
 		{ TEXT("no piece"), [&](FScene& S, ATavrinBuilding*& B, ETavrinResult& R) { return S.Subsystem->PlacePiece(nullptr, 0, Open, nullptr, false, B, R); }, ETavrinResult::InvalidRequest, false, false },
