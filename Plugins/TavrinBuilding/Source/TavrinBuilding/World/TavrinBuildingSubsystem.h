@@ -251,6 +251,27 @@ public:
 	void AddRecentLocalEvent(const FVector& Location, float RealTime);
 	const TArray<float>& GetRecentSoundTimes() const { return RecentSoundTimes; }
 
+	// ---- Damage and raid rules ----
+
+	// Whether the settings' raid rule lets Attacker damage the building. Damage without an
+	// instigating controller (the world's, or a script's) is always allowed, whatever the rule.
+	bool CanDamage(ATavrinBuilding* Building, int32 PieceId, AController* Attacker, FName ToolTag) const;
+
+	// The table that scales tool damage here: this machine's override, else the first piece set's,
+	// else the settings' default piece set's, else the settings' own; null when none loads.
+	UFUNCTION(BlueprintPure, Category = "Tavrin")
+	UTavrinDamageTable* GetDamageTable() const;
+
+	// Overrides the table on this machine only; null goes back to the configured choice.
+	UFUNCTION(BlueprintCallable, Category = "Tavrin")
+	void SetDamageTable(UTavrinDamageTable* Table);
+
+	// ---- Result texts ----
+
+	// The text shown for a result, keyed by the result's enumerator name in the "Tavrin"
+	// namespace; Ok and values outside the enumeration give the empty text.
+	static FText GetResultText(ETavrinResult Result);
+
 	// Engine overrides.
 	virtual void Deinitialize() override;
 };
