@@ -10,6 +10,7 @@
 #include "Engine/EngineTypes.h"
 #include "GameFramework/Controller.h"
 #include "Data/TavrinTypes.h"
+#include "Data/TavrinPieceRecords.h"
 #include "World/TavrinPlacementRecords.h"
 #include "TavrinBuildingSubsystem.generated.h"
 
@@ -161,6 +162,29 @@ public:
 	// Places a piece on the socket of the given type and index of a placed piece.
 	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Tavrin")
 	int32 PlaceOnSocket(UTavrinPieceDefinition* Piece, int32 Tier, ATavrinBuilding* Building, int32 TargetPieceId, FName SocketType, int32 SocketIndex, int32 RotationIndex, ETavrinResult& OutResult);
+
+	// ---- Tool actions: upgrade, repair and demolish of a placed piece ----
+
+	// The one rule check of the three tools; clients run it for prompts and costs, the server again
+	// before it changes anything. OutCost is the upgrade or repair cost, or the demolish refund.
+	UFUNCTION(BlueprintPure, Category = "Tavrin")
+	ETavrinResult CheckAction(ETavrinToolMode Mode, ATavrinBuilding* Building, int32 PieceId, int32 TargetTier, const FTavrinPlacementContext& Context, TArray<FTavrinItemCost>& OutCost) const;
+
+	// What bringing the piece back to full health costs; empty when nothing is missing.
+	UFUNCTION(BlueprintPure, Category = "Tavrin")
+	TArray<FTavrinItemCost> GetRepairCost(ATavrinBuilding* Building, int32 PieceId) const;
+
+	// What demolishing the piece gives back, by the health it has left.
+	UFUNCTION(BlueprintPure, Category = "Tavrin")
+	TArray<FTavrinItemCost> GetDemolishRefund(ATavrinBuilding* Building, int32 PieceId) const;
+
+	// Each line times Factor in single precision, rounded with a 0.001 allowance; lines that end
+	// at 0 or less are dropped.
+	static TArray<FTavrinItemCost> ScaleCost(const TArray<FTavrinItemCost>& Cost, float Factor, bool bRoundUp);
+
+	// The server bodies of a player's repair and demolish requests.
+	ETavrinResult ServerRepair(ATavrinBuilding* Building, int32 PieceId, const FTavrinPlacementContext& Context, AController* Instigator);
+	ETavrinResult ServerDemolish(ATavrinBuilding* Building, int32 PieceId, const FTavrinPlacementContext& Context);
 
 	// ---- Native ----
 
