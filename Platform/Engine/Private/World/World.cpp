@@ -247,6 +247,16 @@ AActor* UWorld::SpawnActor(UClass* Class, const FTransform* UserTransformPtr, co
 	{
 		return nullptr;
 	}
+	// A test's switch: this spawn fails as if the engine had refused it, before anything exists.
+	const int32 FailIndex = FailNextSpawnClasses.IndexOfByPredicate([Class](const TWeakObjectPtr<UClass>& Entry)
+	{
+		return Entry.IsValid() && Class->IsChildOf(Entry.Get());
+	});
+	if (FailIndex != INDEX_NONE)
+	{
+		FailNextSpawnClasses.RemoveAt(FailIndex);
+		return nullptr;
+	}
 	ULevel* Level = SpawnParameters.OverrideLevel ? SpawnParameters.OverrideLevel : PersistentLevel;
 	FName Name = SpawnParameters.Name;
 	if (Name.IsNone())
@@ -282,7 +292,21 @@ AActor* UWorld::SpawnActor(UClass* Class, const FTransform* UserTransformPtr, co
 	{
 		Actor->FinishSpawning(UserTransform);
 	}
+	if (!Actor->IsPendingKill())
+	{
+		OnActorSpawned.Broadcast(Actor);
+	}
 	return Actor;
+}
+
+FDelegateHandle UWorld::AddOnActorSpawnedHandler(const FOnActorSpawned::FDelegate& InHandler)
+{
+	return OnActorSpawned.Add(InHandler);
+}
+
+void UWorld::RemoveOnActorSpawnedHandler(FDelegateHandle InHandle)
+{
+	OnActorSpawned.Remove(InHandle);
 }
 
 bool UWorld::DestroyActor(AActor* Actor, bool /*bNetForce*/, bool /*bShouldModifyLevel*/)

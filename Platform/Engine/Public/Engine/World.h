@@ -28,6 +28,9 @@ class FWorldSoundLog;
 class UWorldSubsystem;
 class UNetDriver;
 
+/** Raised by a world for every actor it spawns. */
+DECLARE_MULTICAST_DELEGATE_OneParam(FOnActorSpawned, AActor*);
+
 UENUM()
 namespace EWorldType
 {
@@ -150,6 +153,13 @@ public:
 		return Cast<T>(SpawnActor(Class, &Transform, Params));
 	}
 
+	/**
+	 * Listeners of every spawn in this world. A spawn tells them once it is done: after BeginPlay
+	 * for an actor spawned in a world that has begun play, before FinishSpawning for a deferred one.
+	 */
+	FDelegateHandle AddOnActorSpawnedHandler(const FOnActorSpawned::FDelegate& InHandler);
+	void RemoveOnActorSpawnedHandler(FDelegateHandle InHandle);
+
 	/** EndPlay runs inside; the actor leaves iteration at once and its slot is compacted at the end of the frame. */
 	bool DestroyActor(AActor* Actor, bool bNetForce = false, bool bShouldModifyLevel = true);
 
@@ -226,6 +236,8 @@ private:
 	friend class AActor;
 	/** The headless platform's sound log (Engine/WorldSoundLog.h) reads the world's own. */
 	friend class FWorldSoundLog;
+	/** Tests' fault switches (Engine/WorldTestAccess.h of the headless platform). */
+	friend struct FWorldTestAccess;
 	void AddActorToLevel(AActor* Actor);
 	void CompactDestroyedActors();
 	EEndPlayReason::Type GetEndPlayReasonForTeardown() const;
@@ -236,6 +248,9 @@ private:
 	TUniquePtr<FWorldSoundLog> SoundLog;
 	TUniquePtr<FTickTaskManager> TickTaskManager;
 	FSubsystemCollectionBase Subsystems;
+	FOnActorSpawned OnActorSpawned;
+	/** A test switch: the next spawn of each class listed here (or of a subclass) fails, and is taken off the list. */
+	TArray<TWeakObjectPtr<UClass>> FailNextSpawnClasses;
 
 	AGameModeBase* AuthorityGameMode = nullptr;
 	AGameStateBase* GameState = nullptr;
