@@ -252,6 +252,36 @@ TEST(RotationMatrixBuild, MakeFromZXKeepsZAndLeansXTowardsTheHint)
 	EXPECT_TRUE(NearVector(Wall.GetScaledAxis(EAxis::Y), FVector(0.f, 0.f, 1.f)));
 }
 
+// A piece tilted onto a face it looks straight at: the hint runs along Z, so X comes from the
+// fallback (up, or +X for a vertical Z), and the result is still a proper rotation with Z kept.
+TEST(RotationMatrixBuild, MakeFromZXWithAHintAlongZFallsBackToAProperRotation)
+{
+	const struct
+	{
+		FVector Z;
+		FVector XHint;
+		FVector X;
+		FVector Y;
+	} Cases[] = {
+		{ FVector(1.f, 0.f, 0.f), FVector(-1.f, 0.f, 0.f), FVector(0.f, 0.f, 1.f), FVector(0.f, -1.f, 0.f) },
+		{ FVector(0.f, 1.f, 0.f), FVector(0.f, 3.f, 0.f), FVector(0.f, 0.f, 1.f), FVector(1.f, 0.f, 0.f) },
+		{ FVector(0.f, 0.f, 1.f), FVector(0.f, 0.f, -2.f), FVector(1.f, 0.f, 0.f), FVector(0.f, 1.f, 0.f) },
+	};
+	for (const auto& Case : Cases)
+	{
+		const FMatrix M = FRotationMatrix::MakeFromZX(Case.Z, Case.XHint);
+		EXPECT_TRUE(NearVector(M.GetScaledAxis(EAxis::Z), Case.Z));
+		EXPECT_TRUE(NearVector(M.GetScaledAxis(EAxis::X), Case.X));
+		EXPECT_TRUE(NearVector(M.GetScaledAxis(EAxis::Y), Case.Y));
+		EXPECT_NEAR(M.Determinant(), 1.f, 1e-5f);
+		// The quaternion of it turns the axes the same way.
+		const FQuat Q = M.ToQuat();
+		EXPECT_NEAR(Q.Size(), 1.f, 1e-5f);
+		EXPECT_TRUE(NearVector(Q.GetAxisZ(), Case.Z));
+		EXPECT_TRUE(NearVector(Q.GetAxisX(), Case.X));
+	}
+}
+
 TEST(RotationMatrixBuild, SingleAndPairedAxisBuilders)
 {
 	const FMatrix FromX = FRotationMatrix::MakeFromX(FVector(0.f, 5.f, 0.f));

@@ -4,6 +4,7 @@
 #include "CoreMinimal.h"
 #include "Engine/NetDriver.h"
 #include "Engine/World.h"
+#include "Engine/WorldSoundLog.h"
 #include "Net/NetTestAccess.h"
 #include "Net/NetworkHost.h"
 #include "UObject/UnrealType.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 
 using namespace TavrinPlacementNetworkTest;
@@ -64,6 +66,19 @@ namespace
 
 		UPlacementRequestTestComponent* ServerRequests(int32 Player) const { return Session.Players[Player]->Requests; }
 
+		UPlacementRequestTestComponent* OwnRequests(int32 Player) const { return Session.OwnPawn(Player)->Requests; }
+
+		// Where A aims to put a wall on the foundation's edge nearest to it.
+		FVector EdgeAim() const { return FoundationTop + FVector(-150.0f, 0.0f, 0.0f); }
+
+		// A's own search on A's own world, with its own context, as A's builder runs it.
+		FTavrinPlacement SearchOnA(UTavrinPieceDefinition* Piece, const FVector& Target) const
+		{
+			return Session.Subsystem(MachineA)->FindPlacement(Session.Aim(MachineA, PlayerA, Piece, Target), Session.Context(MachineA, PlayerA));
+		}
+
+		int32 Held(int32 Machine, int32 Player, const TCHAR* Item) const { return Session.Pawn(Machine, Player)->Resources->GetResource(FName(Item)); }
+
 		// A ground foundation of A's, away from its building.
 		FTavrinPlaceRequest GroundFoundation(int32 RequestId) const
 		{
@@ -78,11 +93,11 @@ namespace
 
 	// Writes a reference the property's type would never hold, as a modified client's memory
 	// would before the call is sent.
-	void SetBuildingRaw(FTavrinPlaceRequest& Request, AActor* NotABuilding)
+	void SetReferenceRaw(FTavrinPlaceRequest& Request, const TCHAR* Field, UObject* Object)
 	{
-		const FObjectPropertyBase* Property = FindFProperty<FObjectPropertyBase>(FTavrinPlaceRequest::StaticStruct(), TEXT("Building"));
+		const FObjectPropertyBase* Property = FindFProperty<FObjectPropertyBase>(FTavrinPlaceRequest::StaticStruct(), Field);
 		ASSERT_NE(Property, nullptr);
-		Property->SetObjectPropertyValue_InContainer(&Request, NotABuilding);
+		Property->SetObjectPropertyValue_InContainer(&Request, Object);
 	}
 }
 
@@ -114,7 +129,7 @@ TEST_F(TavrinPlacementNetwork, TheWireDeliversEachLieAsItWasSentOrAsNoneAndTheSe
 				R.Piece = Session.Wall;
 				R.Kind = ETavrinPlacementKind::Socket;
 				R.AttachedTo = FoundationId;
-				SetBuildingRaw(R, NotABuilding);
+				SetReferenceRaw(R, TEXT("Building"), NotABuilding);
 			},
 			[this](const FTavrinPlaceRequest& R)
 			{
@@ -126,16 +141,13 @@ TEST_F(TavrinPlacementNetwork, TheWireDeliversEachLieAsItWasSentOrAsNoneAndTheSe
 				R.Kind = ETavrinPlacementKind::Surface;
 				R.Location = FoundationTop;
 				R.AttachedTo = FoundationId;
-				SetBuildingRaw(R, NotABuilding);
+				SetReferenceRaw(R, TEXT("Building"), NotABuilding);
 			},
 			[](const FTavrinPlaceRequest& R) { EXPECT_EQ(R.Building, nullptr); } },
 		{ "a piece the server never loaded", [Unloaded](FTavrinPlaceRequest& R) { R.Piece = Unloaded; },
 			[](const FTavrinPlaceRequest& R) { EXPECT_EQ(R.Piece, nullptr); } },
-		// The quantised location and the compressed rotation carry no lie: they arrive finite.
-		{ "Location NaN", [](FTavrinPlaceRequest& R) { R.Location = FVector(NaN, 0.0f, 20.0f); },
-			[](const FTavrinPlaceRequest& R) { EXPECT_FALSE(FVector(R.Location).ContainsNaN()); } },
-		{ "Rotation NaN and Inf", [](FTavrinPlaceRequest& R) { R.Rotation = FRotator(NaN, Inf, -Inf); },
-			[](const FTavrinPlaceRequest& R) { EXPECT_FALSE(R.Rotation.ContainsNaN()); } },
+		{ "a piece that is a mesh", [this](FTavrinPlaceRequest& R) { SetReferenceRaw(R, TEXT("Piece"), Session.Foundation->GetTier(0).Mesh); },
+			[](const FTavrinPlaceRequest& R) { EXPECT_EQ(R.Piece, nullptr); } },
 	};
 
 	UPlacementRequestTestComponent* Own = Session.OwnPawn(PlayerA)->Requests;
@@ -162,6 +174,29 @@ TEST_F(TavrinPlacementNetwork, TheWireDeliversEachLieAsItWasSentOrAsNoneAndTheSe
 	EXPECT_TRUE(Placed->Placed.IsEmpty());
 	EXPECT_TRUE(ServerRequests(PlayerA)->Answers.IsEmpty()) << "answered to A's machine only";
 	EXPECT_TRUE(Session.Pawn(MachineB, PlayerA)->Requests->Answers.IsEmpty());
+
+	// Without the lie the same request is placed.
+	Own->ServerPlaceTest(GroundFoundation(++RequestId));
+	Session.Host.Step(3);
+	EXPECT_EQ(Own->Answers.Last().Result, ETavrinResult::Ok);
+	EXPECT_EQ(Placed->Placed.Num(), 1);
+}
+
+TEST_F(TavrinPlacementNetwork, ANonFiniteLocationOrRotationArrivesFinite)
+{
+	// The quantised location and the compressed angles have no form for them: the server gets
+	// numbers, and judges those like any others.
+	FTavrinPlaceRequest Request = GroundFoundation(1);
+	Request.Location = FVector(NaN, -Inf, Inf);
+	Request.Rotation = FRotator(NaN, Inf, -Inf);
+	OwnRequests(PlayerA)->ServerPlaceTest(Request);
+	Session.Host.Step(3);
+	ASSERT_EQ(ServerRequests(PlayerA)->Received.Num(), 1);
+	const FTavrinPlaceRequest& Received = ServerRequests(PlayerA)->Received[0];
+	EXPECT_FALSE(FVector(Received.Location).ContainsNaN()) << *FVector(Received.Location).ToString();
+	EXPECT_FALSE(Received.Rotation.ContainsNaN()) << *Received.Rotation.ToString();
+	ASSERT_EQ(OwnRequests(PlayerA)->Answers.Num(), 1);
+	EXPECT_EQ(OwnRequests(PlayerA)->Answers[0].RequestId, 1);
 }
 
 TEST_F(TavrinPlacementNetwork, APlaceCallFromAClientNotOwningTheComponentIsDropped)

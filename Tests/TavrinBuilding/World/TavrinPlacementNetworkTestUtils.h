@@ -70,6 +70,8 @@ namespace TavrinPlacementNetworkTest
 		TArray<int32> PlayedOn;
 		UTavrinPieceDefinition* Foundation = nullptr;
 		UTavrinPieceDefinition* Wall = nullptr;
+		// A prop that goes on the ground or on top of pieces.
+		UTavrinPieceDefinition* Box = nullptr;
 
 		FPlacementSession(ENetMode Mode, int32 NumClients)
 			: Host(Mode, TEXT("?game=/Script/TavrinBuildingTestTypes.PlacementTestGameMode"))
@@ -95,6 +97,7 @@ namespace TavrinPlacementNetworkTest
 			}
 			Foundation = LoadPiece(TEXT("PD_Foundation"));
 			Wall = LoadPiece(TEXT("PD_Wall"));
+			Box = LoadPiece(TEXT("PD_StorageBox"));
 		}
 
 		int32 Machines() const { return 1 + Host.GetNumClients(); }

@@ -132,13 +132,16 @@ void UTavrinBuildingSubsystem::AddSocketCandidates(const FTavrinPlacementQuery& 
 				{
 					continue;
 				}
-				const FTransform SocketLocal = Socket.Transform * TargetLocal;
-				const FVector SocketWorld = ToWorld.TransformPosition(SocketLocal.GetTranslation());
+				// The socket's location alone decides whether it is offered (the same value as the
+				// translation of its building-space transform); the whole transform is composed only
+				// for the sockets that are.
+				const FVector SocketWorld = ToWorld.TransformPosition(TargetLocal.TransformPosition(Socket.Transform.GetTranslation()));
 				const float SocketDistance = FMath::PointDistToSegment(SocketWorld, Start, Aim);
 				if (SocketDistance > S || FVector::Dist(Start, SocketWorld) > MaxSocketDistance)
 				{
 					continue;
 				}
+				const FTransform SocketLocal = Socket.Transform * TargetLocal;
 				if (!bHaveBodyCenter)
 				{
 					TArray<FTavrinBox> Boxes;
