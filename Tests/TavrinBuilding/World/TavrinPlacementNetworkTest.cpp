@@ -36,6 +36,57 @@ namespace
 	// A's foundation, its top at this point; both players stand at the origin.
 	const FVector FoundationTop(400.0f, 0.0f, 20.0f);
 
+	// Two machines' records of one piece hold the same bits.
+	void ExpectSameRecord(const FTavrinPiece* Expected, const FTavrinPiece* Actual, const TCHAR* Where)
+	{
+		ASSERT_NE(Expected, nullptr) << Where;
+		ASSERT_NE(Actual, nullptr) << Where;
+		EXPECT_EQ(Actual->Id, Expected->Id) << Where;
+		EXPECT_EQ(Actual->Piece, Expected->Piece) << Where;
+		EXPECT_EQ(Actual->Tier, Expected->Tier) << Where;
+		EXPECT_EQ(std::memcmp(&Actual->Location, &Expected->Location, sizeof(FVector)), 0) << Where << " " << *FVector(Actual->Location).ToString() << " vs " << *FVector(Expected->Location).ToString();
+		EXPECT_EQ(Actual->Pitch, Expected->Pitch) << Where;
+		EXPECT_EQ(Actual->Yaw, Expected->Yaw) << Where;
+		EXPECT_EQ(Actual->Roll, Expected->Roll) << Where;
+		EXPECT_EQ(Actual->Stilts, Expected->Stilts) << Where;
+		EXPECT_EQ(Actual->Flags, Expected->Flags) << Where;
+	}
+
+	void ExpectSameTransform(const FTransform& Expected, const FTransform& Actual, const TCHAR* Where)
+	{
+		const FVector ExpectedLocation = Expected.GetTranslation();
+		const FVector ActualLocation = Actual.GetTranslation();
+		const FQuat ExpectedRotation = Expected.GetRotation();
+		const FQuat ActualRotation = Actual.GetRotation();
+		EXPECT_EQ(std::memcmp(&ActualLocation, &ExpectedLocation, sizeof(FVector)), 0) << Where << " " << *ActualLocation.ToString() << " vs " << *ExpectedLocation.ToString();
+		EXPECT_EQ(std::memcmp(&ActualRotation, &ExpectedRotation, sizeof(FQuat)), 0) << Where << " " << *Actual.Rotator().ToString() << " vs " << *Expected.Rotator().ToString();
+	}
+
+	// Positional sounds a world played within a unit of Location.
+	int32 SoundsAt(const UWorld* World, const FVector& Location)
+	{
+		int32 Count = 0;
+		for (const FWorldSoundLogEntry& Entry : FWorldSoundLog::Get(World).GetEntries())
+		{
+			Count += (!Entry.bIs2D && FVector::Dist(Entry.Location, Location) <= 1.0f) ? 1 : 0;
+		}
+		return Count;
+	}
+
+	// The first of the server's own socket transforms that the request matches (3 units, 2 degrees).
+	const FTransform* ServerCandidateFor(const TArray<FTransform>& Candidates, const FTavrinPlaceRequest& Request)
+	{
+		const FQuat Rotation = Request.Rotation.Quaternion();
+		for (const FTransform& Candidate : Candidates)
+		{
+			if (FVector::DistSquared(Candidate.GetTranslation(), Request.Location) <= 9.0f && FMath::RadiansToDegrees(Candidate.GetRotation().AngularDistance(Rotation)) <= 2.0f)
+			{
+				return &Candidate;
+			}
+		}
+		return nullptr;
+	}
+
 	class TavrinPlacementNetwork : public ::testing::Test
 	{
 	protected:
@@ -218,4 +269,286 @@ TEST_F(TavrinPlacementNetwork, APlaceCallFromAClientNotOwningTheComponentIsDropp
 	EXPECT_TRUE(AsBSeesIt->Answers.IsEmpty());
 	EXPECT_EQ(Session.Describe(), Before);
 	EXPECT_TRUE(Placed->Placed.IsEmpty());
+}
+
+TEST_F(TavrinPlacementNetwork, AsRequestFromItsOwnSearchLandsEverywhereAtTheServersCandidate)
+{
+	UPlacedEventListener* OnA = NewObject<UPlacedEventListener>();
+	OnA->Listen(Session.Subsystem(MachineA));
+	UPlacedEventListener* OnB = NewObject<UPlacedEventListener>();
+	OnB->Listen(Session.Subsystem(MachineB));
+	const int32 Wood = Held(0, PlayerA, TEXT("Wood"));
+	const int32 WoodOfB = Held(0, PlayerB, TEXT("Wood"));
+	const int32 Cost = Session.Wall->GetTier(0).Cost[0].Count;
+
+	const FTavrinPlacement Found = SearchOnA(Session.Wall, EdgeAim());
+	ASSERT_EQ(Found.Result, ETavrinResult::Ok);
+	ASSERT_EQ(Found.Kind, ETavrinPlacementKind::Socket);
+	EXPECT_EQ(Found.Building, Session.Copy(MachineA, Building));
+	EXPECT_EQ(Found.AttachedTo, FoundationId);
+	OwnRequests(PlayerA)->ServerPlaceTest(Pack(Found, 0.0f, 1));
+	Session.Host.Step(4);
+
+	ASSERT_EQ(ServerRequests(PlayerA)->Outcomes.Num(), 1);
+	const UPlacementRequestTestComponent::FOutcome& Outcome = ServerRequests(PlayerA)->Outcomes[0];
+	ASSERT_EQ(Outcome.Result, ETavrinResult::Ok);
+	EXPECT_EQ(Outcome.Building, Building);
+	ASSERT_GT(Outcome.PieceId, 0);
+
+	// The server's own candidate, not A's numbers.
+	TArray<FTransform> Candidates;
+	Session.Subsystem(0)->GetSocketCandidates(Session.Wall, Building, FoundationId, Candidates);
+	const FTransform* Candidate = ServerCandidateFor(Candidates, ServerRequests(PlayerA)->Received[0]);
+	ASSERT_NE(Candidate, nullptr);
+	const FTransform Stored = Building->GetPieceTransform(Outcome.PieceId);
+	EXPECT_TRUE(Stored.GetTranslation().Equals(Candidate->GetTranslation(), 0.051f)) << *Stored.GetTranslation().ToString() << " vs " << *Candidate->GetTranslation().ToString();
+	EXPECT_LE(FMath::RadiansToDegrees(Stored.GetRotation().AngularDistance(Candidate->GetRotation())), 0.01f);
+
+	const FTavrinPiece* OnServer = Building->FindPiece(Outcome.PieceId);
+	ExpectSameRecord(OnServer, Session.Copy(MachineA, Building)->FindPiece(Outcome.PieceId), TEXT("A"));
+	ExpectSameRecord(OnServer, Session.Copy(MachineB, Building)->FindPiece(Outcome.PieceId), TEXT("B"));
+
+	// Answered to A alone, with A's request id.
+	ASSERT_EQ(OwnRequests(PlayerA)->Answers.Num(), 1);
+	EXPECT_EQ(OwnRequests(PlayerA)->Answers[0].RequestId, 1);
+	EXPECT_EQ(OwnRequests(PlayerA)->Answers[0].Result, ETavrinResult::Ok);
+	EXPECT_TRUE(Session.Pawn(MachineB, PlayerA)->Requests->Answers.IsEmpty());
+	EXPECT_TRUE(ServerRequests(PlayerA)->Answers.IsEmpty());
+
+	// The placed event reached both clients in the building's batch, which a dedicated server never plays.
+	const FVector WallLocation = Stored.GetTranslation();
+	EXPECT_EQ(SoundsAt(Session.World(MachineA), WallLocation), 1);
+	EXPECT_EQ(SoundsAt(Session.World(MachineB), WallLocation), 1);
+	EXPECT_EQ(SoundsAt(Session.World(0), WallLocation), 0);
+
+	ASSERT_EQ(Placed->Placed.Num(), 1);
+	EXPECT_EQ(Placed->Placed[0].Building, Building);
+	EXPECT_EQ(Placed->Placed[0].PieceId, Outcome.PieceId);
+	EXPECT_EQ(Placed->Placed[0].Instigator, Session.Host.GetServerControllerOf(0));
+	EXPECT_TRUE(OnA->Placed.IsEmpty());
+	EXPECT_TRUE(OnB->Placed.IsEmpty());
+
+	EXPECT_EQ(Held(0, PlayerA, TEXT("Wood")), Wood - Cost);
+	EXPECT_EQ(Held(MachineA, PlayerA, TEXT("Wood")), Wood - Cost) << "A's own copy follows";
+	EXPECT_EQ(Held(0, PlayerB, TEXT("Wood")), WoodOfB);
+}
+
+TEST_F(TavrinPlacementNetwork, TheSameQueryAndContextGiveTheSameAnswerOnEveryWorld)
+{
+	const struct
+	{
+		const char* Name;
+		UTavrinPieceDefinition* Piece;
+		FVector Target;
+		ETavrinPlacementKind Kind;
+	} Cases[] = {
+		{ "a wall at the foundation's edge", Session.Wall, EdgeAim(), ETavrinPlacementKind::Socket },
+		{ "a foundation beside it", Session.Foundation, FoundationTop + FVector(0.0f, 200.0f, -20.0f), ETavrinPlacementKind::Socket },
+		{ "a foundation on open ground", Session.Foundation, FVector(-300.0f, -200.0f, 0.0f), ETavrinPlacementKind::Ground },
+		{ "a box on the foundation", Session.Box, FoundationTop + FVector(-60.0f, 40.0f, 0.0f), ETavrinPlacementKind::Surface },
+	};
+	for (const auto& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		FTavrinPlacement OnServer;
+		for (int32 Machine = 0; Machine < Session.Machines(); ++Machine)
+		{
+			FTavrinPlacementContext Context = Session.Context(Machine, PlayerA);
+			Context.bCheckCost = false;
+			const FTavrinPlacement Found = Session.Subsystem(Machine)->FindPlacement(Session.Aim(Machine, PlayerA, Case.Piece, Case.Target), Context);
+			if (Machine == 0)
+			{
+				OnServer = Found;
+				EXPECT_EQ(Found.Kind, Case.Kind);
+				EXPECT_EQ(Found.Result, ETavrinResult::Ok);
+				continue;
+			}
+			const FString Where = FString::Printf(TEXT("machine %d"), Machine);
+			EXPECT_EQ(Found.Kind, OnServer.Kind) << *Where;
+			EXPECT_EQ(Found.Result, OnServer.Result) << *Where;
+			ExpectSameTransform(OnServer.Transform, Found.Transform, *Where);
+		}
+
+		// Counted against A's resources, which only A's own machine and the server hold.
+		const ETavrinResult Expected[] = { ETavrinResult::Ok, ETavrinResult::Ok, ETavrinResult::CannotAfford };
+		for (int32 Machine = 0; Machine < Session.Machines(); ++Machine)
+		{
+			const FTavrinPlacement Found = Session.Subsystem(Machine)->FindPlacement(Session.Aim(Machine, PlayerA, Case.Piece, Case.Target), Session.Context(Machine, PlayerA));
+			EXPECT_EQ(Found.Result, Expected[Machine]) << "machine " << Machine;
+		}
+	}
+}
+
+TEST_F(TavrinPlacementNetwork, APlacementBlockedOnlyByAsPredictedPieceIsBlockedOnAAndAcceptedByTheServer)
+{
+	FTavrinPlacement Found = SearchOnA(Session.Wall, EdgeAim());
+	ASSERT_EQ(Found.Result, ETavrinResult::Ok);
+	FTavrinPlacementContext Predicting = Session.Context(MachineA, PlayerA);
+	FTavrinPredictedPiece& Pending = Predicting.Predicted.AddDefaulted_GetRef();
+	Pending.Piece = Session.Wall;
+	Pending.Transform = Found.Transform;
+	EXPECT_EQ(Session.Subsystem(MachineA)->EvaluatePlacement(Found, Predicting, TArray<UPrimitiveComponent*>()), ETavrinResult::Blocked);
+
+	OwnRequests(PlayerA)->ServerPlaceTest(Pack(Found, 0.0f, 3));
+	Session.Host.Step(4);
+	ASSERT_EQ(OwnRequests(PlayerA)->Answers.Num(), 1);
+	EXPECT_EQ(OwnRequests(PlayerA)->Answers[0].Result, ETavrinResult::Ok);
+	EXPECT_EQ(Building->GetPieceCount(), 2);
+}
+
+TEST_F(TavrinPlacementNetwork, AStrangersRequestsOnAsBuildingChangeNothingAndCostHimNothing)
+{
+	int32 OwnFoundationOfB = 0;
+	ATavrinBuilding* BuildingOfB = Session.SpawnFoundation(PlayerB, FVector(-400.0f, 600.0f, 20.0f), OwnFoundationOfB);
+	ASSERT_NE(BuildingOfB, nullptr);
+	Session.Host.Step(3);
+	const FString Before = Session.Describe();
+
+	// B's own search finds A's edge and refuses it already; a modified client sends it anyway.
+	const FTavrinPlacement OnAsEdge = Session.Subsystem(MachineB)->FindPlacement(Session.Aim(MachineB, PlayerB, Session.Wall, EdgeAim()), Session.Context(MachineB, PlayerB));
+	EXPECT_EQ(OnAsEdge.Kind, ETavrinPlacementKind::Socket);
+	EXPECT_EQ(OnAsEdge.Result, ETavrinResult::NoPermission);
+	OwnRequests(PlayerB)->ServerPlaceTest(Pack(OnAsEdge, 0.0f, 1));
+
+	// A surface request that names B's own building and foundation, at a spot on A's foundation.
+	FTavrinPlaceRequest Disguised;
+	Disguised.Piece = Session.Box;
+	Disguised.Kind = ETavrinPlacementKind::Surface;
+	Disguised.Location = FoundationTop + FVector(-60.0f, 40.0f, 0.0f);
+	Disguised.Building = Session.Copy(MachineB, BuildingOfB);
+	Disguised.AttachedTo = OwnFoundationOfB;
+	Disguised.RequestId = 2;
+	OwnRequests(PlayerB)->ServerPlaceTest(Disguised);
+	Session.Host.Step(4);
+
+	ASSERT_EQ(OwnRequests(PlayerB)->Answers.Num(), 2);
+	EXPECT_EQ(OwnRequests(PlayerB)->Answers[0].RequestId, 1);
+	EXPECT_EQ(OwnRequests(PlayerB)->Answers[0].Result, ETavrinResult::NoPermission);
+	EXPECT_EQ(OwnRequests(PlayerB)->Answers[1].RequestId, 2);
+	EXPECT_EQ(OwnRequests(PlayerB)->Answers[1].Result, ETavrinResult::InvalidRequest);
+	EXPECT_EQ(ServerRequests(PlayerB)->Received[1].Building, BuildingOfB) << "the building B named arrived as itself";
+	EXPECT_EQ(Session.Describe(), Before);
+	EXPECT_TRUE(Placed->Placed.IsEmpty());
+}
+
+TEST_F(TavrinPlacementNetwork, ASocketRequestStillMatchesAfterTheWiresRoundingAndIsBlockedWhenSentAgain)
+{
+	const FTavrinPlacement Found = SearchOnA(Session.Wall, EdgeAim());
+	ASSERT_EQ(Found.Result, ETavrinResult::Ok);
+	FTavrinPlaceRequest Request = Pack(Found, 0.0f, 5);
+	// Off the tenth grid by just under half a step on every axis, and the yaw a whole turn below.
+	const FVector Sent = Found.Transform.GetTranslation() + FVector(0.049f, -0.049f, 0.049f);
+	Request.Location = Sent;
+	Request.Rotation.Yaw -= 360.0f;
+	OwnRequests(PlayerA)->ServerPlaceTest(Request);
+	Session.Host.Step(4);
+
+	ASSERT_EQ(ServerRequests(PlayerA)->Received.Num(), 1);
+	const FTavrinPlaceRequest& Received = ServerRequests(PlayerA)->Received[0];
+	EXPECT_EQ(FVector(Received.Location), FVector(FVector_NetQuantize10::Quantized(Sent)));
+	EXPECT_GE(Received.Rotation.Yaw, 0.0f);
+	EXPECT_LT(Received.Rotation.Yaw, 360.0f);
+	ASSERT_EQ(OwnRequests(PlayerA)->Answers.Num(), 1);
+	EXPECT_EQ(OwnRequests(PlayerA)->Answers[0].Result, ETavrinResult::Ok);
+	const FString Placed = Session.Describe();
+
+	// The same request once more: the wall it asked for is there.
+	Request.RequestId = 6;
+	OwnRequests(PlayerA)->ServerPlaceTest(Request);
+	Session.Host.Step(4);
+	ASSERT_EQ(OwnRequests(PlayerA)->Answers.Num(), 2);
+	EXPECT_EQ(OwnRequests(PlayerA)->Answers[1].RequestId, 6);
+	EXPECT_EQ(OwnRequests(PlayerA)->Answers[1].Result, ETavrinResult::Blocked);
+	EXPECT_EQ(Session.Describe(), Placed);
+}
+
+TEST_F(TavrinPlacementNetwork, AClientNeverPlacesAndItsSearchChangesNothingAnywhere)
+{
+	UWorld* ClientWorld = Session.World(MachineA);
+	UTavrinBuildingSubsystem* OnA = Session.Subsystem(MachineA);
+	const FTavrinPlacement Found = SearchOnA(Session.Wall, EdgeAim());
+	ASSERT_EQ(Found.Result, ETavrinResult::Ok);
+	const FString Before = Session.Describe();
+	UNetConnection* ToServer = ClientWorld->GetNetDriver()->GetServerConnection();
+	const int64 BytesBefore = FNetTestAccess::GetBytesSent(ToServer);
+
+	ATavrinBuilding* OutBuilding = nullptr;
+	int32 OutPieceId = -1;
+	EXPECT_EQ(OnA->ServerPlace(Pack(Found, 0.0f, 1), Session.Context(MachineA, PlayerA), Session.Host.GetClientController(0), OutBuilding, OutPieceId), ETavrinResult::InvalidRequest);
+	EXPECT_EQ(OutBuilding, nullptr);
+	EXPECT_EQ(OutPieceId, 0);
+	ETavrinResult Result = ETavrinResult::Ok;
+	const FTransform OnGround(FVector(-400.0f, 0.0f, 20.0f));
+	EXPECT_EQ(OnA->PlacePiece(Session.Foundation, 0, OnGround, nullptr, false, OutBuilding, Result), 0);
+	EXPECT_EQ(Result, ETavrinResult::InvalidRequest);
+	EXPECT_EQ(OutBuilding, nullptr);
+	EXPECT_EQ(OnA->SpawnBuilding(OnGround, Session.Context(MachineA, PlayerA)), nullptr);
+
+	// Every world's search, for every kind of aim, sky included.
+	for (int32 Machine = 0; Machine < Session.Machines(); ++Machine)
+	{
+		for (const FVector& Target : { EdgeAim(), FVector(-300.0f, -200.0f, 0.0f), FoundationTop + FVector(-60.0f, 40.0f, 0.0f), FVector(0.0f, 0.0f, 5000.0f) })
+		{
+			for (UTavrinPieceDefinition* Piece : { Session.Wall, Session.Foundation, Session.Box })
+			{
+				Session.Subsystem(Machine)->FindPlacement(Session.Aim(Machine, PlayerA, Piece, Target), Session.Context(Machine, PlayerA));
+			}
+		}
+	}
+	Session.Host.Step(3);
+	EXPECT_EQ(Session.Describe(), Before);
+	EXPECT_EQ(FNetTestAccess::GetBytesSent(ToServer), BytesBefore) << "nothing was asked of the server";
+	EXPECT_TRUE(Placed->Placed.IsEmpty());
+
+	// What the client may not do, the server does.
+	FTavrinPlaceRequest OnServer = Pack(Found, 0.0f, 1);
+	OnServer.Building = Building;
+	EXPECT_EQ(Session.Subsystem(0)->ServerPlace(OnServer, Session.Context(0, PlayerA), Session.Host.GetServerControllerOf(0), OutBuilding, OutPieceId), ETavrinResult::Ok);
+	EXPECT_GT(Session.Subsystem(0)->PlacePiece(Session.Foundation, 0, OnGround, nullptr, false, OutBuilding, Result), 0);
+	EXPECT_EQ(Result, ETavrinResult::Ok);
+	EXPECT_NE(Session.Subsystem(0)->SpawnBuilding(FTransform(FVector(-2000.0f, 0.0f, 0.0f)), Session.Context(0, PlayerA)), nullptr);
+}
+
+TEST(TavrinPlacementListenHost, TheHostsDirectPlacementAndTheClientsRequestBothLandAndReplicate)
+{
+	FPlacementSession Session(NM_ListenServer, 1);
+	constexpr int32 HostPlayer = 0;
+	constexpr int32 ClientPlayer = 1;
+	constexpr int32 ClientMachine = 1;
+	int32 FoundationId = 0;
+	ATavrinBuilding* Building = Session.SpawnFoundation(HostPlayer, FoundationTop, FoundationId);
+	ASSERT_NE(Building, nullptr);
+	Session.Host.Step(3);
+
+	// The host places on its own world, with authority: the body runs at once and answers directly.
+	const FTavrinPlacement OnHost = Session.Subsystem(0)->FindPlacement(Session.Aim(0, HostPlayer, Session.Wall, FoundationTop + FVector(-150.0f, 0.0f, 0.0f)), Session.Context(0, HostPlayer));
+	ASSERT_EQ(OnHost.Result, ETavrinResult::Ok);
+	UPlacementRequestTestComponent* HostRequests = Session.Players[HostPlayer]->Requests;
+	HostRequests->ExecutePlace(Pack(OnHost, 0.0f, 1));
+	ASSERT_EQ(HostRequests->Answers.Num(), 1);
+	EXPECT_EQ(HostRequests->Answers[0].Result, ETavrinResult::Ok);
+
+	// The client starts a building of its own on open ground.
+	const FTavrinPlacement OnClient = Session.Subsystem(ClientMachine)->FindPlacement(Session.Aim(ClientMachine, ClientPlayer, Session.Foundation, FVector(-300.0f, -200.0f, 0.0f)), Session.Context(ClientMachine, ClientPlayer));
+	ASSERT_EQ(OnClient.Result, ETavrinResult::Ok);
+	ASSERT_EQ(OnClient.Kind, ETavrinPlacementKind::Ground);
+	UPlacementRequestTestComponent* ClientRequests = Session.OwnPawn(ClientPlayer)->Requests;
+	ClientRequests->ServerPlaceTest(Pack(OnClient, 0.0f, 1));
+	Session.Host.Step(4);
+	ASSERT_EQ(ClientRequests->Answers.Num(), 1);
+	EXPECT_EQ(ClientRequests->Answers[0].Result, ETavrinResult::Ok);
+	EXPECT_EQ(HostRequests->Answers.Num(), 1) << "the client's answer went to the client";
+
+	const UPlacementRequestTestComponent::FOutcome& Hosts = HostRequests->Outcomes[0];
+	const UPlacementRequestTestComponent::FOutcome& Clients = Session.Players[ClientPlayer]->Requests->Outcomes[0];
+	ASSERT_EQ(Hosts.Building, Building);
+	ASSERT_NE(Clients.Building, nullptr);
+	EXPECT_NE(Clients.Building, Building);
+	EXPECT_EQ(Clients.Building->GetOwnerId(), Session.Players[ClientPlayer]->Builder->GetBuilderId().PlayerId);
+	for (const UPlacementRequestTestComponent::FOutcome* Outcome : { &Hosts, &Clients })
+	{
+		ATavrinBuilding* Copy = Session.Copy(ClientMachine, Outcome->Building);
+		ASSERT_NE(Copy, nullptr);
+		ExpectSameRecord(Outcome->Building->FindPiece(Outcome->PieceId), Copy->FindPiece(Outcome->PieceId), TEXT("client"));
+	}
 }
