@@ -48,6 +48,7 @@ namespace
 			{ ETypeKind::Class, TEXT("TavrinCodeLock") },
 			{ ETypeKind::Class, TEXT("TavrinEffects") },
 			{ ETypeKind::Class, TEXT("TavrinBuildingSubsystem") },
+			{ ETypeKind::Class, TEXT("TavrinBuildingLibrary") },
 			{ ETypeKind::Class, TEXT("TavrinCodeLockComponent") },
 			{ ETypeKind::Class, TEXT("TavrinUsableComponent") },
 			{ ETypeKind::Class, TEXT("TavrinBuilderComponent") },
@@ -211,6 +212,7 @@ TEST_F(TavrinRegistrationTest, ClassesCompleteByName)
 		{ TEXT("TavrinWard"), TEXT("TavrinPieceActor"), CLASS_None, false },
 		{ TEXT("TavrinCodeLock"), TEXT("TavrinPieceActor"), CLASS_None, false },
 		{ TEXT("TavrinEffects"), TEXT("Actor"), EClassFlags(CLASS_Transient | CLASS_NotPlaceable), false },
+		{ TEXT("TavrinBuildingLibrary"), TEXT("BlueprintFunctionLibrary"), CLASS_None, false },
 	};
 	for (const FClassCase& Case : Classes)
 	{

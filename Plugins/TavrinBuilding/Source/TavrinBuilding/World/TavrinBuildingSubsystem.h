@@ -164,6 +164,29 @@ public:
 	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Tavrin")
 	int32 PlaceOnSocket(UTavrinPieceDefinition* Piece, int32 Tier, ATavrinBuilding* Building, int32 TargetPieceId, FName SocketType, int32 SocketIndex, int32 RotationIndex, ETavrinResult& OutResult);
 
+	// ---- Tool actions: upgrade, repair and demolish of a placed piece ----
+
+	// The one rule check of the three tools; clients run it for prompts and costs, the server again
+	// before it changes anything. OutCost is the upgrade or repair cost, or the demolish refund.
+	UFUNCTION(BlueprintPure, Category = "Tavrin")
+	ETavrinResult CheckAction(ETavrinToolMode Mode, ATavrinBuilding* Building, int32 PieceId, int32 TargetTier, const FTavrinPlacementContext& Context, TArray<FTavrinItemCost>& OutCost) const;
+
+	// What bringing the piece back to full health costs; empty when nothing is missing.
+	UFUNCTION(BlueprintPure, Category = "Tavrin")
+	TArray<FTavrinItemCost> GetRepairCost(ATavrinBuilding* Building, int32 PieceId) const;
+
+	// What demolishing the piece gives back, by the health it has left.
+	UFUNCTION(BlueprintPure, Category = "Tavrin")
+	TArray<FTavrinItemCost> GetDemolishRefund(ATavrinBuilding* Building, int32 PieceId) const;
+
+	// Each line times Factor in single precision, rounded with a 0.001 allowance; lines that end
+	// at 0 or less are dropped.
+	static TArray<FTavrinItemCost> ScaleCost(const TArray<FTavrinItemCost>& Cost, float Factor, bool bRoundUp);
+
+	// The server bodies of a player's repair and demolish requests.
+	ETavrinResult ServerRepair(ATavrinBuilding* Building, int32 PieceId, const FTavrinPlacementContext& Context, AController* Instigator);
+	ETavrinResult ServerDemolish(ATavrinBuilding* Building, int32 PieceId, const FTavrinPlacementContext& Context);
+
 	// ---- Native ----
 
 	// The world's game time in seconds; 0 without a world.
@@ -254,6 +277,27 @@ public:
 	const TArray<FTavrinRecentLocalEvent>& GetRecentLocalEvents() const { return RecentLocalEvents; }
 	void AddRecentLocalEvent(const FVector& Location, float RealTime);
 	const TArray<float>& GetRecentSoundTimes() const { return RecentSoundTimes; }
+
+	// ---- Damage and raid rules ----
+
+	// Whether the settings' raid rule lets Attacker damage the building. Damage without an
+	// instigating controller (the world's, or a script's) is always allowed, whatever the rule.
+	bool CanDamage(ATavrinBuilding* Building, int32 PieceId, AController* Attacker, FName ToolTag) const;
+
+	// The table that scales tool damage here: this machine's override, else the first piece set's,
+	// else the settings' default piece set's, else the settings' own; null when none loads.
+	UFUNCTION(BlueprintPure, Category = "Tavrin")
+	UTavrinDamageTable* GetDamageTable() const;
+
+	// Overrides the table on this machine only; null goes back to the configured choice.
+	UFUNCTION(BlueprintCallable, Category = "Tavrin")
+	void SetDamageTable(UTavrinDamageTable* Table);
+
+	// ---- Result texts ----
+
+	// The text shown for a result, keyed by the result's enumerator name in the "Tavrin"
+	// namespace; Ok and values outside the enumeration give the empty text.
+	static FText GetResultText(ETavrinResult Result);
 
 	// Engine overrides.
 	virtual void Deinitialize() override;
