@@ -20,6 +20,7 @@
 #include "Data/TavrinPieceDefinition.h"
 #include "Data/TavrinPieceSet.h"
 #include "Data/TavrinSettings.h"
+#include "Player/TavrinBuilderComponent.h"
 #include "World/TavrinBuildingLibrary.h"
 
 namespace
@@ -213,6 +214,9 @@ namespace
 		void AppendHoldings();
 		void AppendEventsSeen();
 		TArray<int64> BytesToClients() const;
+		bool TraceWall(int32 WallId, FHitResult& OutHit);
+		FString WallOnEveryWorld(int32 WallId) const;
+		void RefuseStrangersBlows(int32 WallId, const TavrinDemoRequests::FPlayer& Stranger);
 		void DamageUntilBroken(int32 WallId);
 		FString WeakestPiece() const;
 		void RemoveAndFollowWaves(const TArray<int32>& PieceIds);
@@ -398,33 +402,72 @@ namespace
 		}
 	}
 
-	// Point damage through the engine: a trace from outside finds the wall's instance, and the
-	// hit goes to the building's TakeDamage as a player's blow would.
-	void FBaseSession::DamageUntilBroken(int32 WallId)
+	// A trace from outside that finds the wall's instance, as a player's swing would.
+	bool FBaseSession::TraceWall(int32 WallId, FHitResult& OutHit)
 	{
 		const FVector Target = Building->GetPieceTransform(WallId).GetLocation() + FVector(0.0f, 0.0f, 150.0f);
 		const FVector Start = Target - FVector(300.0f, 0.0f, 0.0f);
+		if (!Host.GetServerWorld()->LineTraceSingleByChannel(OutHit, Start, Target + FVector(50.0f, 0.0f, 0.0f), ECC_Visibility)
+			|| Building->FindPieceFromHit(OutHit) != WallId)
+		{
+			Out += TEXT("  (the trace did not reach the wall)\n");
+			return false;
+		}
+		return true;
+	}
+
+	FString FBaseSession::WallOnEveryWorld(int32 WallId) const
+	{
+		FString Line;
+		for (const FWatchedWorld& Watched : Worlds)
+		{
+			const ATavrinBuilding* Copy = BuildingIn(Watched);
+			FTavrinPiece Piece;
+			Line += Copy && Copy->GetPiece(WallId, Piece) ? FString::Printf(TEXT(" %s %.0f hp"), *WorldName(Watched), Piece.Health) : FString::Printf(TEXT(" %s gone"), *WorldName(Watched));
+		}
+		return Line;
+	}
+
+	// Under the owner-and-team raid rule the host's player owns the base, and a client's player,
+	// who is neither, swings at a wall through the script library: every blow is refused.
+	void FBaseSession::RefuseStrangersBlows(int32 WallId, const TavrinDemoRequests::FPlayer& StrangerPlayer)
+	{
+		UTavrinSettings* Settings = GetMutableDefault<UTavrinSettings>();
+		const ETavrinRaidRule ConfiguredRule = Settings->RaidRule;
+		Settings->RaidRule = ETavrinRaidRule::OwnerAndTeamOnly;
+		APlayerController* Stranger = StrangerPlayer.ClientIndex == INDEX_NONE ? Host.GetHostController() : Host.GetServerControllerOf(StrangerPlayer.ClientIndex);
+		Out += FString::Printf(TEXT("  the base belongs to %s; %s swings\n"), *Building->GetOwnerId(), *UTavrinBuilderComponent::GetBuilderIdForActor(Stranger).PlayerId);
+		for (int32 Blow = 1; Blow <= 3; ++Blow)
+		{
+			FHitResult Hit;
+			if (!TraceWall(WallId, Hit))
+			{
+				break;
+			}
+			ETavrinResult Result = ETavrinResult::Ok;
+			const float Dealt = UTavrinBuildingLibrary::DamageBuildingFromHit(Hit, WallHit, NAME_None, Stranger, Stranger->GetPawn(), Result);
+			StepUntilSettled();
+			Out += FString::Printf(TEXT("  blow %d: %.0f damage, \"%s\";%s\n"), Blow, Dealt, *UTavrinBuildingLibrary::GetResultText(Result).ToString(), *WallOnEveryWorld(WallId));
+		}
+		Settings->RaidRule = ConfiguredRule;
+	}
+
+	// Point damage through the engine: the hit goes to the building's TakeDamage as a player's
+	// blow would.
+	void FBaseSession::DamageUntilBroken(int32 WallId)
+	{
 		APlayerController* Attacker = Host.GetHostController();
 		APawn* AttackerPawn = Attacker ? Attacker->GetPawn() : nullptr;
 		for (int32 Blow = 1; Blow <= 10 && Building->HasPiece(WallId); ++Blow)
 		{
 			FHitResult Hit;
-			if (!Host.GetServerWorld()->LineTraceSingleByChannel(Hit, Start, Target + FVector(50.0f, 0.0f, 0.0f), ECC_Visibility)
-				|| Building->FindPieceFromHit(Hit) != WallId)
+			if (!TraceWall(WallId, Hit))
 			{
-				Out += TEXT("  (the trace did not reach the wall)\n");
 				return;
 			}
 			const float Dealt = UGameplayStatics::ApplyPointDamage(Hit.Actor.Get(), WallHit, FVector(1.0f, 0.0f, 0.0f), Hit, Attacker, AttackerPawn, UDamageType::StaticClass());
 			StepUntilSettled();
-			FString Line = FString::Printf(TEXT("  blow %d: %.0f damage;"), Blow, Dealt);
-			for (const FWatchedWorld& Watched : Worlds)
-			{
-				const ATavrinBuilding* Copy = BuildingIn(Watched);
-				FTavrinPiece Piece;
-				Line += Copy && Copy->GetPiece(WallId, Piece) ? FString::Printf(TEXT(" %s %.0f hp"), *WorldName(Watched), Piece.Health) : FString::Printf(TEXT(" %s gone"), *WorldName(Watched));
-			}
-			Out += Line + TEXT("\n");
+			Out += FString::Printf(TEXT("  blow %d: %.0f damage;%s\n"), Blow, Dealt, *WallOnEveryWorld(WallId));
 		}
 	}
 
@@ -556,9 +599,14 @@ namespace
 		Out += FString::Printf(TEXT("  settled on every world after %d step%s\n"), Steps, Steps == 1 ? TEXT("") : TEXT("s"));
 		AppendHoldings();
 		const TArray<TavrinDemoRequests::FPlayer>& Players = Requester.GetPlayers();
-		AppendRefusedRequest(Set, Players.Num() > 2 ? Players[2] : Players[0]);
+		const TavrinDemoRequests::FPlayer& SecondPlayer = Players.Num() > 2 ? Players[2] : Players[0];
+		AppendRefusedRequest(Set, SecondPlayer);
 
 		const int32 WallId = Ids[5];
+		BeginStage(FString::Printf(TEXT("A stranger's blows on wall %d refused (raid rule OwnerAndTeamOnly)"), WallId));
+		RefuseStrangersBlows(WallId, SecondPlayer);
+		AppendEventsSeen();
+
 		BeginStage(FString::Printf(TEXT("Wall %d broken by point damage (%.0f a blow, through TakeDamage)"), WallId, WallHit));
 		DamageUntilBroken(WallId);
 		AppendEventsSeen();

@@ -214,6 +214,22 @@ def CheckBase(Output, NumClients, Result):
 		if not Held[Client][2]:
 			Fail("%s received no bytes for the building" % Client, Result)
 
+	Heading = re.search(r"^== A stranger's blows on wall (\d+) refused", Output, re.M)
+	if not Heading:
+		Fail("no block for the stranger's refused blows", Result)
+	Refused = Block(Output, "A stranger's blows on wall")
+	Blows = [Line for Line in Refused if Line.startswith("blow ")]
+	if not Blows:
+		Fail("the stranger swung no blow", Result)
+	for Line in Blows:
+		States = re.findall(r"(\S+World\d*) (\d+ hp|gone)", Line)
+		if '0 damage, "This building can\'t be damaged"' not in Line or [World for World, _ in States] != Worlds or len({State for _, State in States}) != 1:
+			Fail("a stranger's blow was not refused everywhere: %r" % Line, Result)
+	for World in Worlds:
+		Runs, _ = Callbacks(Refused, World)
+		if Runs != {}:
+			Fail("%s was told %s of refused blows" % (World, Runs), Result)
+
 	Heading = re.search(r"^== Wall (\d+) broken by point damage \((\d+) a blow", Output, re.M)
 	if not Heading:
 		Fail("no block for the broken wall", Result)
