@@ -450,3 +450,97 @@ TEST(TavrinUpkeepReflection, OffersTheUpkeepFunctionsToScripts)
 		EXPECT_TRUE(Found->HasAllFunctionFlags(Function.Flags)) << Function.Name;
 	}
 }
+
+// The assignment skips the cupboards that cannot reach a building; it must still choose for every
+// piece exactly the cupboard FindCoveringWard names, at the cylinder's edges too.
+TEST_F(TavrinUpkeepPass, EveryPieceGoesToTheCupboardFindCoveringWardNames)
+{
+	ATavrinBuilding* Team = World.SpawnBuilding(FVector(2500.0f, 300.0f, 0.0f), 37.0f);
+	Team->SetOwnerInfo(TEXT("Other"), 3);
+	ATavrinBuilding* Nobodys = World.SpawnBuilding(FVector(-2500.0f, 0.0f, 200.0f), -20.0f);
+
+	ATavrinWard* Home = PlaceWard();
+	Home->AddStored(FName(TEXT("Stone")), 5);
+	ATavrinWard* ForOther = LooseWard(FVector(1800.0f, 0.0f, 0.0f));
+	ForOther->Authorize(TEXT("Other"));
+	ForOther->AddStored(FName(TEXT("Stone")), 9);
+	ATavrinWard* ForOwner = LooseWard(FVector(3000.0f, 500.0f, 0.0f));
+	ForOwner->Authorize(TEXT("owner"));
+	ForOwner->AddStored(FName(TEXT("Stone")), 9);
+	ATavrinWard* Stranger = LooseWard(FVector(1000.0f, 0.0f, 0.0f));
+	Stranger->Authorize(TEXT("Stranger"));
+	Stranger->AddStored(FName(TEXT("Stone")), 100);
+
+	UTavrinPieceDefinition* Piece = Wall({ Item(TEXT("Wood"), 1) });
+	for (ATavrinBuilding* Target : { Building, Team, Nobodys })
+	{
+		for (float X = -4500.0f; X <= 5500.0f; X += 450.0f)
+		{
+			for (float Y = -2000.0f; Y <= 2000.0f; Y += 500.0f)
+			{
+				Add(Target, Piece, FVector(X, Y, 0.0f), 0.0f, 0, 0, -1.0f, true);
+			}
+		}
+	}
+	// On the edges of the home cupboard's cylinder: exactly at the radius and the half height.
+	for (const FVector& Edge : { FVector(1800.0f, 0.0f, 0.0f), FVector(0.0f, -1800.0f, 0.0f), FVector(0.0f, 0.0f, 2500.0f), FVector(0.0f, 0.0f, 2500.2f), FVector(1800.2f, 0.0f, 0.0f) })
+	{
+		Add(Building, Piece, Edge, 0.0f, 0, 0, -1.0f, true);
+	}
+
+	// Single pieces of buildings of their own, so that the box around a building's pieces touches
+	// a far cupboard's cylinder exactly.
+	ATavrinWard* Far = LooseWard(FVector(-12000.0f, 0.0f, 0.0f));
+	Far->Authorize(TEXT("Owner"));
+	TArray<ATavrinBuilding*> Singles;
+	for (const FVector& Edge : { FVector(-10200.0f, 0.0f, 0.0f), FVector(-12000.0f, 1800.0f, 0.0f), FVector(-12000.0f, 0.0f, -2500.0f), FVector(-10199.9f, 0.0f, 0.0f) })
+	{
+		ATavrinBuilding* Single = World.SpawnBuilding(Edge);
+		Single->SetOwnerInfo(TEXT("Owner"), -1);
+		Add(Single, Piece, Edge, 0.0f, 0, 0, -1.0f, true);
+		Singles.Add(Single);
+	}
+
+	FTavrinUpkeepWardMap Accumulators;
+	TArray<FTavrinUpkeepPieceRef> Uncovered;
+	Subsystem->AssignPiecesToWards(Accumulators, Uncovered);
+	EXPECT_EQ(Accumulators.Num(), 5) << "every live cupboard";
+
+	TMap<TPair<ATavrinBuilding*, int32>, ATavrinWard*> Assigned;
+	for (const TPair<TWeakObjectPtr<ATavrinWard>, FTavrinUpkeepAccumulator>& Pair : Accumulators)
+	{
+		EXPECT_EQ(Pair.Value.CoveredCount, Pair.Value.Covered.Num());
+		for (const FTavrinUpkeepPieceRef& Ref : Pair.Value.Covered)
+		{
+			Assigned.Add(TPair<ATavrinBuilding*, int32>(Ref.Building.Get(), Ref.PieceId), Pair.Key.Get());
+		}
+	}
+	for (const FTavrinUpkeepPieceRef& Ref : Uncovered)
+	{
+		Assigned.Add(TPair<ATavrinBuilding*, int32>(Ref.Building.Get(), Ref.PieceId), nullptr);
+	}
+
+	TSet<ATavrinWard*> Payers;
+	int32 Checked = 0;
+	TArray<ATavrinBuilding*> Targets = { Building, Team, Nobodys };
+	Targets.Append(Singles);
+	for (ATavrinBuilding* Target : Targets)
+	{
+		for (const FTavrinPiece& Each : Target->Pieces.Items)
+		{
+			if (Each.Piece != Piece)
+			{
+				continue;
+			}
+			ATavrinWard* const* Found = Assigned.Find(TPair<ATavrinBuilding*, int32>(Target, Each.Id));
+			ASSERT_NE(Found, nullptr) << "every piece is assigned once";
+			ATavrinWard* Expected = Subsystem->FindCoveringWard(Target, Target->GetActorTransform().TransformPosition(Each.Location));
+			EXPECT_EQ(*Found, Expected) << *Target->GetName() << " piece " << Each.Id << " at " << *Each.Location.ToString();
+			Payers.Add(Expected);
+			++Checked;
+		}
+	}
+	EXPECT_EQ(Checked, 3 * 23 * 9 + 5 + 4);
+	EXPECT_TRUE(Payers.Contains(Home) && Payers.Contains(ForOther) && Payers.Contains(ForOwner) && Payers.Contains(Far) && Payers.Contains(nullptr));
+	EXPECT_FALSE(Payers.Contains(Stranger));
+}

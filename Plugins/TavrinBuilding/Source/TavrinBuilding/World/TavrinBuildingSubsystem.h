@@ -335,6 +335,9 @@ public:
 	// Every live cupboard with the pieces it pays for, and the pieces no cupboard covers.
 	void AssignPiecesToWards(FTavrinUpkeepWardMap& OutWards, TArray<FTavrinUpkeepPieceRef>& OutUncovered) const;
 
+	// The cupboard may pay for the building's pieces: the rule FindCoveringWard applies.
+	static bool IsWardFriendlyTo(const ATavrinWard& Ward, const ATavrinBuilding& Building);
+
 	// A pass, the timer's start or a load has set LastUpkeepTime. A flag, not LastUpkeepTime > 0:
 	// the game-time clock legitimately reads 0 when the world starts.
 	bool IsUpkeepClockSeeded() const { return bUpkeepClockSeeded; }

@@ -271,3 +271,8 @@ bool UTavrinBuildingSubsystem::IsInAuthorizedWard(const FVector& Location, const
 	}
 	return false;
 }
+
+bool UTavrinBuildingSubsystem::IsWardFriendlyTo(const ATavrinWard& Ward, const ATavrinBuilding& Building)
+{
+	return IsFriendlyTo(Ward, Building);
+}

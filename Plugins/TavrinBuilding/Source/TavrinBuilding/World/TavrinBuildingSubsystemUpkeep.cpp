@@ -13,12 +13,47 @@
 
 namespace
 {
+	// A live cupboard as one assignment sees it.
+	struct FLiveWard
+	{
+		ATavrinWard* Ward = nullptr;
+		int64 Total = 0;
+		FTavrinUpkeepAccumulator* Accumulator = nullptr;
+	};
+
 	constexpr float UpkeepTickSeconds = 2.0f;
 	constexpr double SecondsPerHour = 3600.0;
 
 	bool IsNetClient(const UWorld* World)
 	{
 		return World && World->GetNetMode() == NM_Client;
+	}
+
+	// The cupboards that may cover a building's pieces: the friendly ones whose cylinder reaches the
+	// box around the pieces' locations, in registration order. The reach is widened by a unit, so
+	// that rounding can only keep a cupboard that covers nothing, never drop one that covers.
+	void GatherCandidates(const ATavrinBuilding& Building, const FBox& Bounds, TArray<FLiveWard>& Live, TArray<FLiveWard*>& OutCandidates)
+	{
+		OutCandidates.Reset();
+		if (!Bounds.IsValid)
+		{
+			return;
+		}
+		for (FLiveWard& Entry : Live)
+		{
+			const ATavrinWard& Ward = *Entry.Ward;
+			const FVector Centre = Ward.GetRootComponent() ? Ward.GetRootComponent()->GetComponentLocation() : FVector(0.0f, 0.0f, 0.0f);
+			const double Reach = double(Ward.Radius) + 1.0;
+			const double DeltaX = double(Centre.X) - FMath::Clamp(double(Centre.X), double(Bounds.Min.X), double(Bounds.Max.X));
+			const double DeltaY = double(Centre.Y) - FMath::Clamp(double(Centre.Y), double(Bounds.Min.Y), double(Bounds.Max.Y));
+			const double Rise = double(Ward.HalfHeight) + 1.0;
+			const bool bReaches = DeltaX * DeltaX + DeltaY * DeltaY <= Reach * Reach
+				&& double(Bounds.Min.Z) <= double(Centre.Z) + Rise && double(Bounds.Max.Z) >= double(Centre.Z) - Rise;
+			if (bReaches && UTavrinBuildingSubsystem::IsWardFriendlyTo(Ward, Building))
+			{
+				OutCandidates.Add(&Entry);
+			}
+		}
 	}
 
 	// Adds each line of a tier's upkeep to the rates; a cost-based upkeep is the daily share of it.
@@ -111,18 +146,34 @@ TArray<FTavrinItemCost> UTavrinBuildingSubsystem::GetPieceUpkeep(const UTavrinPi
 
 void UTavrinBuildingSubsystem::AssignPiecesToWards(FTavrinUpkeepWardMap& OutWards, TArray<FTavrinUpkeepPieceRef>& OutUncovered) const
 {
-	// Every live cupboard first, so that one covering nothing still has its figures reset.
+	// Every live cupboard first, so that one covering nothing still has its figures reset. Nothing
+	// is charged while pieces are assigned, so each cupboard's stored total holds for the whole
+	// assignment, and no accumulator is added after this loop: the pointers stay valid.
+	TArray<FLiveWard> Live;
+	Live.Reserve(Wards.Num());
 	for (const TWeakObjectPtr<ATavrinWard>& Entry : Wards)
 	{
-		if (Entry.IsValid() && !OutWards.Contains(Entry))
+		ATavrinWard* Ward = Entry.Get();
+		if (!Ward || OutWards.Contains(Entry))
 		{
-			OutWards.Add(Entry).Ward = Entry;
+			continue;
 		}
+		FTavrinUpkeepAccumulator& Accumulator = OutWards.Add(Entry);
+		Accumulator.Ward = Entry;
+		FLiveWard& Made = Live.AddDefaulted_GetRef();
+		Made.Ward = Ward;
+		Made.Total = Ward->GetStoredTotal();
+	}
+	for (FLiveWard& Entry : Live)
+	{
+		Entry.Accumulator = OutWards.Find(TWeakObjectPtr<ATavrinWard>(Entry.Ward));
 	}
 
 	const UTavrinSettings* Settings = UTavrinSettings::Get();
 	const bool bUpkeepEnabled = !Settings || Settings->bUpkeepEnabled;
 	const float SharePerDay = Settings ? Settings->UpkeepSharePerDay : 0.1f;
+	TArray<FVector> Locations;
+	TArray<FLiveWard*> Candidates;
 	for (ATavrinBuilding* Building : GetAllBuildings())
 	{
 		if (Building->bExemptFromUpkeep)
@@ -131,9 +182,25 @@ void UTavrinBuildingSubsystem::AssignPiecesToWards(FTavrinUpkeepWardMap& OutWard
 		}
 		const USceneComponent* Root = Building->GetRootComponent();
 		const FTransform Frame = Root ? Root->GetComponentTransform() : FTransform::Identity;
-		const TWeakObjectPtr<ATavrinBuilding> WeakBuilding(Building);
-		for (const FTavrinPiece& Piece : Building->Pieces.Items)
+		const TArray<FTavrinPiece>& Pieces = Building->Pieces.Items;
+		Locations.Reset(Pieces.Num());
+		FBox Bounds(ForceInit);
+		for (const FTavrinPiece& Piece : Pieces)
 		{
+			const FVector Location = Frame.TransformPosition(Piece.Location);
+			Locations.Add(Location);
+			// No cupboard covers a non-finite location; it must not widen the box either.
+			if (!Location.ContainsNaN())
+			{
+				Bounds += Location;
+			}
+		}
+		GatherCandidates(*Building, Bounds, Live, Candidates);
+
+		const TWeakObjectPtr<ATavrinBuilding> WeakBuilding(Building);
+		for (int32 Index = 0; Index < Pieces.Num(); ++Index)
+		{
+			const FTavrinPiece& Piece = Pieces[Index];
 			if (!Piece.Piece || Piece.Piece->bNoUpkeep)
 			{
 				continue;
@@ -141,24 +208,27 @@ void UTavrinBuildingSubsystem::AssignPiecesToWards(FTavrinUpkeepWardMap& OutWard
 			FTavrinUpkeepPieceRef Ref;
 			Ref.Building = WeakBuilding;
 			Ref.PieceId = Piece.Id;
-			ATavrinWard* Ward = FindCoveringWard(Building, Frame.TransformPosition(Piece.Location));
-			if (!Ward)
+			// FindCoveringWard's choice among the few that can cover this building: the largest
+			// stock, the first registered on a tie.
+			FLiveWard* Best = nullptr;
+			for (FLiveWard* Candidate : Candidates)
+			{
+				if (Candidate->Ward->CoversLocation(Locations[Index]) && (!Best || Candidate->Total > Best->Total))
+				{
+					Best = Candidate;
+				}
+			}
+			if (!Best)
 			{
 				OutUncovered.Add(Ref);
 				continue;
 			}
-			const TWeakObjectPtr<ATavrinWard> WeakWard(Ward);
-			FTavrinUpkeepAccumulator* Accumulator = OutWards.Find(WeakWard);
-			if (!Accumulator)
-			{
-				Accumulator = &OutWards.Add(WeakWard);
-				Accumulator->Ward = WeakWard;
-			}
-			Accumulator->Covered.Add(Ref);
-			++Accumulator->CoveredCount;
+			FTavrinUpkeepAccumulator& Accumulator = *Best->Accumulator;
+			Accumulator.Covered.Add(Ref);
+			++Accumulator.CoveredCount;
 			if (bUpkeepEnabled)
 			{
-				AddRates(Piece.Piece->GetTier(Piece.Tier), SharePerDay, Accumulator->Rates);
+				AddRates(Piece.Piece->GetTier(Piece.Tier), SharePerDay, Accumulator.Rates);
 			}
 		}
 	}
