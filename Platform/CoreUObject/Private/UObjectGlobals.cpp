@@ -329,8 +329,19 @@ UObject* StaticFindObject(UClass* Class, UObject* InOuter, const TCHAR* Name, bo
 		return nullptr;
 	}
 	ProcessNewlyLoadedUObjects();
-	const FString Path = StripPathDecoration(FString(Name));
-	if (Path.IsEmpty() || Path.Equals(FString(TEXT("None")), ESearchCase::IgnoreCase))
+	// Most paths come bare: they are read in place, without a copy per look-up.
+	const int32 NameLen = FCString::Strlen(Name);
+	const bool bDecorated = FChar::IsWhitespace(Name[0]) || FChar::IsWhitespace(Name[NameLen - 1]) || Name[0] == TEXT('"') || FCString::Strchr(Name, TEXT('\'')) != nullptr;
+	FString Stripped;
+	const TCHAR* Path = Name;
+	int32 PathLen = NameLen;
+	if (bDecorated)
+	{
+		Stripped = StripPathDecoration(FString(Name));
+		Path = *Stripped;
+		PathLen = Stripped.Len();
+	}
+	if (PathLen == 0 || (PathLen == 4 && FCString::Stricmp(Path, TEXT("None")) == 0))
 	{
 		return nullptr;
 	}
@@ -340,12 +351,12 @@ UObject* StaticFindObject(UClass* Class, UObject* InOuter, const TCHAR* Name, bo
 	if (!InOuter)
 	{
 		int32 End = 0;
-		while (End < Path.Len() && Path[End] != TEXT('.') && Path[End] != TEXT(':'))
+		while (End < PathLen && Path[End] != TEXT('.') && Path[End] != TEXT(':'))
 		{
 			++End;
 		}
-		Outer = StaticFindObjectFast(nullptr, nullptr, FName(*Path.Left(End)));
-		if (End >= Path.Len())
+		Outer = StaticFindObjectFast(nullptr, nullptr, FName(End, Path));
+		if (End >= PathLen)
 		{
 			return (Outer && ClassMatches(Outer, Class, bExactClass)) ? Outer : nullptr;
 		}
@@ -356,19 +367,19 @@ UObject* StaticFindObject(UClass* Class, UObject* InOuter, const TCHAR* Name, bo
 		Start = End + 1;
 	}
 	UObject* Current = Outer;
-	while (Start <= Path.Len())
+	while (Start <= PathLen)
 	{
 		int32 End = Start;
-		while (End < Path.Len() && Path[End] != TEXT('.') && Path[End] != TEXT(':'))
+		while (End < PathLen && Path[End] != TEXT('.') && Path[End] != TEXT(':'))
 		{
 			++End;
 		}
-		Current = StaticFindObjectFast(nullptr, Current, FName(*Path.Mid(Start, End - Start)));
+		Current = StaticFindObjectFast(nullptr, Current, FName(End - Start, Path + Start));
 		if (!Current)
 		{
 			return nullptr;
 		}
-		if (End >= Path.Len())
+		if (End >= PathLen)
 		{
 			break;
 		}
