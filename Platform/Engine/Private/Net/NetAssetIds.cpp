@@ -29,19 +29,13 @@ TArray<uint32>* UNetDriver::SetAssetIdSink(TArray<uint32>* Sink)
 	return Previous;
 }
 
-bool UNetDriver::FindReceivedAssetPath(uint32 Id, FString& OutPath) const
+const FString* UNetDriver::FindReceivedAssetPath(uint32 Id) const
 {
 	if (const FString* Validating = bValidating ? ValidatingAssetPaths.Find(Id) : nullptr)
 	{
-		OutPath = *Validating;
-		return true;
+		return Validating;
 	}
-	const FString* Known = ReceivingFrom ? ReceivingFrom->ReceivedAssetPaths.Find(Id) : nullptr;
-	if (Known)
-	{
-		OutPath = *Known;
-	}
-	return Known != nullptr;
+	return ReceivingFrom ? ReceivingFrom->ReceivedAssetPaths.Find(Id) : nullptr;
 }
 
 bool UNetDriver::ValidateExports(FArchive& Ar)
@@ -56,9 +50,9 @@ bool UNetDriver::ValidateExports(FArchive& Ar)
 		const uint32 Id = TavrinNet::ReadVarUInt(Ar);
 		FString Path;
 		Ar << Path;
-		FString Known;
 		// An id means one path for the whole connection; a second meaning can only be damage.
-		if (Ar.IsError() || Id == 0 || Path.IsEmpty() || (FindReceivedAssetPath(Id, Known) && Known != Path))
+		const FString* Known = Ar.IsError() ? nullptr : FindReceivedAssetPath(Id);
+		if (Ar.IsError() || Id == 0 || Path.IsEmpty() || (Known && *Known != Path))
 		{
 			return false;
 		}

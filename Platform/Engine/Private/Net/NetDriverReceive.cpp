@@ -406,7 +406,7 @@ UObject* UNetDriver::ResolveReference(const FUnresolvedReference& Reference) con
 {
 	if (!Reference.AssetPath.IsEmpty())
 	{
-		if (UnavailableAssetPaths.Contains(Reference.AssetPath))
+		if (IsAssetPathUnavailable(Reference.AssetPath))
 		{
 			return nullptr;
 		}

@@ -144,7 +144,10 @@ private:
 	/** The assets named by ids in Ids that Connection has not been told the path of yet, as one message. */
 	void WriteExports(FArchive& Ar, UNetConnection* Connection, const TArray<uint32>& Ids);
 	/** Receiving: the path of an asset id from the connection being read, or from the packet being validated. */
-	bool FindReceivedAssetPath(uint32 Id, FString& OutPath) const;
+	/** The path the connection being read was told for Id, or null. */
+	const FString* FindReceivedAssetPath(uint32 Id) const;
+	/** Whether a test made Path unavailable; nearly always none is. */
+	bool IsAssetPathUnavailable(const FString& Path) const { return UnavailableAssetPaths.Num() > 0 && UnavailableAssetPaths.Contains(Path); }
 
 	UWorld* World = nullptr;
 	bool bIsServer = false;

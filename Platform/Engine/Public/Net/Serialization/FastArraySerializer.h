@@ -157,6 +157,12 @@ protected:
 	template <typename ItemType, typename SerializerType>
 	static void KeepPendingItem(TArray<ItemType>& Items, SerializerType& ArraySerializer, int32 ReplicationID, int32 From, int32 To, TArray<uint8> Bytes, UNetDriver* Driver, UObject* Object)
 	{
+		if (From == To)
+		{
+			// Nothing of the item waits: what was pending for it is superseded, and no redelivery is made.
+			ClearPendingItem(Driver, Object, &Items, ReplicationID);
+			return;
+		}
 		TArray<ItemType>* ItemsPtr = &Items;
 		SerializerType* SerializerPtr = &ArraySerializer;
 		TWeakObjectPtr<UObject> WeakObject(Object);
@@ -295,12 +301,22 @@ bool FFastArraySerializer::FastArrayDeltaSerialize(TArray<ItemType>& Items, FNet
 		return false;
 	}
 	// Everything is read before anything is applied, so a damaged block leaves the array untouched.
+	// Checking a block only needs each item read, into one scratch item.
 	TArray<int32> ReceivedIDs;
 	TSet<int32> ReceivedIDSet;
 	TArray<ItemType> Received;
 	// Per received item: the marks around its unresolved references, and its bytes when there are any.
 	TArray<TPair<int32, int32>> UnresolvedMarks;
 	TArray<TArray<uint8>> UnresolvedBytes;
+	ReceivedIDSet.Reserve((int32)NumReceived);
+	if (!Parms.bValidateOnly)
+	{
+		ReceivedIDs.Reserve((int32)NumReceived);
+		Received.Reserve((int32)NumReceived);
+		UnresolvedMarks.Reserve((int32)NumReceived);
+		UnresolvedBytes.Reserve((int32)NumReceived);
+	}
+	ItemType Scratch;
 	for (uint32 Entry = 0; Entry < NumReceived; ++Entry)
 	{
 		const int32 ID = (int32)ReadCount(Ar);
@@ -311,7 +327,16 @@ bool FFastArraySerializer::FastArrayDeltaSerialize(TArray<ItemType>& Items, FNet
 		}
 		ReceivedIDSet.Add(ID);
 		const int32 Index = FindIndexOfID(ID);
-		ItemType& Value = Index != INDEX_NONE ? Received.Add_GetRef(Items[Index]) : Received.AddDefaulted_GetRef();
+		ItemType* ValuePtr = &Scratch;
+		if (Parms.bValidateOnly)
+		{
+			Scratch = Index != INDEX_NONE ? Items[Index] : ItemType();
+		}
+		else
+		{
+			ValuePtr = Index != INDEX_NONE ? &Received.Add_GetRef(Items[Index]) : &Received.AddDefaulted_GetRef();
+		}
+		ItemType& Value = *ValuePtr;
 		const int64 Start = Ar.Tell();
 		const int32 Mark = GetUnresolvedMark(Parms.Driver);
 		SerializeItem(Ar, ItemStruct, &Value, Parms.Driver);
@@ -319,9 +344,13 @@ bool FFastArraySerializer::FastArrayDeltaSerialize(TArray<ItemType>& Items, FNet
 		{
 			return false;
 		}
+		if (Parms.bValidateOnly)
+		{
+			continue;
+		}
 		const int32 End = GetUnresolvedMark(Parms.Driver);
 		UnresolvedMarks.Add(TPair<int32, int32>(Mark, End));
-		UnresolvedBytes.Add(End > Mark && !Parms.bValidateOnly ? BytesSince(Ar, Start) : TArray<uint8>());
+		UnresolvedBytes.Add(End > Mark ? BytesSince(Ar, Start) : TArray<uint8>());
 		ReceivedIDs.Add(ID);
 	}
 	if (Parms.bValidateOnly)
