@@ -97,7 +97,7 @@ namespace
 	void CollectAttached(const btBroadphaseProxy* Proxy, std::vector<const FPhysBody*>& Out)
 	{
 		const FPhysBody* Body = static_cast<const FPhysBody*>(Proxy->m_clientObject);
-		if (!Body->Item->bDetached)
+		if (IsAttached(*Body->Item))
 		{
 			Out.push_back(Body);
 		}
@@ -160,6 +160,7 @@ std::unique_ptr<FPhysItem> FPhysSceneBodies::MakeItem(FPhysOwner& Owner, int32 I
 	auto Item = std::make_unique<FPhysItem>();
 	Item->Owner = &Owner;
 	Item->Index = Index;
+	Item->Generation = Owner.Generation;
 	Item->Bodies.reserve(NumShapes);
 	for (int32 ShapeIndex = 0; ShapeIndex < NumShapes; ++ShapeIndex)
 	{
@@ -185,6 +186,7 @@ std::unique_ptr<FPhysItem> FPhysSceneBodies::MakeItem(FPhysOwner& Owner, int32 I
 		Body.Proxy = Broadphase->createProxy(Min, Max, ShapeType, &Body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter, Dispatcher.get());
 	}
 	NumBodies += static_cast<int32>(Item->Bodies.size());
+	Owner.NumAttachedBodies += static_cast<int32>(Item->Bodies.size());
 	NumBodiesCreated += static_cast<int64>(Item->Bodies.size());
 	return Item;
 }
@@ -195,9 +197,10 @@ void FPhysSceneBodies::DestroyItem(std::unique_ptr<FPhysItem> Item)
 	{
 		Broadphase->destroyProxy(Body.Proxy, Dispatcher.get());
 	}
-	if (!Item->bDetached)
+	if (IsAttached(*Item))
 	{
 		NumBodies -= static_cast<int32>(Item->Bodies.size());
+		Item->Owner->NumAttachedBodies -= static_cast<int32>(Item->Bodies.size());
 	}
 }
 
