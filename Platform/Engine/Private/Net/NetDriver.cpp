@@ -195,11 +195,12 @@ void UNetDriver::SerializeObjectReference(FArchive& Ar, UObject*& Object, const 
 	{
 		FString Sent;
 		const FString* Path = &Sent;
+		const UE::CoreUObject::Private::FParsedObjectPath* Parsed = nullptr;
 		if (Kind == EObjectRef::Asset)
 		{
 			Ar << Sent;
 		}
-		else if (const FString* Known = FindReceivedAssetPath(TavrinNet::ReadVarUInt(Ar)))
+		else if (const FString* Known = FindReceivedAssetPath(TavrinNet::ReadVarUInt(Ar), &Parsed))
 		{
 			Path = Known;
 		}
@@ -214,7 +215,7 @@ void UNetDriver::SerializeObjectReference(FArchive& Ar, UObject*& Object, const 
 		}
 		else if (!Ar.IsError())
 		{
-			Object = StaticFindObject(UObject::StaticClass(), nullptr, **Path);
+			Object = Parsed ? UE::CoreUObject::Private::FindObjectByParsedPath(UObject::StaticClass(), nullptr, *Parsed) : StaticFindObject(UObject::StaticClass(), nullptr, **Path);
 			// The server never loads an asset because a client named it.
 			if (!Object && !bIsServer)
 			{

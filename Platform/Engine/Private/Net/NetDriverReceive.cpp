@@ -49,6 +49,7 @@ void UNetDriver::ReceivePacket(UNetConnection* From, const TArray<uint8>& Packet
 	const bool bValid = ValidatePacket(Packet);
 	bValidating = false;
 	ValidatingAssetPaths.Reset();
+	ValidatingParsedPaths.Reset();
 	UnresolvedReads.Reset();
 	if (!bValid)
 	{

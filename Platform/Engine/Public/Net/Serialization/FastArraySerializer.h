@@ -140,8 +140,17 @@ protected:
 	static uint32 ReadCount(FArchive& Ar);
 	/** Reads a count and rejects it when the bytes left cannot hold that many entries. */
 	static bool ReadBoundedCount(FArchive& Ar, uint32& OutCount);
+	/** The properties of an item struct that travel, in their order: NotReplicated members are left out. */
+	static TArray<FProperty*> CollectItemProperties(UScriptStruct* ItemStruct);
+	/** The same for ItemType, read once: every item of every array of the type travels by it. */
+	template <typename ItemType>
+	static const TArray<FProperty*>& GetItemProperties()
+	{
+		static const TArray<FProperty*> Properties = CollectItemProperties(ItemType::StaticStruct());
+		return Properties;
+	}
 	/** An item's replicated properties; NotReplicated members are neither written nor overwritten. */
-	static void SerializeItem(FArchive& Ar, UScriptStruct* ItemStruct, void* Item, UNetDriver* Driver);
+	static void SerializeItem(FArchive& Ar, const TArray<FProperty*>& Properties, void* Item, UNetDriver* Driver);
 
 	/** Receiving: how many references read so far could not resolve yet. */
 	static int32 GetUnresolvedMark(UNetDriver* Driver);
@@ -189,7 +198,7 @@ protected:
 template <typename ItemType, typename SerializerType>
 bool FFastArraySerializer::FastArrayDeltaSerialize(TArray<ItemType>& Items, FNetDeltaSerializeInfo& Parms, SerializerType& ArraySerializer)
 {
-	UScriptStruct* ItemStruct = ItemType::StaticStruct();
+	const TArray<FProperty*>& ItemProperties = GetItemProperties<ItemType>();
 	if (Parms.Writer)
 	{
 		FArchive& Ar = *Parms.Writer;
@@ -250,7 +259,7 @@ bool FFastArraySerializer::FastArrayDeltaSerialize(TArray<ItemType>& Items, FNet
 		for (int32 Index : Dirty)
 		{
 			WriteCount(Ar, (uint32)Items[Index].ReplicationID);
-			SerializeItem(Ar, ItemStruct, &Items[Index], Parms.Driver);
+			SerializeItem(Ar, ItemProperties, &Items[Index], Parms.Driver);
 		}
 		return true;
 	}
@@ -339,7 +348,7 @@ bool FFastArraySerializer::FastArrayDeltaSerialize(TArray<ItemType>& Items, FNet
 		ItemType& Value = *ValuePtr;
 		const int64 Start = Ar.Tell();
 		const int32 Mark = GetUnresolvedMark(Parms.Driver);
-		SerializeItem(Ar, ItemStruct, &Value, Parms.Driver);
+		SerializeItem(Ar, ItemProperties, &Value, Parms.Driver);
 		if (Ar.IsError())
 		{
 			return false;
@@ -417,7 +426,7 @@ void FFastArraySerializer::RedeliverItem(TArray<ItemType>& Items, SerializerType
 	ItemType Value = Items[Index];
 	FMemoryReader Reader(Bytes);
 	const int32 Mark = GetUnresolvedMark(Driver);
-	SerializeItem(Reader, ItemType::StaticStruct(), &Value, Driver);
+	SerializeItem(Reader, GetItemProperties<ItemType>(), &Value, Driver);
 	if (Reader.IsError())
 	{
 		return;
