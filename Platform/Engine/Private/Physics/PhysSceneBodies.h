@@ -139,6 +139,11 @@ public:
 private:
 	TavrinCollision::FPhysOwner* FindInstanced(const void* Key) const;
 	std::unique_ptr<TavrinCollision::FPhysItem> MakeItem(TavrinCollision::FPhysOwner& Owner, int32 Index, const FTransform& WorldTransform, const FBodyShape* Shapes, int32 NumShapes);
+	/** MakeItem without putting the bodies in the tree yet; InsertItemBodies does, before any query. */
+	std::unique_ptr<TavrinCollision::FPhysItem> MakeItemBodies(TavrinCollision::FPhysOwner& Owner, int32 Index, const FTransform& WorldTransform, const FBodyShape* Shapes, int32 NumShapes);
+	void InsertItemBodies(TavrinCollision::FPhysItem& Item);
+	/** Puts a run of new items' bodies in the tree in an order that keeps it shallow. */
+	void InsertItemsSpread(const std::vector<TavrinCollision::FPhysItem*>& Items);
 	void DestroyItem(std::unique_ptr<TavrinCollision::FPhysItem> Item);
 	void ReleaseDetached(TavrinCollision::FPhysOwner& Owner);
 	/** Appends the detached item of this placement to the owner's items; false when there is none. */

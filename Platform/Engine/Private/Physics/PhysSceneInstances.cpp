@@ -134,6 +134,7 @@ void FPhysSceneBodies::AddInstances(const void* Key, int32 Count, const FTransfo
 	}
 	Owner->Items.reserve(Owner->Items.size() + static_cast<size_t>(FMath::Max(Count, 0)));
 	TArray<FBodyShape> Shapes;
+	std::vector<FPhysItem*> Made;
 	for (int32 Index = 0; Index < Count; ++Index)
 	{
 		const FTransform& Placement = GetPlacement(Index);
@@ -143,10 +144,12 @@ void FPhysSceneBodies::AddInstances(const void* Key, int32 Count, const FTransfo
 		}
 		Shapes.Reset();
 		GetShapes(Index, Shapes);
-		std::unique_ptr<FPhysItem> Item = MakeItem(*Owner, static_cast<int32>(Owner->Items.size()), WorldTransform, Shapes.GetData(), Shapes.Num());
+		std::unique_ptr<FPhysItem> Item = MakeItemBodies(*Owner, static_cast<int32>(Owner->Items.size()), WorldTransform, Shapes.GetData(), Shapes.Num());
 		Item->Placement = Placement;
+		Made.push_back(Item.get());
 		Owner->Items.push_back(std::move(Item));
 	}
+	InsertItemsSpread(Made);
 }
 
 void FPhysSceneBodies::ReplaceInstance(const void* Key, int32 Index, const FTransform& Placement, const FTransform& WorldTransform, const TArray<FBodyShape>& Shapes)
