@@ -408,6 +408,24 @@ TEST(TavrinHull, BoundsForPieceAreThoseOfItsHulls)
 			EXPECT_EQ(Bounds.IsValid, Expected.IsValid);
 			// The same corners: the same floats, not merely close ones.
 			EXPECT_TRUE(Bounds.Min == Expected.Min && Bounds.Max == Expected.Max) << *Bounds.ToString() << " against " << *Expected.ToString();
+
+			// Hulls and bounds of another margin in one pass: each as its own call makes it.
+			TArray<FTavrinHull> Contact;
+			FTavrinHull::MakeForPiece(Each, Piece, 3.0f, Contact);
+			TArray<FTavrinHull> Together;
+			FBox TogetherBounds;
+			FTavrinHull::MakeForPiece(Each, Piece, 3.0f, Together, Margin, TogetherBounds);
+			EXPECT_EQ(TogetherBounds.IsValid, Bounds.IsValid);
+			EXPECT_TRUE(TogetherBounds.Min == Bounds.Min && TogetherBounds.Max == Bounds.Max) << *TogetherBounds.ToString();
+			ASSERT_EQ(Together.Num(), Contact.Num());
+			for (int32 Index = 0; Index < Contact.Num(); ++Index)
+			{
+				ASSERT_EQ(Together[Index].Corners.Num(), Contact[Index].Corners.Num());
+				for (int32 Corner = 0; Corner < Contact[Index].Corners.Num(); ++Corner)
+				{
+					EXPECT_TRUE(Together[Index].Corners[Corner] == Contact[Index].Corners[Corner]) << Index << " " << Corner;
+				}
+			}
 		}
 	}
 }

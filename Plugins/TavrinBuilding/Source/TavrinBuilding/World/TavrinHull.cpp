@@ -3,6 +3,9 @@
 #include "Data/TavrinPieceDefinition.h"
 #include "Data/TavrinPieceRecords.h"
 
+#include <cstring>
+
+
 namespace
 {
 	// Projections that overlap by no more than this count as apart, so that faces placed exactly
@@ -50,10 +53,37 @@ namespace
 		return true;
 	}
 
+	// Directions compare by value: equal ones give equal projections (a zero's sign changes no sum
+	// that is not zero), and opposite ones give them negated exactly (negation is exact in every
+	// step of a dot product). NaN compares unequal to everything, so it is always projected.
+	uint32 DirectionKey(const FVector& Direction)
+	{
+		// The magnitudes' bits: a zero of either sign, and either sign of any component, give the same.
+		uint32 X;
+		uint32 Y;
+		uint32 Z;
+		std::memcpy(&X, &Direction.X, sizeof(uint32));
+		std::memcpy(&Y, &Direction.Y, sizeof(uint32));
+		std::memcpy(&Z, &Direction.Z, sizeof(uint32));
+		constexpr uint32 Magnitude = 0x7fffffffu;
+		return (X & Magnitude) ^ ((Y & Magnitude) * 0x9e3779b1u) ^ ((Z & Magnitude) * 0x85ebca77u);
+	}
+
+	bool SameDirection(const FVector& A, const FVector& B)
+	{
+		return (A.X == B.X) & (A.Y == B.Y) & (A.Z == B.Z);
+	}
+
+	bool OppositeDirection(const FVector& A, const FVector& B)
+	{
+		return (A.X == -B.X) & (A.Y == -B.Y) & (A.Z == -B.Z);
+	}
+
 	// A direction a pair was tested on and the spans found along it.
 	struct FTestedAxis
 	{
 		FVector Direction;
+		uint32 Key;
 		float MinA;
 		float MaxA;
 		float MinB;
@@ -68,25 +98,31 @@ namespace
 		return Hull.NormalSpans.Num() == Hull.Normals.Num();
 	}
 
+	// Spans in order (neither NaN) may be negated and swapped for the opposite direction.
+	bool InOrder(float Min, float Max)
+	{
+		return Min <= Max;
+	}
+
 	// Hull's corners projected on Direction. A span the hull keeps along the same direction is
 	// that projection; one along the opposite direction is it negated and swapped, exactly.
-	void SpanAlong(const FTavrinHull& Hull, const FVector& Direction, float& OutMin, float& OutMax)
+	void SpanAlong(const FTavrinHull& Hull, const FVector& Direction, uint32 Key, float& OutMin, float& OutMax)
 	{
 		if (HasSpans(Hull))
 		{
 			for (const FTavrinHull::FAxisSpan& Span : Hull.NormalSpans)
 			{
-				if (!Span.bUsable)
+				if (Span.Key != Key || !Span.bUsable)
 				{
 					continue;
 				}
-				if (Span.Direction == Direction)
+				if (SameDirection(Span.Direction, Direction))
 				{
 					OutMin = Span.Min;
 					OutMax = Span.Max;
 					return;
 				}
-				if (Span.Min <= Span.Max && Span.Direction == -Direction)
+				if (OppositeDirection(Span.Direction, Direction) && InOrder(Span.Min, Span.Max))
 				{
 					OutMin = -Span.Max;
 					OutMax = -Span.Min;
@@ -100,25 +136,44 @@ namespace
 	// True when Direction separates the pair. Boxes turned alike share many of their candidate
 	// directions (or their opposites): a direction already tested on the pair answers from the
 	// spans found then, negated and swapped for the opposite one, which is exactly what projecting
-	// again would give.
-	bool SeparatesAlong(const FTavrinHull& A, const FTavrinHull& B, const FVector& Direction, FTestedAxes& Tested)
+	// again would give. A span of A or B already known along Direction may be given.
+	bool SeparatesAlong(const FTavrinHull& A, const FTavrinHull& B, const FVector& Direction, FTestedAxes& Tested, const FTavrinHull::FAxisSpan* KnownA = nullptr, const FTavrinHull::FAxisSpan* KnownB = nullptr)
 	{
+		const uint32 Key = KnownA ? KnownA->Key : (KnownB ? KnownB->Key : DirectionKey(Direction));
 		for (const FTestedAxis& Known : Tested)
 		{
-			if (Known.Direction == Direction)
+			if (Known.Key != Key)
+			{
+				continue;
+			}
+			if (SameDirection(Known.Direction, Direction))
 			{
 				return false;
 			}
-			const bool bOrdered = Known.MinA <= Known.MaxA && Known.MinB <= Known.MaxB;
-			if (bOrdered && Known.Direction == -Direction)
+			if (OppositeDirection(Known.Direction, Direction) && InOrder(Known.MinA, Known.MaxA) && InOrder(Known.MinB, Known.MaxB))
 			{
 				return !ProjectionsOverlap(-Known.MaxA, -Known.MinA, -Known.MaxB, -Known.MinB);
 			}
 		}
-		FTestedAxis Axis;
-		Axis.Direction = Direction;
-		SpanAlong(A, Direction, Axis.MinA, Axis.MaxA);
-		SpanAlong(B, Direction, Axis.MinB, Axis.MaxB);
+		FTestedAxis Axis{ Direction, Key, 0.0f, 0.0f, 0.0f, 0.0f };
+		if (KnownA)
+		{
+			Axis.MinA = KnownA->Min;
+			Axis.MaxA = KnownA->Max;
+		}
+		else
+		{
+			SpanAlong(A, Direction, Key, Axis.MinA, Axis.MaxA);
+		}
+		if (KnownB)
+		{
+			Axis.MinB = KnownB->Min;
+			Axis.MaxB = KnownB->Max;
+		}
+		else
+		{
+			SpanAlong(B, Direction, Key, Axis.MinB, Axis.MaxB);
+		}
 		if (!ProjectionsOverlap(Axis.MinA, Axis.MaxA, Axis.MinB, Axis.MaxB))
 		{
 			return true;
@@ -127,26 +182,30 @@ namespace
 		return false;
 	}
 
-	// The face normals of Own, as SeparatedOnAxis would test them on the pair.
-	bool AnyNormalSeparates(const FTavrinHull& Own, const FTavrinHull& A, const FTavrinHull& B, FTestedAxes& Tested)
+	// The face normals of Own, as SeparatedOnAxis would test them on the pair; Own's own span
+	// along each comes from the hull when it keeps them.
+	bool AnyNormalSeparates(const FTavrinHull& A, const FTavrinHull& B, bool bOwnIsA, FTestedAxes& Tested)
 	{
+		const FTavrinHull& Own = bOwnIsA ? A : B;
 		const bool bKept = HasSpans(Own);
 		for (int32 Index = 0; Index < Own.Normals.Num(); ++Index)
 		{
 			FVector Direction;
+			const FTavrinHull::FAxisSpan* Span = nullptr;
 			if (bKept)
 			{
-				if (!Own.NormalSpans[Index].bUsable)
+				Span = &Own.NormalSpans[Index];
+				if (!Span->bUsable)
 				{
 					continue;
 				}
-				Direction = Own.NormalSpans[Index].Direction;
+				Direction = Span->Direction;
 			}
 			else if (!MakeDirection(Own.Normals[Index], Direction))
 			{
 				continue;
 			}
-			if (SeparatesAlong(A, B, Direction, Tested))
+			if (SeparatesAlong(A, B, Direction, Tested, bOwnIsA ? Span : nullptr, bOwnIsA ? nullptr : Span))
 			{
 				return true;
 			}
@@ -161,7 +220,7 @@ namespace
 			return false;
 		}
 		FTestedAxes Tested;
-		if (AnyNormalSeparates(A, A, B, Tested) || AnyNormalSeparates(B, A, B, Tested))
+		if (AnyNormalSeparates(A, B, true, Tested) || AnyNormalSeparates(A, B, false, Tested))
 		{
 			return false;
 		}
@@ -202,8 +261,19 @@ namespace
 		bool bTriangle = false;
 		float Ez = 0.0f;
 
+		// The box's own frame placed by Transform: what its corners and axes are made in.
+		static FTransform PlaceFrame(const FTavrinBox& Box, const FTransform& Transform)
+		{
+			return FTransform(Box.Rotation.Quaternion(), Box.Center, FVector::OneVector) * Transform;
+		}
+
 		FPlacedBox(const FTavrinBox& Box, const FTransform& Transform, float Margin)
-			: World(FTransform(Box.Rotation.Quaternion(), Box.Center, FVector::OneVector) * Transform)
+			: FPlacedBox(Box, Margin, PlaceFrame(Box, Transform))
+		{
+		}
+
+		FPlacedBox(const FTavrinBox& Box, float Margin, const FTransform& InWorld)
+			: World(InWorld)
 		{
 			const float Ex = FTavrinHull::ApplyMargin(Box.Extent.X, Margin);
 			const float Ey = FTavrinHull::ApplyMargin(Box.Extent.Y, Margin);
@@ -261,43 +331,65 @@ namespace
 	}
 }
 
+namespace
+{
+	FBox PlacedBounds(const FPlacedBox& Placed)
+	{
+		FBox Bounds(ForceInit);
+		Placed.ForEachCorner([&Bounds](const FVector& Corner)
+		{
+			Bounds += Corner;
+		});
+		return Bounds;
+	}
+
+	// The hull of a placed box: its corners, the axes its faces and edges give, and its own span
+	// along each face normal.
+	FTavrinHull MakeHull(const FPlacedBox& Placed)
+	{
+		using FAxisSpan = FTavrinHull::FAxisSpan;
+		const FQuat WorldRotation = Placed.World.GetRotation();
+
+		FTavrinHull Hull;
+		Hull.Center = Placed.World.GetTranslation();
+		Placed.ForEachCorner([&Hull](const FVector& Corner)
+		{
+			Hull.Corners.Add(Corner);
+			Hull.Bounds += Corner;
+		});
+
+		const FVector Up = WorldRotation.RotateVector(FVector(0.0f, 0.0f, 1.0f));
+		Hull.Normals.Add(Up);
+		Hull.Edges.Add(Up);
+
+		// A rectangle's other two sides are parallel to its first two and add no new axis.
+		const int32 EdgesUsed = Placed.bTriangle ? 3 : 2;
+		for (int32 Index = 0; Index < EdgesUsed; ++Index)
+		{
+			const FVector LocalEdge = Placed.Polygon[(Index + 1) % Placed.VertexCount] - Placed.Polygon[Index];
+			const FVector Edge = WorldRotation.RotateVector(LocalEdge);
+			Hull.Edges.Add(Edge);
+			Hull.Normals.Add(FVector::CrossProduct(Edge, Up));
+		}
+		for (const FVector& Normal : Hull.Normals)
+		{
+			FAxisSpan& Span = Hull.NormalSpans.AddDefaulted_GetRef();
+			Span.bUsable = MakeDirection(Normal, Span.Direction);
+			if (Span.bUsable)
+			{
+				ProjectCorners(Hull, Span.Direction, Span.Min, Span.Max);
+				Span.Key = DirectionKey(Span.Direction);
+			}
+		}
+		return Hull;
+	}
+}
+
 FTavrinHull FTavrinHull::FromBox(const FTavrinBox& Box, const FTransform& Transform, float Margin)
 {
-	const FPlacedBox Placed(Box, Transform, Margin);
-	const FQuat WorldRotation = Placed.World.GetRotation();
-
-	FTavrinHull Hull;
-	Hull.Center = Placed.World.GetTranslation();
-	Placed.ForEachCorner([&Hull](const FVector& Corner)
-	{
-		Hull.Corners.Add(Corner);
-		Hull.Bounds += Corner;
-	});
-
-	const FVector Up = WorldRotation.RotateVector(FVector(0.0f, 0.0f, 1.0f));
-	Hull.Normals.Add(Up);
-	Hull.Edges.Add(Up);
-
-	// A rectangle's other two sides are parallel to its first two and add no new axis.
-	const int32 EdgesUsed = Placed.bTriangle ? 3 : 2;
-	for (int32 Index = 0; Index < EdgesUsed; ++Index)
-	{
-		const FVector LocalEdge = Placed.Polygon[(Index + 1) % Placed.VertexCount] - Placed.Polygon[Index];
-		const FVector Edge = WorldRotation.RotateVector(LocalEdge);
-		Hull.Edges.Add(Edge);
-		Hull.Normals.Add(FVector::CrossProduct(Edge, Up));
-	}
-	for (const FVector& Normal : Hull.Normals)
-	{
-		FAxisSpan& Span = Hull.NormalSpans.AddDefaulted_GetRef();
-		Span.bUsable = MakeDirection(Normal, Span.Direction);
-		if (Span.bUsable)
-		{
-			ProjectCorners(Hull, Span.Direction, Span.Min, Span.Max);
-		}
-	}
-	return Hull;
+	return MakeHull(FPlacedBox(Box, Transform, Margin));
 }
+
 
 void FTavrinHull::MakeForPiece(const UTavrinPieceDefinition* Definition, const FTransform& Transform, float Margin, TArray<FTavrinHull>& OutHulls)
 {
@@ -313,6 +405,28 @@ void FTavrinHull::MakeForPiece(const UTavrinPieceDefinition* Definition, const F
 	});
 }
 
+void FTavrinHull::MakeForPiece(const UTavrinPieceDefinition* Definition, const FTransform& Transform, float Margin, TArray<FTavrinHull>& OutHulls, float BoundsMargin, FBox& OutBounds)
+{
+	OutHulls.Reset();
+	OutBounds = FBox(ForceInit);
+	if (Definition == nullptr)
+	{
+		return;
+	}
+	OutHulls.Reserve(FMath::Max(Definition->Boxes.Num(), 1));
+	ForEachBox(*Definition, [&](const FTavrinBox& Box)
+	{
+		// One placed frame serves both margins: the very frame either call alone would make.
+		const FTransform World = FPlacedBox::PlaceFrame(Box, Transform);
+		OutHulls.Add(MakeHull(FPlacedBox(Box, Margin, World)));
+		const FBox HullBounds = PlacedBounds(FPlacedBox(Box, BoundsMargin, World));
+		if (HullBounds.IsValid)
+		{
+			OutBounds += HullBounds;
+		}
+	});
+}
+
 FBox FTavrinHull::GetBoundsForPiece(const UTavrinPieceDefinition* Definition, const FTransform& Transform, float Margin)
 {
 	FBox Result(ForceInit);
@@ -322,11 +436,7 @@ FBox FTavrinHull::GetBoundsForPiece(const UTavrinPieceDefinition* Definition, co
 	}
 	ForEachBox(*Definition, [&](const FTavrinBox& Box)
 	{
-		FBox HullBounds(ForceInit);
-		FPlacedBox(Box, Transform, Margin).ForEachCorner([&HullBounds](const FVector& Corner)
-		{
-			HullBounds += Corner;
-		});
+		const FBox HullBounds = PlacedBounds(FPlacedBox(Box, Transform, Margin));
 		if (HullBounds.IsValid)
 		{
 			Result += HullBounds;

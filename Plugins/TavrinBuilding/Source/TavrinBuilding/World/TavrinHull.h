@@ -41,6 +41,9 @@ struct TAVRINBUILDING_API FTavrinHull
 		FVector Direction = FVector(0.0f, 0.0f, 0.0f);
 		float Min = 0.0f;
 		float Max = 0.0f;
+		// A digest of Direction that every equal and every opposite direction shares, so that
+		// most directions are told apart by one comparison.
+		uint32 Key = 0;
 		bool bUsable = false;
 	};
 
@@ -66,6 +69,9 @@ struct TAVRINBUILDING_API FTavrinHull
 
 	// GetBounds of the hulls MakeForPiece would make, without making them.
 	static FBox GetBoundsForPiece(const UTavrinPieceDefinition* Definition, const FTransform& Transform, float Margin);
+
+	// MakeForPiece, and in the same pass GetBoundsForPiece with BoundsMargin into OutBounds.
+	static void MakeForPiece(const UTavrinPieceDefinition* Definition, const FTransform& Transform, float Margin, TArray<FTavrinHull>& OutHulls, float BoundsMargin, FBox& OutBounds);
 
 	// True when some hull of A intersects some hull of B; false when either list is empty. Each
 	// pair is decided exactly as SeparatedOnAxis decides each of its candidate axes.
