@@ -84,8 +84,7 @@ ATavrinBuilding::FDerivedPiece ATavrinBuilding::ComputeDerived(const FTavrinPiec
 		return Derived;
 	}
 	const FTransform World = GetPieceWorldTransform(Piece);
-	Derived.Bounds = FTavrinHull::GetBoundsForPiece(Piece.Piece, World, 0.0f);
-	FTavrinHull::MakeForPiece(Piece.Piece, World, ContactMargin, Derived.ContactHulls);
+	FTavrinHull::MakeForPiece(Piece.Piece, World, ContactMargin, Derived.ContactHulls, 0.0f, Derived.Bounds);
 	Derived.ContactBounds = UnionOfHullBounds(Derived.ContactHulls);
 	FVector FirstBoxCenter(0.0f, 0.0f, 0.0f);
 	if (Piece.Piece->Boxes.Num() > 0)
@@ -166,7 +165,9 @@ void ATavrinBuilding::LinkNeighbors(const FTavrinPiece& Piece, const TArray<FTav
 {
 	const FTransform World = GetPieceWorldTransform(Piece);
 
+	// Room for the few dozen pieces a query around one piece finds, instead of growing to it.
 	TArray<int32> Candidates;
+	Candidates.Reserve(64);
 	QueryPiecesInRadius(World.GetTranslation(), Piece.Piece->GetBoundingRadius() + NeighborSearchMargin, Candidates);
 
 	Neighbors.FindOrAdd(Piece.Id);
