@@ -31,6 +31,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <chrono>
+#include <ctime>
 
 namespace
 {
@@ -44,6 +45,14 @@ namespace
 	double SecondsBetween(FClock::time_point Start, FClock::time_point End)
 	{
 		return std::chrono::duration<double>(End - Start).count();
+	}
+
+	// CPU seconds of the calling thread: what a long measure cost on a machine shared with others.
+	double ThreadCpuSeconds()
+	{
+		timespec Now;
+		clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
+		return double(Now.tv_sec) + double(Now.tv_nsec) * 1e-9;
 	}
 
 	constexpr float CellSize = 300.0f;
@@ -636,15 +645,17 @@ BENCHMARK(BM_BuildingTowerCollapse)->Iterations(3)->Unit(benchmark::kMillisecond
 // A dedicated server and one client that has joined and settled; then the server builds a base
 // of N pieces (flushed there) and the host steps until the client holds every piece with the
 // server's render counts. Timed: those steps (the server's send, the client's receive and its
-// flushes). Counters: that time per piece, the client's flush steps (summed over the steps, per
-// iteration), the building's bytes to the client per piece (the driver's figures for the building
-// class), the connection's bytes per piece, and the steps it took.
+// flushes). Counters: that time per piece (settle_us_per_piece by the clock, settle_cpu_us_per_piece
+// in the thread's CPU time), the client's flush steps (summed over the steps, per iteration), the
+// building's bytes to the client per piece (the driver's figures for the building class), the
+// connection's bytes per piece, and the steps it took.
 static void BM_BuildingClientReceive(benchmark::State& State)
 {
 	const TArray<FPlacement> Layout = MakeBaseLayout(int32(State.range(0)));
 	double BuildingBytes = 0.0;
 	double ConnectionBytes = 0.0;
 	double SettleSeconds = 0.0;
+	double SettleCpuSeconds = 0.0;
 	int64 Steps = 0;
 	FFlushSteps ClientSteps;
 	for (auto _ : State)
@@ -665,6 +676,7 @@ static void BM_BuildingClientReceive(benchmark::State& State)
 		State.ResumeTiming();
 
 		const FClock::time_point Start = FClock::now();
+		const double CpuStart = ThreadCpuSeconds();
 		bool bSettled = false;
 		for (int32 Step = 0; Step < 100 && !bSettled; ++Step)
 		{
@@ -674,6 +686,7 @@ static void BM_BuildingClientReceive(benchmark::State& State)
 			bSettled = Replica && Replica->GetPieceCount() == Layout.Num() && Replica->GetRenderStats() == ServerStats && !Replica->IsActorTickEnabled();
 		}
 		SettleSeconds += SecondsSince(Start);
+		SettleCpuSeconds += ThreadCpuSeconds() - CpuStart;
 		if (const ATavrinBuilding* Replica = Host.FindReplica(0, Building))
 		{
 			// The replica began with this receive: its totals are this iteration's.
@@ -692,6 +705,7 @@ static void BM_BuildingClientReceive(benchmark::State& State)
 	}
 	const double Iterations = double(FMath::Max<int64>(State.iterations(), 1));
 	State.counters["settle_us_per_piece"] = SettleSeconds * 1e6 / (Iterations * double(Layout.Num()));
+	State.counters["settle_cpu_us_per_piece"] = SettleCpuSeconds * 1e6 / (Iterations * double(Layout.Num()));
 	ClientSteps.Report(State, int64(Iterations));
 	State.counters["building_bytes_per_piece"] = BuildingBytes / (Iterations * double(Layout.Num()));
 	State.counters["connection_bytes_per_piece"] = ConnectionBytes / (Iterations * double(Layout.Num()));

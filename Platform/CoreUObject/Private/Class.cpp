@@ -143,11 +143,11 @@ void UStruct::DestroyStruct(void* Dest, int32 ArrayDim) const
 
 namespace UE::CoreUObject::Private
 {
-	void CollectProperties(const UStruct* Struct, bool bIncludeSuper, TArray<FField*>& OutFields)
+	void CollectProperties(const UStruct* Struct, bool bIncludeSuper, FFieldList& OutFields)
 	{
 		// Properties come from the registrations, which may still be queued.
 		ProcessNewlyLoadedUObjects();
-		TArray<const UStruct*> Chain;
+		TArray<const UStruct*, TInlineAllocator<8>> Chain;
 		for (const UStruct* Current = Struct; Current; Current = bIncludeSuper ? Current->GetSuperStruct() : nullptr)
 		{
 			Chain.Add(Current);

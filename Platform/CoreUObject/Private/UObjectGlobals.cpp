@@ -322,6 +322,86 @@ UObject* StaticFindObjectFast(UClass* Class, UObject* InOuter, FName InName, boo
 	return (Found && !Found->IsPendingKill() && ClassMatches(Found, Class, bExactClass)) ? Found : nullptr;
 }
 
+namespace UE::CoreUObject::Private
+{
+	void ParseObjectPath(const TCHAR* Name, FParsedObjectPath& OutPath)
+	{
+		OutPath.Parts.Reset();
+		OutPath.bNone = true;
+		if (!Name || !*Name)
+		{
+			return;
+		}
+		// Most paths come bare: they are read in place, without a copy.
+		const int32 NameLen = FCString::Strlen(Name);
+		const bool bDecorated = FChar::IsWhitespace(Name[0]) || FChar::IsWhitespace(Name[NameLen - 1]) || Name[0] == TEXT('"') || FCString::Strchr(Name, TEXT('\'')) != nullptr;
+		FString Stripped;
+		const TCHAR* Path = Name;
+		int32 PathLen = NameLen;
+		if (bDecorated)
+		{
+			Stripped = StripPathDecoration(FString(Name));
+			Path = *Stripped;
+			PathLen = Stripped.Len();
+		}
+		if (PathLen == 0 || (PathLen == 4 && FCString::Stricmp(Path, TEXT("None")) == 0))
+		{
+			return;
+		}
+		OutPath.bNone = false;
+		// The package, then the '.' or ':' separated names below it; a separator at either end leaves an empty name.
+		int32 Start = 0;
+		while (true)
+		{
+			int32 End = Start;
+			while (End < PathLen && Path[End] != TEXT('.') && Path[End] != TEXT(':'))
+			{
+				++End;
+			}
+			OutPath.Parts.Add(FName(End - Start, Path + Start));
+			if (End >= PathLen)
+			{
+				break;
+			}
+			Start = End + 1;
+		}
+	}
+
+	UObject* FindObjectByParsedPath(UClass* Class, UObject* InOuter, const FParsedObjectPath& Path, bool bExactClass)
+	{
+		ProcessNewlyLoadedUObjects();
+		if (Path.bNone || Path.Parts.Num() == 0)
+		{
+			return nullptr;
+		}
+		// Without an outer, the first name is the package's.
+		int32 First = 0;
+		UObject* Current = InOuter;
+		if (!InOuter)
+		{
+			Current = StaticFindObjectFast(nullptr, nullptr, Path.Parts[0]);
+			if (Path.Parts.Num() == 1)
+			{
+				return (Current && ClassMatches(Current, Class, bExactClass)) ? Current : nullptr;
+			}
+			if (!Current)
+			{
+				return nullptr;
+			}
+			First = 1;
+		}
+		for (int32 Index = First; Index < Path.Parts.Num(); ++Index)
+		{
+			Current = StaticFindObjectFast(nullptr, Current, Path.Parts[Index]);
+			if (!Current)
+			{
+				return nullptr;
+			}
+		}
+		return (Current && Current != InOuter && ClassMatches(Current, Class, bExactClass)) ? Current : nullptr;
+	}
+}
+
 UObject* StaticFindObject(UClass* Class, UObject* InOuter, const TCHAR* Name, bool bExactClass)
 {
 	if (!Name || !*Name)
@@ -329,52 +409,9 @@ UObject* StaticFindObject(UClass* Class, UObject* InOuter, const TCHAR* Name, bo
 		return nullptr;
 	}
 	ProcessNewlyLoadedUObjects();
-	const FString Path = StripPathDecoration(FString(Name));
-	if (Path.IsEmpty() || Path.Equals(FString(TEXT("None")), ESearchCase::IgnoreCase))
-	{
-		return nullptr;
-	}
-	// Walk the path one part at a time: the package, then '.' or ':' separated names below it.
-	UObject* Outer = InOuter;
-	int32 Start = 0;
-	if (!InOuter)
-	{
-		int32 End = 0;
-		while (End < Path.Len() && Path[End] != TEXT('.') && Path[End] != TEXT(':'))
-		{
-			++End;
-		}
-		Outer = StaticFindObjectFast(nullptr, nullptr, FName(*Path.Left(End)));
-		if (End >= Path.Len())
-		{
-			return (Outer && ClassMatches(Outer, Class, bExactClass)) ? Outer : nullptr;
-		}
-		if (!Outer)
-		{
-			return nullptr;
-		}
-		Start = End + 1;
-	}
-	UObject* Current = Outer;
-	while (Start <= Path.Len())
-	{
-		int32 End = Start;
-		while (End < Path.Len() && Path[End] != TEXT('.') && Path[End] != TEXT(':'))
-		{
-			++End;
-		}
-		Current = StaticFindObjectFast(nullptr, Current, FName(*Path.Mid(Start, End - Start)));
-		if (!Current)
-		{
-			return nullptr;
-		}
-		if (End >= Path.Len())
-		{
-			break;
-		}
-		Start = End + 1;
-	}
-	return (Current && Current != InOuter && ClassMatches(Current, Class, bExactClass)) ? Current : nullptr;
+	UE::CoreUObject::Private::FParsedObjectPath Path;
+	UE::CoreUObject::Private::ParseObjectPath(Name, Path);
+	return UE::CoreUObject::Private::FindObjectByParsedPath(Class, InOuter, Path, bExactClass);
 }
 
 UObject* StaticLoadObject(UClass* Class, UObject* InOuter, const TCHAR* Name, const TCHAR* Filename, uint32 LoadFlags)

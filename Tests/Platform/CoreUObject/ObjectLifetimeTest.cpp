@@ -34,6 +34,21 @@ TEST(ObjectLifetime, NamesPathsAndOuters)
 		EXPECT_STREQ(*Case.Object->GetPathName(), Case.Path);
 		EXPECT_EQ(StaticFindObject(nullptr, nullptr, Case.Path), Case.Object) << Case.Path;
 	}
+	// A path may come quoted, with its class, or with white space around it; none names nothing.
+	const FCase Decorated[] = {
+		{ Map, TEXT("  /Game/Maps/Map.Map\t") },
+		{ Map, TEXT("\"/Game/Maps/Map.Map\"") },
+		{ Map, TEXT("TestObject'/Game/Maps/Map.Map'") },
+		{ Level, TEXT(" TestObject'/Game/Maps/Map.Map:PersistentLevel' ") },
+		{ nullptr, TEXT("None") },
+		{ nullptr, TEXT("none") },
+		{ nullptr, TEXT("/Game/Maps/Map.Map:Missing") },
+		{ nullptr, TEXT("/Game/Maps/Map.") },
+	};
+	for (const FCase& Case : Decorated)
+	{
+		EXPECT_EQ(StaticFindObject(nullptr, nullptr, Case.Path), Case.Object) << Case.Path;
+	}
 	EXPECT_STREQ(*Actor->GetFullName(), TEXT("TestObject /Game/Maps/Map.Map:PersistentLevel.Actor"));
 	EXPECT_EQ(Actor->GetOutermost(), Package);
 	EXPECT_EQ(Actor->GetTypedOuter<UPackage>(), Package);

@@ -7,8 +7,10 @@
 #include "UObject/GeneratedCppIncludes.h"
 #include "UObject/UnrealType.h"
 #include "UObject/EnumProperty.h"
+#include "UObject/TextProperty.h"
 
 #include <gtest/gtest.h>
+#include <typeinfo>
 
 TEST(ReflectionData, EnumNamesInFullAndShortForm)
 {
@@ -171,6 +173,44 @@ TEST(ReflectionData, PropertyDescriptions)
 	EXPECT_EQ(FindFProperty<FClassProperty>(Class, TEXT("SubClass"))->MetaClass, UTestObject::StaticClass());
 	EXPECT_EQ(FindFProperty<FStructProperty>(Class, TEXT("Location"))->Struct, TBaseStructure<FVector>::Get());
 	EXPECT_EQ(FindFProperty<FIntProperty>(Class, TEXT("Mood")), nullptr) << "the type filters the lookup";
+}
+
+namespace
+{
+	// CastField answers from the field classes, except for the templates between two declared
+	// types; every answer must be the language's own cast of the same field.
+	template <typename FieldType>
+	void ExpectCastAsTheLanguage(FProperty* Property)
+	{
+		EXPECT_EQ(CastField<FieldType>(Property), dynamic_cast<FieldType*>(Property)) << *Property->GetName() << " as " << typeid(FieldType).name();
+		EXPECT_EQ(CastField<FieldType>(static_cast<const FField*>(Property)), dynamic_cast<const FieldType*>(Property)) << *Property->GetName() << " as " << typeid(FieldType).name();
+	}
+
+	template <typename... FieldTypes>
+	void ExpectCastsAsTheLanguage(FProperty* Property)
+	{
+		(ExpectCastAsTheLanguage<FieldTypes>(Property), ...);
+	}
+}
+
+TEST(ReflectionData, CastsFollowTheFieldClasses)
+{
+	const TArray<FProperty*> Properties = UECodeGen_Private::GetAllProperties(UTestObject::StaticClass());
+	ASSERT_GT(Properties.Num(), 30);
+	for (FProperty* Property : Properties)
+	{
+		ExpectCastsAsTheLanguage<FField, FProperty, FNumericProperty, TProperty_Numeric<int32>, TProperty_Numeric<uint8>, FIntProperty, FByteProperty, FFloatProperty,
+			FBoolProperty, FNameProperty, FStrProperty, FTextProperty, FEnumProperty, FStructProperty, FArrayProperty, FSetProperty, FMapProperty,
+			FObjectPropertyBase, FObjectProperty, FClassProperty, FWeakObjectProperty, FSoftObjectProperty, FSoftClassProperty, FInterfaceProperty>(Property);
+	}
+	// The family tree as the engine draws it.
+	FProperty* SubClass = FindFProperty<FProperty>(UTestObject::StaticClass(), TEXT("SubClass"));
+	EXPECT_TRUE(SubClass->GetClass()->IsChildOf(FObjectPropertyBase::StaticClass()));
+	EXPECT_EQ(SubClass->GetClass()->GetSuperClass(), FObjectProperty::StaticClass());
+	EXPECT_EQ(FIntProperty::StaticClass()->GetSuperClass(), FNumericProperty::StaticClass());
+	EXPECT_EQ(FField::StaticClass()->GetSuperClass(), nullptr);
+	EXPECT_FALSE(FEnumProperty::StaticClass()->IsChildOf(FNumericProperty::StaticClass()));
+	EXPECT_EQ(CastField<FProperty>(static_cast<FField*>(nullptr)), nullptr);
 }
 
 TEST(ReflectionData, CountingTopLevelAndInnerEntries)

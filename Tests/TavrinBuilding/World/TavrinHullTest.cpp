@@ -6,6 +6,7 @@
 #include "World/TavrinHull.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 namespace
 {
@@ -290,12 +291,141 @@ TEST(TavrinHull, BothShapesLiveInInlineStorage)
 		{
 			const uint8* Begin = reinterpret_cast<const uint8*>(Hull);
 			const uint8* End = Begin + sizeof(FTavrinHull);
-			for (const void* Data : { (const void*)Hull->Corners.GetData(), (const void*)Hull->Normals.GetData(), (const void*)Hull->Edges.GetData() })
+			for (const void* Data : { (const void*)Hull->Corners.GetData(), (const void*)Hull->Normals.GetData(), (const void*)Hull->Edges.GetData(), (const void*)Hull->NormalSpans.GetData() })
 			{
 				EXPECT_GE(static_cast<const uint8*>(Data), Begin);
 				EXPECT_LT(static_cast<const uint8*>(Data), End);
 			}
-			EXPECT_EQ(Hull->Corners.GetAllocatedSize() + Hull->Normals.GetAllocatedSize() + Hull->Edges.GetAllocatedSize(), 0u);
+			EXPECT_EQ(Hull->Corners.GetAllocatedSize() + Hull->Normals.GetAllocatedSize() + Hull->Edges.GetAllocatedSize() + Hull->NormalSpans.GetAllocatedSize(), 0u);
+		}
+	}
+}
+
+namespace
+{
+	// Every candidate axis of the pair, each asked of SeparatedOnAxis alone, after the bounds.
+	bool IntersectAxisByAxis(const FTavrinHull& A, const FTavrinHull& B)
+	{
+		if (!A.Bounds.Intersect(B.Bounds))
+		{
+			return false;
+		}
+		TArray<FVector> Axes;
+		Axes.Append(A.Normals.GetData(), A.Normals.Num());
+		Axes.Append(B.Normals.GetData(), B.Normals.Num());
+		for (const FVector& EdgeA : A.Edges)
+		{
+			for (const FVector& EdgeB : B.Edges)
+			{
+				Axes.Add(FVector::CrossProduct(EdgeA, EdgeB));
+			}
+		}
+		for (const FVector& Axis : Axes)
+		{
+			if (FTavrinHull::SeparatedOnAxis(A, B, Axis))
+			{
+				return false;
+			}
+		}
+		return true;
+	}
+
+	FTavrinHull WithoutSpans(FTavrinHull Hull)
+	{
+		Hull.NormalSpans.Reset();
+		return Hull;
+	}
+}
+
+// The pair test reuses what a hull keeps and what one axis of the pair found for the axes that
+// share its direction; it must decide every pair exactly as asking each axis alone does. Boxes of
+// pieces touch face to face, turned by quarter turns (the directions they share) or not, and
+// overlap by amounts around the touch allowance.
+TEST(TavrinHull, PairsAreDecidedAsEveryAxisAlone)
+{
+	std::mt19937 Engine(1601);
+	auto Uniform = [&Engine](float Low, float High) { return std::uniform_real_distribution<float>(Low, High)(Engine); };
+	auto Pick = [&Engine](int32 Low, int32 High) { return std::uniform_int_distribution<int32>(Low, High)(Engine); };
+	const float Offsets[] = { -1.0f, -0.02f, -0.012f, -0.01f, -0.005f, 0.0f, 0.005f, 0.01f, 0.012f, 0.02f, 3.0f, 6.0f };
+	int32 Intersecting = 0;
+	constexpr int32 Pairs = 4000;
+	for (int32 Pair = 0; Pair < Pairs; ++Pair)
+	{
+		const bool bQuarterTurns = Pair % 2 == 0;
+		auto Rotation = [&Uniform, &Pick, bQuarterTurns]()
+		{
+			if (bQuarterTurns)
+			{
+				return FRotator(0.0f, 90.0f * float(Pick(0, 3)), 0.0f);
+			}
+			return FRotator(Uniform(-180.0f, 180.0f), Uniform(-180.0f, 180.0f), Uniform(-180.0f, 180.0f));
+		};
+		const FVector ExtentA(Uniform(5.0f, 150.0f), Uniform(5.0f, 150.0f), Uniform(5.0f, 150.0f));
+		const FVector ExtentB(Uniform(5.0f, 150.0f), Uniform(5.0f, 150.0f), Uniform(5.0f, 150.0f));
+		const FTavrinBox BoxA = MakeBox(ExtentA, Pick(0, 3) == 0 ? 3 : 4);
+		const FTavrinBox BoxB = MakeBox(ExtentB, Pick(0, 3) == 0 ? 3 : 4);
+		const FVector Origin(Uniform(-20000.0f, 20000.0f), Uniform(-20000.0f, 20000.0f), Uniform(0.0f, 3000.0f));
+		const FTransform PlaceA(Rotation(), Origin);
+		// B beside A along one of A's axes, its near face Offset from A's far face (a negative
+		// offset overlaps), slid sideways a little.
+		const int32 Axis = Pick(0, 2);
+		const float Offset = Offsets[Pick(0, UE_ARRAY_COUNT(Offsets) - 1)];
+		FVector Local(Uniform(-20.0f, 20.0f), Uniform(-20.0f, 20.0f), Uniform(-20.0f, 20.0f));
+		Local[Axis] = ExtentA[Axis] + ExtentB[Axis] + Offset;
+		const FTransform PlaceB(Rotation(), PlaceA.TransformPosition(Local));
+		const float Margin = Pair % 3 == 0 ? 3.0f : (Pair % 3 == 1 ? 0.0f : -1.0f);
+		const FTavrinHull A = FTavrinHull::FromBox(BoxA, PlaceA, Margin);
+		const FTavrinHull B = FTavrinHull::FromBox(BoxB, PlaceB, Margin);
+
+		const bool bExpected = IntersectAxisByAxis(A, B);
+		Intersecting += bExpected ? 1 : 0;
+		EXPECT_EQ(FTavrinHull::AnyIntersect(One(A), One(B)), bExpected) << "pair " << Pair;
+		EXPECT_EQ(FTavrinHull::AnyIntersect(One(B), One(A)), bExpected) << "pair " << Pair;
+		EXPECT_EQ(FTavrinHull::AnyIntersect(One(WithoutSpans(A)), One(B)), bExpected) << "pair " << Pair << ", A without its spans";
+		EXPECT_EQ(FTavrinHull::AnyIntersect(One(WithoutSpans(A)), One(WithoutSpans(B))), bExpected) << "pair " << Pair << ", neither with spans";
+	}
+	// Both answers are common, so both ways through the test are taken.
+	EXPECT_GT(Intersecting, Pairs / 5);
+	EXPECT_LT(Intersecting, Pairs * 4 / 5);
+}
+
+TEST(TavrinHull, BoundsForPieceAreThoseOfItsHulls)
+{
+	UTavrinPieceDefinition* Definition = NewObject<UTavrinPieceDefinition>();
+	Definition->Boxes.Add(MakeBox(FVector(10.0f, 20.0f, 5.0f), 4, FVector(0.0f, 0.0f, 10.0f), FRotator(0.0f, 30.0f, 0.0f)));
+	Definition->Boxes.Add(MakeBox(FVector(15.0f), 3, FVector(5.0f, 0.0f, 50.0f), FRotator(10.0f, 0.0f, 45.0f)));
+	UTavrinPieceDefinition* WithoutBoxes = NewObject<UTavrinPieceDefinition>();
+	WithoutBoxes->Boxes.Reset();
+	const FTransform Piece(FRotator(0.0f, 90.0f, 0.0f), FVector(1234.5f, -600.0f, 300.0f));
+	for (const UTavrinPieceDefinition* Each : { (const UTavrinPieceDefinition*)Definition, (const UTavrinPieceDefinition*)WithoutBoxes, (const UTavrinPieceDefinition*)nullptr })
+	{
+		for (const float Margin : { 0.0f, 3.0f, -2.0f })
+		{
+			TArray<FTavrinHull> Hulls;
+			FTavrinHull::MakeForPiece(Each, Piece, Margin, Hulls);
+			const FBox Expected = FTavrinHull::GetBounds(Hulls);
+			const FBox Bounds = FTavrinHull::GetBoundsForPiece(Each, Piece, Margin);
+			EXPECT_EQ(Bounds.IsValid, Expected.IsValid);
+			// The same corners: the same floats, not merely close ones.
+			EXPECT_TRUE(Bounds.Min == Expected.Min && Bounds.Max == Expected.Max) << *Bounds.ToString() << " against " << *Expected.ToString();
+
+			// Hulls and bounds of another margin in one pass: each as its own call makes it.
+			TArray<FTavrinHull> Contact;
+			FTavrinHull::MakeForPiece(Each, Piece, 3.0f, Contact);
+			TArray<FTavrinHull> Together;
+			FBox TogetherBounds;
+			FTavrinHull::MakeForPiece(Each, Piece, 3.0f, Together, Margin, TogetherBounds);
+			EXPECT_EQ(TogetherBounds.IsValid, Bounds.IsValid);
+			EXPECT_TRUE(TogetherBounds.Min == Bounds.Min && TogetherBounds.Max == Bounds.Max) << *TogetherBounds.ToString();
+			ASSERT_EQ(Together.Num(), Contact.Num());
+			for (int32 Index = 0; Index < Contact.Num(); ++Index)
+			{
+				ASSERT_EQ(Together[Index].Corners.Num(), Contact[Index].Corners.Num());
+				for (int32 Corner = 0; Corner < Contact[Index].Corners.Num(); ++Corner)
+				{
+					EXPECT_TRUE(Together[Index].Corners[Corner] == Contact[Index].Corners[Corner]) << Index << " " << Corner;
+				}
+			}
 		}
 	}
 }

@@ -4,25 +4,41 @@
 #include "CoreMinimal.h"
 #include "UObject/ObjectMacros.h"
 
+#include <type_traits>
+
 class FField;
 class UObject;
 class UStruct;
 class UClass;
 
-/** The type of a field: its name ("IntProperty"); fields are told apart with CastField. */
+/** The type of a field: its name ("IntProperty") and the type it derives from; fields are told apart with CastField. */
 class COREUOBJECT_API FFieldClass
 {
 public:
-	explicit FFieldClass(const TCHAR* InName)
-		: Name(InName)
+	explicit FFieldClass(const TCHAR* InName, FFieldClass* InSuperClass = nullptr)
+		: Name(InName), SuperClass(InSuperClass)
 	{
 	}
 
 	FString GetName() const { return FString(Name); }
 	FName GetFName() const { return FName(Name); }
+	FFieldClass* GetSuperClass() const { return SuperClass; }
+
+	bool IsChildOf(const FFieldClass* Other) const
+	{
+		for (const FFieldClass* Class = this; Class; Class = Class->SuperClass)
+		{
+			if (Class == Other)
+			{
+				return true;
+			}
+		}
+		return false;
+	}
 
 private:
 	const TCHAR* Name;
+	FFieldClass* SuperClass;
 };
 
 // A field class is named without its prefix letter (FIntProperty as "IntProperty").
@@ -32,7 +48,7 @@ public: \
 	typedef TClass ThisClass; \
 	static FFieldClass* StaticClass() \
 	{ \
-		static FFieldClass Class(&TEXT(#TClass)[1]); \
+		static FFieldClass Class(&TEXT(#TClass)[1], TSuperClass::StaticClass()); \
 		return &Class; \
 	} \
 	virtual FFieldClass* GetClass() const override \
@@ -70,6 +86,8 @@ private:
 class COREUOBJECT_API FField
 {
 public:
+	typedef FField ThisClass;
+
 	FField(FFieldVariant InOwner, FName InName, EObjectFlags InFlags = RF_NoFlags);
 	virtual ~FField();
 
@@ -125,22 +143,38 @@ protected:
 	TMap<FName, FString> MetaDataMap;
 };
 
+namespace UE::CoreUObject::Private
+{
+	/** A field type that declares its own field class; the templates between two declared types do not. */
+	template <typename FieldType>
+	constexpr bool HasOwnFieldClass = std::is_same_v<typename FieldType::ThisClass, FieldType>;
+}
+
 template <typename FieldType>
 FieldType* CastField(FField* Src)
 {
-	return dynamic_cast<FieldType*>(Src);
+	// Reflection code casts fields all the time: a walk up the field classes is far cheaper than
+	// the language's cast, which is kept for the intermediate templates without a class of their own.
+	if constexpr (UE::CoreUObject::Private::HasOwnFieldClass<FieldType>)
+	{
+		return Src && Src->GetClass()->IsChildOf(FieldType::StaticClass()) ? static_cast<FieldType*>(Src) : nullptr;
+	}
+	else
+	{
+		return dynamic_cast<FieldType*>(Src);
+	}
 }
 
 template <typename FieldType>
 const FieldType* CastField(const FField* Src)
 {
-	return dynamic_cast<const FieldType*>(Src);
+	return CastField<FieldType>(const_cast<FField*>(Src));
 }
 
 template <typename FieldType>
 FieldType* CastFieldChecked(FField* Src)
 {
-	FieldType* Result = dynamic_cast<FieldType*>(Src);
+	FieldType* Result = CastField<FieldType>(Src);
 	checkf(Result || !Src, TEXT("CastFieldChecked to %s failed for %s"), *FieldType::StaticClass()->GetName(), *Src->GetName());
 	return Result;
 }

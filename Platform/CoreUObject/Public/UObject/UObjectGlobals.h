@@ -99,6 +99,24 @@ COREUOBJECT_API UPackage* FindPackage(UObject* InOuter, const TCHAR* PackageName
 COREUOBJECT_API UObject* StaticFindObject(UClass* Class, UObject* InOuter, const TCHAR* Name, bool bExactClass = false);
 COREUOBJECT_API UObject* StaticFindObjectFast(UClass* Class, UObject* InOuter, FName InName, bool bExactClass = false);
 
+namespace UE::CoreUObject::Private
+{
+	/**
+	 * A path as StaticFindObject reads it, decoration stripped: the names between its '.' and ':'
+	 * separators, or bNone for a path that names nothing. Code that looks the same path up again
+	 * and again keeps this and skips reading the text each time.
+	 */
+	struct FParsedObjectPath
+	{
+		TArray<FName> Parts;
+		bool bNone = true;
+	};
+
+	COREUOBJECT_API void ParseObjectPath(const TCHAR* Name, FParsedObjectPath& OutPath);
+	/** StaticFindObject(Class, InOuter, Name) for the parsed form of Name. */
+	COREUOBJECT_API UObject* FindObjectByParsedPath(UClass* Class, UObject* InOuter, const FParsedObjectPath& Path, bool bExactClass = false);
+}
+
 /** Flags of StaticLoadObject and LoadObject. */
 enum ELoadFlags
 {

@@ -829,8 +829,11 @@ namespace EFieldIteratorFlags
 
 namespace UE::CoreUObject::Private
 {
+	/** Room for the fields of most structs without a heap allocation: iterators are made everywhere reflection is read. */
+	using FFieldList = TArray<FField*, TInlineAllocator<16>>;
+
 	/** The fields of a struct and (with IncludeSuper) its super structs, super first. */
-	COREUOBJECT_API void CollectProperties(const UStruct* Struct, bool bIncludeSuper, TArray<FField*>& OutFields);
+	COREUOBJECT_API void CollectProperties(const UStruct* Struct, bool bIncludeSuper, FFieldList& OutFields);
 	COREUOBJECT_API void CollectFunctions(const UStruct* Struct, bool bIncludeSuper, TArray<UField*>& OutFields);
 }
 
@@ -847,7 +850,7 @@ public:
 		}
 		if constexpr (std::is_base_of_v<FField, T>)
 		{
-			TArray<FField*> All;
+			UE::CoreUObject::Private::FFieldList All;
 			UE::CoreUObject::Private::CollectProperties(InStruct, SuperClassFlags == EFieldIteratorFlags::IncludeSuper, All);
 			for (FField* Field : All)
 			{
@@ -884,7 +887,7 @@ public:
 	friend bool operator!=(const TFieldIterator& A, const TFieldIterator& B) { return A.Index != B.Index; }
 
 private:
-	TArray<T*> Fields;
+	TArray<T*, TInlineAllocator<16>> Fields;
 	int32 Index = 0;
 
 	template <class U>

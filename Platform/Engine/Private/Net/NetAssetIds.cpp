@@ -7,13 +7,29 @@
 
 uint32 UNetDriver::GetOrAssignAssetId(const FString& Path)
 {
+	// The items of an array name a few assets over and over: the same text is the same key.
+	for (const FRecentAssetId& Recent : RecentAssetIds)
+	{
+		if (Recent.Id != 0 && Recent.Path.Equals(Path, ESearchCase::CaseSensitive))
+		{
+			return Recent.Id;
+		}
+	}
+	uint32 Id = 0;
 	if (const uint32* Found = AssetIdsByPath.Find(Path))
 	{
-		return *Found;
+		Id = *Found;
 	}
-	AssetPathsById.Add(Path);
-	const uint32 Id = (uint32)AssetPathsById.Num();
-	AssetIdsByPath.Add(Path, Id);
+	else
+	{
+		AssetPathsById.Add(Path);
+		Id = (uint32)AssetPathsById.Num();
+		AssetIdsByPath.Add(Path, Id);
+	}
+	FRecentAssetId& Slot = RecentAssetIds[NextRecentAssetId];
+	NextRecentAssetId = (NextRecentAssetId + 1) % UE_ARRAY_COUNT(RecentAssetIds);
+	Slot.Path = Path;
+	Slot.Id = Id;
 	return Id;
 }
 
@@ -29,19 +45,26 @@ TArray<uint32>* UNetDriver::SetAssetIdSink(TArray<uint32>* Sink)
 	return Previous;
 }
 
-bool UNetDriver::FindReceivedAssetPath(uint32 Id, FString& OutPath) const
+const FString* UNetDriver::FindReceivedAssetPath(uint32 Id, const UE::CoreUObject::Private::FParsedObjectPath** OutParsed) const
 {
+	if (OutParsed)
+	{
+		*OutParsed = nullptr;
+	}
 	if (const FString* Validating = bValidating ? ValidatingAssetPaths.Find(Id) : nullptr)
 	{
-		OutPath = *Validating;
-		return true;
+		if (OutParsed)
+		{
+			*OutParsed = ValidatingParsedPaths.Find(Id);
+		}
+		return Validating;
 	}
 	const FString* Known = ReceivingFrom ? ReceivingFrom->ReceivedAssetPaths.Find(Id) : nullptr;
-	if (Known)
+	if (Known && OutParsed)
 	{
-		OutPath = *Known;
+		*OutParsed = ReceivingFrom->ParsedAssetPaths.Find(Id);
 	}
-	return Known != nullptr;
+	return Known;
 }
 
 bool UNetDriver::ValidateExports(FArchive& Ar)
@@ -56,12 +79,13 @@ bool UNetDriver::ValidateExports(FArchive& Ar)
 		const uint32 Id = TavrinNet::ReadVarUInt(Ar);
 		FString Path;
 		Ar << Path;
-		FString Known;
 		// An id means one path for the whole connection; a second meaning can only be damage.
-		if (Ar.IsError() || Id == 0 || Path.IsEmpty() || (FindReceivedAssetPath(Id, Known) && Known != Path))
+		const FString* Known = Ar.IsError() ? nullptr : FindReceivedAssetPath(Id);
+		if (Ar.IsError() || Id == 0 || Path.IsEmpty() || (Known && *Known != Path))
 		{
 			return false;
 		}
+		UE::CoreUObject::Private::ParseObjectPath(*Path, ValidatingParsedPaths.FindOrAdd(Id));
 		ValidatingAssetPaths.Add(Id, Path);
 	}
 	return true;
@@ -77,7 +101,8 @@ void UNetDriver::ReceiveExports(FArchive& Ar)
 		Ar << Path;
 		if (!Ar.IsError() && ReceivingFrom)
 		{
-			ReceivingFrom->ReceivedAssetPaths.Add(Id, Path);
+			UE::CoreUObject::Private::ParseObjectPath(*Path, ReceivingFrom->ParsedAssetPaths.FindOrAdd(Id));
+			ReceivingFrom->ReceivedAssetPaths.Add(Id, MoveTemp(Path));
 		}
 	}
 }

@@ -193,27 +193,33 @@ void UNetDriver::SerializeObjectReference(FArchive& Ar, UObject*& Object, const 
 	}
 	else if (Kind == EObjectRef::Asset || Kind == EObjectRef::AssetId)
 	{
-		FString Path;
+		FString Sent;
+		const FString* Path = &Sent;
+		const UE::CoreUObject::Private::FParsedObjectPath* Parsed = nullptr;
 		if (Kind == EObjectRef::Asset)
 		{
-			Ar << Path;
+			Ar << Sent;
 		}
-		else if (!FindReceivedAssetPath(TavrinNet::ReadVarUInt(Ar), Path))
+		else if (const FString* Known = FindReceivedAssetPath(TavrinNet::ReadVarUInt(Ar), &Parsed))
+		{
+			Path = Known;
+		}
+		else
 		{
 			// An id nobody told this end about can only come from damaged data.
 			Ar.SetError();
 		}
-		if (!Ar.IsError() && UnavailableAssetPaths.Contains(Path))
+		if (!Ar.IsError() && IsAssetPathUnavailable(*Path))
 		{
-			LastUnresolved.AssetPath = Path;
+			LastUnresolved.AssetPath = *Path;
 		}
 		else if (!Ar.IsError())
 		{
-			Object = StaticFindObject(UObject::StaticClass(), nullptr, *Path);
+			Object = Parsed ? UE::CoreUObject::Private::FindObjectByParsedPath(UObject::StaticClass(), nullptr, *Parsed) : StaticFindObject(UObject::StaticClass(), nullptr, **Path);
 			// The server never loads an asset because a client named it.
 			if (!Object && !bIsServer)
 			{
-				Object = StaticLoadObject(UObject::StaticClass(), nullptr, *Path);
+				Object = StaticLoadObject(UObject::StaticClass(), nullptr, **Path);
 			}
 		}
 	}

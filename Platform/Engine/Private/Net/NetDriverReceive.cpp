@@ -49,6 +49,7 @@ void UNetDriver::ReceivePacket(UNetConnection* From, const TArray<uint8>& Packet
 	const bool bValid = ValidatePacket(Packet);
 	bValidating = false;
 	ValidatingAssetPaths.Reset();
+	ValidatingParsedPaths.Reset();
 	UnresolvedReads.Reset();
 	if (!bValid)
 	{
@@ -414,7 +415,7 @@ UObject* UNetDriver::ResolveReference(const FUnresolvedReference& Reference) con
 {
 	if (!Reference.AssetPath.IsEmpty())
 	{
-		if (UnavailableAssetPaths.Contains(Reference.AssetPath))
+		if (IsAssetPathUnavailable(Reference.AssetPath))
 		{
 			return nullptr;
 		}

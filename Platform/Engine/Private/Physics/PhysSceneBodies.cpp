@@ -97,7 +97,7 @@ namespace
 	void CollectAttached(const btBroadphaseProxy* Proxy, std::vector<const FPhysBody*>& Out)
 	{
 		const FPhysBody* Body = static_cast<const FPhysBody*>(Proxy->m_clientObject);
-		if (!Body->Item->bDetached)
+		if (IsAttached(*Body->Item))
 		{
 			Out.push_back(Body);
 		}
@@ -157,9 +157,17 @@ FPhysSceneBodies::~FPhysSceneBodies()
 
 std::unique_ptr<FPhysItem> FPhysSceneBodies::MakeItem(FPhysOwner& Owner, int32 Index, const FTransform& WorldTransform, const FBodyShape* Shapes, int32 NumShapes)
 {
+	std::unique_ptr<FPhysItem> Item = MakeItemBodies(Owner, Index, WorldTransform, Shapes, NumShapes);
+	InsertItemBodies(*Item);
+	return Item;
+}
+
+std::unique_ptr<FPhysItem> FPhysSceneBodies::MakeItemBodies(FPhysOwner& Owner, int32 Index, const FTransform& WorldTransform, const FBodyShape* Shapes, int32 NumShapes)
+{
 	auto Item = std::make_unique<FPhysItem>();
 	Item->Owner = &Owner;
 	Item->Index = Index;
+	Item->Generation = Owner.Generation;
 	Item->Bodies.reserve(NumShapes);
 	for (int32 ShapeIndex = 0; ShapeIndex < NumShapes; ++ShapeIndex)
 	{
@@ -176,17 +184,48 @@ std::unique_ptr<FPhysItem> FPhysSceneBodies::MakeItem(FPhysOwner& Owner, int32 I
 			Body.LibraryShape = MakeHeightFieldShape(Body.Shape, Body.Heights);
 		}
 	}
+	NumBodies += static_cast<int32>(Item->Bodies.size());
+	Owner.NumAttachedBodies += static_cast<int32>(Item->Bodies.size());
+	NumBodiesCreated += static_cast<int64>(Item->Bodies.size());
+	return Item;
+}
+
+void FPhysSceneBodies::InsertItemBodies(FPhysItem& Item)
+{
 	// The list is complete, so the bodies stay where the tree's leaves point.
-	for (FPhysBody& Body : Item->Bodies)
+	for (FPhysBody& Body : Item.Bodies)
 	{
 		btVector3 Min;
 		btVector3 Max;
 		const int ShapeType = LibraryBounds(Body, Min, Max);
 		Body.Proxy = Broadphase->createProxy(Min, Max, ShapeType, &Body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter, Dispatcher.get());
 	}
-	NumBodies += static_cast<int32>(Item->Bodies.size());
-	NumBodiesCreated += static_cast<int64>(Item->Bodies.size());
-	return Item;
+}
+
+void FPhysSceneBodies::InsertItemsSpread(const std::vector<FPhysItem*>& Items)
+{
+	// The tree places each body by the ones already in it, so bodies added in the order they
+	// stand (a building's rows) make a deep, lopsided tree that every later insertion and query
+	// walks. Taken in bit-reversed order of the run, neighbours arrive far apart, as in a random
+	// order, and the tree stays shallow. Queries do not depend on the tree's shape.
+	const size_t Count = Items.size();
+	uint32 Bits = 0;
+	while ((size_t(1) << Bits) < Count)
+	{
+		++Bits;
+	}
+	for (size_t Step = 0; Step < (size_t(1) << Bits); ++Step)
+	{
+		size_t Reversed = 0;
+		for (uint32 Bit = 0; Bit < Bits; ++Bit)
+		{
+			Reversed |= ((Step >> Bit) & 1u) << (Bits - 1 - Bit);
+		}
+		if (Reversed < Count)
+		{
+			InsertItemBodies(*Items[Reversed]);
+		}
+	}
 }
 
 void FPhysSceneBodies::DestroyItem(std::unique_ptr<FPhysItem> Item)
@@ -195,9 +234,10 @@ void FPhysSceneBodies::DestroyItem(std::unique_ptr<FPhysItem> Item)
 	{
 		Broadphase->destroyProxy(Body.Proxy, Dispatcher.get());
 	}
-	if (!Item->bDetached)
+	if (IsAttached(*Item))
 	{
 		NumBodies -= static_cast<int32>(Item->Bodies.size());
+		Item->Owner->NumAttachedBodies -= static_cast<int32>(Item->Bodies.size());
 	}
 }
 

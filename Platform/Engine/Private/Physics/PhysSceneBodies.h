@@ -4,6 +4,7 @@
 #include "CoreMinimal.h"
 #include "Physics/PhysScene.h"
 #include "Physics/WorldShape.h"
+#include "Templates/Function.h"
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -41,8 +42,8 @@ namespace TavrinCollision
 	{
 		FPhysOwner* Owner = nullptr;
 		int32 Index = INDEX_NONE;
-		/** Cleared and not yet taken back: no query sees it. */
-		bool bDetached = false;
+		/** The owner's generation when the item joined its items; an item of an older one was cleared and no query sees it. */
+		uint32 Generation = 0;
 		/** The instance's transform in its component's space, which a refill compares to take the bodies back. */
 		FTransform Placement;
 		/** Never resized once made: the tree's leaves point at these. */
@@ -66,9 +67,26 @@ namespace TavrinCollision
 		/** Instanced owners keep one item per instance, Items[i] being instance i. */
 		bool bInstanced = false;
 		std::vector<std::unique_ptr<FPhysItem>> Items;
-		/** Items of cleared instances, kept for the refill that usually follows. */
-		std::unordered_multimap<FTransform, std::unique_ptr<FPhysItem>, FPlacementHash, FPlacementEqual> Detached;
+		/** Raised by each clear, which so takes every item out of the queries at once. */
+		uint32 Generation = 0;
+		/** Bodies of Items, which queries see. */
+		int32 NumAttachedBodies = 0;
+		/**
+		 * Items of cleared instances in their old order, kept for the refill that usually follows:
+		 * one that adds them back in that order (leaving some out) takes each near NextDetached.
+		 * Taken ones are null. A refill out of that order indexes the rest by placement once.
+		 */
+		std::vector<std::unique_ptr<FPhysItem>> Detached;
+		size_t NextDetached = 0;
+		size_t NumUntaken = 0;
+		bool bDetachedIndexed = false;
+		std::unordered_multimap<FTransform, size_t, FPlacementHash, FPlacementEqual> DetachedByPlacement;
 	};
+
+	inline bool IsAttached(const FPhysItem& Item)
+	{
+		return Item.Generation == Item.Owner->Generation;
+	}
 
 	/** Axis-aligned bounds in double, for broadphase look-ups. */
 	struct FBounds
@@ -98,10 +116,11 @@ public:
 	void SetInstanced(const void* Key, const FPhysBodySettings& Settings);
 	/** The instanced owner's instance count, or INDEX_NONE when Key is no instanced owner. */
 	int32 GetNumInstances(const void* Key) const;
-	/** Appends an instance whose shapes are placed in world space by WorldTransform. */
-	void AddInstance(const void* Key, const FTransform& Placement, const FTransform& WorldTransform, const TArray<FBodyShape>& Shapes);
-	/** Appends the detached item of this placement, if there is one; false when there is none. */
-	bool ReattachInstance(const void* Key, const FTransform& Placement);
+	/**
+	 * Appends Count instances: each takes back the detached item of its placement, or is given the
+	 * bodies of GetShapes(i) placed by WorldTransform. One look-up of the owner for the whole run.
+	 */
+	void AddInstances(const void* Key, int32 Count, const FTransform& WorldTransform, TFunctionRef<const FTransform&(int32)> GetPlacement, TFunctionRef<void(int32, TArray<FBodyShape>&)> GetShapes);
 	void ReplaceInstance(const void* Key, int32 Index, const FTransform& Placement, const FTransform& WorldTransform, const TArray<FBodyShape>& Shapes);
 	/** bSwap: the last instance takes the index; else the later ones move down one. */
 	void RemoveInstance(const void* Key, int32 Index, bool bSwap);
@@ -120,8 +139,17 @@ public:
 private:
 	TavrinCollision::FPhysOwner* FindInstanced(const void* Key) const;
 	std::unique_ptr<TavrinCollision::FPhysItem> MakeItem(TavrinCollision::FPhysOwner& Owner, int32 Index, const FTransform& WorldTransform, const FBodyShape* Shapes, int32 NumShapes);
+	/** MakeItem without putting the bodies in the tree yet; InsertItemBodies does, before any query. */
+	std::unique_ptr<TavrinCollision::FPhysItem> MakeItemBodies(TavrinCollision::FPhysOwner& Owner, int32 Index, const FTransform& WorldTransform, const FBodyShape* Shapes, int32 NumShapes);
+	void InsertItemBodies(TavrinCollision::FPhysItem& Item);
+	/** Puts a run of new items' bodies in the tree in an order that keeps it shallow. */
+	void InsertItemsSpread(const std::vector<TavrinCollision::FPhysItem*>& Items);
 	void DestroyItem(std::unique_ptr<TavrinCollision::FPhysItem> Item);
 	void ReleaseDetached(TavrinCollision::FPhysOwner& Owner);
+	/** Appends the detached item of this placement to the owner's items; false when there is none. */
+	bool Reattach(TavrinCollision::FPhysOwner& Owner, const FTransform& Placement);
+	/** A detached item of this placement, taken out of the kept ones; null when there is none. */
+	std::unique_ptr<TavrinCollision::FPhysItem> TakeDetached(TavrinCollision::FPhysOwner& Owner, const FTransform& Placement);
 
 	std::unique_ptr<btDefaultCollisionConfiguration> Configuration;
 	std::unique_ptr<btCollisionDispatcher> Dispatcher;

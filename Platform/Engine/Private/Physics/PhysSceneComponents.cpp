@@ -28,18 +28,10 @@ namespace
 	/** Bodies for the instances from FirstIndex on, taking back those a clear kept for the same transform. */
 	void AddInstances(FPhysSceneBodies& Bodies, UInstancedStaticMeshComponent* Component, int32 FirstIndex)
 	{
-		const FTransform& WorldTransform = Component->GetComponentTransform();
-		TArray<FBodyShape> Shapes;
-		for (int32 Index = FirstIndex; Index < Component->GetInstanceCount(); ++Index)
-		{
-			const FTransform& Placement = Component->PerInstanceSMData[Index].Transform;
-			if (!Bodies.ReattachInstance(Component, Placement))
-			{
-				Shapes.Reset();
-				Component->GetInstanceBodyShapes(Index, Shapes);
-				Bodies.AddInstance(Component, Placement, WorldTransform, Shapes);
-			}
-		}
+		const TArray<FInstancedStaticMeshInstanceData>& Instances = Component->PerInstanceSMData;
+		Bodies.AddInstances(Component, Component->GetInstanceCount() - FirstIndex, Component->GetComponentTransform(),
+			[&Instances, FirstIndex](int32 Index) -> const FTransform& { return Instances[FirstIndex + Index].Transform; },
+			[Component, FirstIndex](int32 Index, TArray<FBodyShape>& OutShapes) { Component->GetInstanceBodyShapes(FirstIndex + Index, OutShapes); });
 	}
 }
 

@@ -2,6 +2,7 @@
 // keeps for the refill that usually follows it.
 #include "Physics/PhysSceneBodies.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace TavrinCollision;
@@ -64,39 +65,91 @@ int32 FPhysSceneBodies::GetNumInstances(const void* Key) const
 	return Owner ? static_cast<int32>(Owner->Items.size()) : INDEX_NONE;
 }
 
-void FPhysSceneBodies::AddInstance(const void* Key, const FTransform& Placement, const FTransform& WorldTransform, const TArray<FBodyShape>& Shapes)
+std::unique_ptr<FPhysItem> FPhysSceneBodies::TakeDetached(FPhysOwner& Owner, const FTransform& Placement)
 {
-	if (FPhysOwner* Owner = FindInstanced(Key))
+	if (Owner.NumUntaken == 0)
 	{
-		std::unique_ptr<FPhysItem> Item = MakeItem(*Owner, static_cast<int32>(Owner->Items.size()), WorldTransform, Shapes.GetData(), Shapes.Num());
-		Item->Placement = Placement;
-		Owner->Items.push_back(std::move(Item));
+		return nullptr;
 	}
+	std::vector<std::unique_ptr<FPhysItem>>& Detached = Owner.Detached;
+	const FPlacementEqual Equal;
+	if (!Owner.bDetachedIndexed)
+	{
+		// A refill adds the kept instances back in their old order, passing over the few it left
+		// out: the next one is nearly always at hand, and a pass over the placements is the whole cost.
+		constexpr size_t LookAhead = 8;
+		const size_t End = std::min(Detached.size(), Owner.NextDetached + LookAhead);
+		for (size_t At = Owner.NextDetached; At < End; ++At)
+		{
+			if (Detached[At] && Equal(Detached[At]->Placement, Placement))
+			{
+				Owner.NextDetached = At + 1;
+				--Owner.NumUntaken;
+				return std::move(Detached[At]);
+			}
+		}
+		// Out of order: the items passed over and those ahead, by placement, once per refill.
+		Owner.DetachedByPlacement.reserve(Owner.NumUntaken);
+		for (size_t At = 0; At < Detached.size(); ++At)
+		{
+			if (Detached[At])
+			{
+				Owner.DetachedByPlacement.emplace(Detached[At]->Placement, At);
+			}
+		}
+		Owner.bDetachedIndexed = true;
+	}
+	const auto Found = Owner.DetachedByPlacement.find(Placement);
+	if (Found == Owner.DetachedByPlacement.end())
+	{
+		return nullptr;
+	}
+	const size_t At = Found->second;
+	Owner.DetachedByPlacement.erase(Found);
+	--Owner.NumUntaken;
+	return std::move(Detached[At]);
 }
 
-bool FPhysSceneBodies::ReattachInstance(const void* Key, const FTransform& Placement)
+bool FPhysSceneBodies::Reattach(FPhysOwner& Owner, const FTransform& Placement)
+{
+	std::unique_ptr<FPhysItem> Item = TakeDetached(Owner, Placement);
+	if (!Item)
+	{
+		return false;
+	}
+	Item->Index = static_cast<int32>(Owner.Items.size());
+	Item->Generation = Owner.Generation;
+	NumBodies += static_cast<int32>(Item->Bodies.size());
+	Owner.NumAttachedBodies += static_cast<int32>(Item->Bodies.size());
+	Owner.Items.push_back(std::move(Item));
+	return true;
+}
+
+void FPhysSceneBodies::AddInstances(const void* Key, int32 Count, const FTransform& WorldTransform, TFunctionRef<const FTransform&(int32)> GetPlacement, TFunctionRef<void(int32, TArray<FBodyShape>&)> GetShapes)
 {
 	FPhysOwner* Owner = FindInstanced(Key);
 	if (!Owner)
 	{
-		return false;
+		return;
 	}
-	const auto Found = Owner->Detached.find(Placement);
-	if (Found == Owner->Detached.end())
+	Owner->Items.reserve(Owner->Items.size() + static_cast<size_t>(FMath::Max(Count, 0)));
+	TArray<FBodyShape> Shapes;
+	std::vector<FPhysItem*> Made;
+	for (int32 Index = 0; Index < Count; ++Index)
 	{
-		return false;
+		const FTransform& Placement = GetPlacement(Index);
+		if (Reattach(*Owner, Placement))
+		{
+			continue;
+		}
+		Shapes.Reset();
+		GetShapes(Index, Shapes);
+		std::unique_ptr<FPhysItem> Item = MakeItemBodies(*Owner, static_cast<int32>(Owner->Items.size()), WorldTransform, Shapes.GetData(), Shapes.Num());
+		Item->Placement = Placement;
+		Made.push_back(Item.get());
+		Owner->Items.push_back(std::move(Item));
 	}
-	std::unique_ptr<FPhysItem> Item = std::move(Found->second);
-	Owner->Detached.erase(Found);
-	if (Owner->Detached.empty())
-	{
-		OwnersWithDetached.erase(Owner);
-	}
-	Item->Index = static_cast<int32>(Owner->Items.size());
-	Item->bDetached = false;
-	NumBodies += static_cast<int32>(Item->Bodies.size());
-	Owner->Items.push_back(std::move(Item));
-	return true;
+	InsertItemsSpread(Made);
 }
 
 void FPhysSceneBodies::ReplaceInstance(const void* Key, int32 Index, const FTransform& Placement, const FTransform& WorldTransform, const TArray<FBodyShape>& Shapes)
@@ -145,15 +198,14 @@ void FPhysSceneBodies::DetachInstances(const void* Key)
 		return;
 	}
 	ReleaseDetached(*Owner);
-	for (std::unique_ptr<FPhysItem>& Item : Owner->Items)
-	{
-		Item->bDetached = true;
-		Item->Index = INDEX_NONE;
-		NumBodies -= static_cast<int32>(Item->Bodies.size());
-		const FTransform Placement = Item->Placement;
-		Owner->Detached.emplace(Placement, std::move(Item));
-	}
+	// The items keep their places in the tree; the new generation hides them all from queries.
+	++Owner->Generation;
+	NumBodies -= Owner->NumAttachedBodies;
+	Owner->NumAttachedBodies = 0;
+	Owner->Detached.swap(Owner->Items);
 	Owner->Items.clear();
+	Owner->Items.reserve(Owner->Detached.size());
+	Owner->NumUntaken = Owner->Detached.size();
 	if (Owner->Detached.empty())
 	{
 		OwnersWithDetached.erase(Owner);
@@ -166,11 +218,18 @@ void FPhysSceneBodies::DetachInstances(const void* Key)
 
 void FPhysSceneBodies::ReleaseDetached(FPhysOwner& Owner)
 {
-	for (auto& Entry : Owner.Detached)
+	for (std::unique_ptr<FPhysItem>& Item : Owner.Detached)
 	{
-		DestroyItem(std::move(Entry.second));
+		if (Item)
+		{
+			DestroyItem(std::move(Item));
+		}
 	}
 	Owner.Detached.clear();
+	Owner.NextDetached = 0;
+	Owner.NumUntaken = 0;
+	Owner.bDetachedIndexed = false;
+	Owner.DetachedByPlacement.clear();
 }
 
 void FPhysSceneBodies::ReleaseDetached()

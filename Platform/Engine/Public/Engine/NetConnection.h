@@ -3,6 +3,7 @@
 
 #include "CoreMinimal.h"
 #include "UObject/Object.h"
+#include "UObject/UObjectGlobals.h"
 #include "UObject/WeakObjectPtrTemplates.h"
 #include "NetConnection.generated.h"
 
@@ -74,6 +75,8 @@ private:
 	TSet<uint32> ExportedAssetIds;
 	/** Receiving: what the other end's asset ids stand for, as it told this end. */
 	TMap<uint32, FString> ReceivedAssetPaths;
+	/** Receiving: the same paths read once, for the look-up of every reference that names them. */
+	TMap<uint32, UE::CoreUObject::Private::FParsedObjectPath> ParsedAssetPaths;
 	/** Server side: the actors open on this connection, by net id. */
 	TMap<uint32, FActorChannelState> OpenChannels;
 

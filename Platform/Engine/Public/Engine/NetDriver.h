@@ -149,7 +149,10 @@ private:
 	/** The assets named by ids in Ids that Connection has not been told the path of yet, as one message. */
 	void WriteExports(FArchive& Ar, UNetConnection* Connection, const TArray<uint32>& Ids);
 	/** Receiving: the path of an asset id from the connection being read, or from the packet being validated. */
-	bool FindReceivedAssetPath(uint32 Id, FString& OutPath) const;
+	/** The path the connection being read was told for Id, or null; OutParsed, if given, gets its parsed form when one is kept. */
+	const FString* FindReceivedAssetPath(uint32 Id, const UE::CoreUObject::Private::FParsedObjectPath** OutParsed = nullptr) const;
+	/** Whether a test made Path unavailable; nearly always none is. */
+	bool IsAssetPathUnavailable(const FString& Path) const { return UnavailableAssetPaths.Num() > 0 && UnavailableAssetPaths.Contains(Path); }
 
 	UWorld* World = nullptr;
 	bool bIsServer = false;
@@ -158,10 +161,19 @@ private:
 	TArray<FUnresolvedReference> UnresolvedReads;
 	TArray<uint32>* AssetIdSink = nullptr;
 	TMap<FString, uint32> AssetIdsByPath;
+	/** The paths asked for last with their ids (0: none yet), taken in turn. */
+	struct FRecentAssetId
+	{
+		FString Path;
+		uint32 Id = 0;
+	};
+	FRecentAssetId RecentAssetIds[4];
+	int32 NextRecentAssetId = 0;
 	TArray<FString> AssetPathsById;
 	/** Receiving: the connection whose packet is read, and the ids a packet being validated defines. */
 	UNetConnection* ReceivingFrom = nullptr;
 	TMap<uint32, FString> ValidatingAssetPaths;
+	TMap<uint32, UE::CoreUObject::Private::FParsedObjectPath> ValidatingParsedPaths;
 	bool bValidating = false;
 	TSet<FString> UnavailableAssetPaths;
 	TArray<UNetConnection*> ClientConnections;

@@ -68,15 +68,29 @@ bool FFastArraySerializer::ReadBoundedCount(FArchive& Ar, uint32& OutCount)
 	return true;
 }
 
-void FFastArraySerializer::SerializeItem(FArchive& Ar, UScriptStruct* ItemStruct, void* Item, UNetDriver* Driver)
+TArray<FProperty*> FFastArraySerializer::CollectItemProperties(UScriptStruct* ItemStruct)
 {
-	check(Driver);
-	for (TFieldIterator<FProperty> It(ItemStruct); It && !Ar.IsError(); ++It)
+	TArray<FProperty*> Properties;
+	for (TFieldIterator<FProperty> It(ItemStruct); It; ++It)
 	{
 		if (!It->HasAnyPropertyFlags(CPF_RepSkip))
 		{
-			TavrinNet::SerializeValue(Ar, *It, It->ContainerPtrToValuePtr<void>(Item), *Driver);
+			Properties.Add(*It);
 		}
+	}
+	return Properties;
+}
+
+void FFastArraySerializer::SerializeItem(FArchive& Ar, const TArray<FProperty*>& Properties, void* Item, UNetDriver* Driver)
+{
+	check(Driver);
+	for (const FProperty* Property : Properties)
+	{
+		if (Ar.IsError())
+		{
+			break;
+		}
+		TavrinNet::SerializeValue(Ar, Property, Property->ContainerPtrToValuePtr<void>(Item), *Driver);
 	}
 }
 

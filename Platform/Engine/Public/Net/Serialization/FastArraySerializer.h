@@ -140,8 +140,17 @@ protected:
 	static uint32 ReadCount(FArchive& Ar);
 	/** Reads a count and rejects it when the bytes left cannot hold that many entries. */
 	static bool ReadBoundedCount(FArchive& Ar, uint32& OutCount);
+	/** The properties of an item struct that travel, in their order: NotReplicated members are left out. */
+	static TArray<FProperty*> CollectItemProperties(UScriptStruct* ItemStruct);
+	/** The same for ItemType, read once: every item of every array of the type travels by it. */
+	template <typename ItemType>
+	static const TArray<FProperty*>& GetItemProperties()
+	{
+		static const TArray<FProperty*> Properties = CollectItemProperties(ItemType::StaticStruct());
+		return Properties;
+	}
 	/** An item's replicated properties; NotReplicated members are neither written nor overwritten. */
-	static void SerializeItem(FArchive& Ar, UScriptStruct* ItemStruct, void* Item, UNetDriver* Driver);
+	static void SerializeItem(FArchive& Ar, const TArray<FProperty*>& Properties, void* Item, UNetDriver* Driver);
 
 	/** Receiving: how many references read so far could not resolve yet. */
 	static int32 GetUnresolvedMark(UNetDriver* Driver);
@@ -157,6 +166,12 @@ protected:
 	template <typename ItemType, typename SerializerType>
 	static void KeepPendingItem(TArray<ItemType>& Items, SerializerType& ArraySerializer, int32 ReplicationID, int32 From, int32 To, TArray<uint8> Bytes, UNetDriver* Driver, UObject* Object)
 	{
+		if (From == To)
+		{
+			// Nothing of the item waits: what was pending for it is superseded, and no redelivery is made.
+			ClearPendingItem(Driver, Object, &Items, ReplicationID);
+			return;
+		}
 		TArray<ItemType>* ItemsPtr = &Items;
 		SerializerType* SerializerPtr = &ArraySerializer;
 		TWeakObjectPtr<UObject> WeakObject(Object);
@@ -183,7 +198,7 @@ protected:
 template <typename ItemType, typename SerializerType>
 bool FFastArraySerializer::FastArrayDeltaSerialize(TArray<ItemType>& Items, FNetDeltaSerializeInfo& Parms, SerializerType& ArraySerializer)
 {
-	UScriptStruct* ItemStruct = ItemType::StaticStruct();
+	const TArray<FProperty*>& ItemProperties = GetItemProperties<ItemType>();
 	if (Parms.Writer)
 	{
 		FArchive& Ar = *Parms.Writer;
@@ -244,7 +259,7 @@ bool FFastArraySerializer::FastArrayDeltaSerialize(TArray<ItemType>& Items, FNet
 		for (int32 Index : Dirty)
 		{
 			WriteCount(Ar, (uint32)Items[Index].ReplicationID);
-			SerializeItem(Ar, ItemStruct, &Items[Index], Parms.Driver);
+			SerializeItem(Ar, ItemProperties, &Items[Index], Parms.Driver);
 		}
 		return true;
 	}
@@ -295,12 +310,22 @@ bool FFastArraySerializer::FastArrayDeltaSerialize(TArray<ItemType>& Items, FNet
 		return false;
 	}
 	// Everything is read before anything is applied, so a damaged block leaves the array untouched.
+	// Checking a block only needs each item read, into one scratch item.
 	TArray<int32> ReceivedIDs;
 	TSet<int32> ReceivedIDSet;
 	TArray<ItemType> Received;
 	// Per received item: the marks around its unresolved references, and its bytes when there are any.
 	TArray<TPair<int32, int32>> UnresolvedMarks;
 	TArray<TArray<uint8>> UnresolvedBytes;
+	ReceivedIDSet.Reserve((int32)NumReceived);
+	if (!Parms.bValidateOnly)
+	{
+		ReceivedIDs.Reserve((int32)NumReceived);
+		Received.Reserve((int32)NumReceived);
+		UnresolvedMarks.Reserve((int32)NumReceived);
+		UnresolvedBytes.Reserve((int32)NumReceived);
+	}
+	ItemType Scratch;
 	for (uint32 Entry = 0; Entry < NumReceived; ++Entry)
 	{
 		const int32 ID = (int32)ReadCount(Ar);
@@ -311,17 +336,30 @@ bool FFastArraySerializer::FastArrayDeltaSerialize(TArray<ItemType>& Items, FNet
 		}
 		ReceivedIDSet.Add(ID);
 		const int32 Index = FindIndexOfID(ID);
-		ItemType& Value = Index != INDEX_NONE ? Received.Add_GetRef(Items[Index]) : Received.AddDefaulted_GetRef();
+		ItemType* ValuePtr = &Scratch;
+		if (Parms.bValidateOnly)
+		{
+			Scratch = Index != INDEX_NONE ? Items[Index] : ItemType();
+		}
+		else
+		{
+			ValuePtr = Index != INDEX_NONE ? &Received.Add_GetRef(Items[Index]) : &Received.AddDefaulted_GetRef();
+		}
+		ItemType& Value = *ValuePtr;
 		const int64 Start = Ar.Tell();
 		const int32 Mark = GetUnresolvedMark(Parms.Driver);
-		SerializeItem(Ar, ItemStruct, &Value, Parms.Driver);
+		SerializeItem(Ar, ItemProperties, &Value, Parms.Driver);
 		if (Ar.IsError())
 		{
 			return false;
 		}
+		if (Parms.bValidateOnly)
+		{
+			continue;
+		}
 		const int32 End = GetUnresolvedMark(Parms.Driver);
 		UnresolvedMarks.Add(TPair<int32, int32>(Mark, End));
-		UnresolvedBytes.Add(End > Mark && !Parms.bValidateOnly ? BytesSince(Ar, Start) : TArray<uint8>());
+		UnresolvedBytes.Add(End > Mark ? BytesSince(Ar, Start) : TArray<uint8>());
 		ReceivedIDs.Add(ID);
 	}
 	if (Parms.bValidateOnly)
@@ -388,7 +426,7 @@ void FFastArraySerializer::RedeliverItem(TArray<ItemType>& Items, SerializerType
 	ItemType Value = Items[Index];
 	FMemoryReader Reader(Bytes);
 	const int32 Mark = GetUnresolvedMark(Driver);
-	SerializeItem(Reader, ItemType::StaticStruct(), &Value, Driver);
+	SerializeItem(Reader, GetItemProperties<ItemType>(), &Value, Driver);
 	if (Reader.IsError())
 	{
 		return;

@@ -310,6 +310,9 @@ private:
 		float CenterZ = 0.0f;
 		// The hulls grown by the contact margin, which every later neighbour's contact test needs.
 		TArray<FTavrinHull> ContactHulls;
+		// The union of their bounds, kept only when it stands for every one of them (set, free of
+		// NaN): a piece whose contact bounds miss it cannot touch it, whatever the hulls say.
+		FBox ContactBounds = FBox(ForceInit);
 	};
 	TMap<int32, FDerivedPiece> DerivedPieces;
 	FTransform DerivedRoot = FTransform::Identity;

@@ -15,6 +15,30 @@ namespace
 	constexpr float ContactMargin = 3.0f;
 	// Added to a piece's own radius when looking for the pieces it may touch.
 	constexpr float NeighborSearchMargin = 450.0f;
+
+	// The union of the hulls' bounds when it holds each of them: every hull has its corners and
+	// no bound is NaN (a NaN would drop earlier boxes from the union). Invalid otherwise.
+	FBox UnionOfHullBounds(const TArray<FTavrinHull>& Hulls)
+	{
+		FBox Union(ForceInit);
+		for (const FTavrinHull& Hull : Hulls)
+		{
+			if (!Hull.Bounds.IsValid || Hull.Bounds.Min.ContainsNaN() || Hull.Bounds.Max.ContainsNaN())
+			{
+				return FBox(ForceInit);
+			}
+			Union += Hull.Bounds;
+		}
+		return Union;
+	}
+
+	// The hulls' own bound test, on the unions: boxes inside two unions that miss each other miss too.
+	bool UnionsTouch(const FBox& A, const FBox& B)
+	{
+		return A.Min.X <= B.Max.X && A.Max.X >= B.Min.X
+			&& A.Min.Y <= B.Max.Y && A.Max.Y >= B.Min.Y
+			&& A.Min.Z <= B.Max.Z && A.Max.Z >= B.Min.Z;
+	}
 }
 
 void ATavrinBuilding::AddToCell(const FTavrinPiece& Piece)
@@ -60,13 +84,20 @@ ATavrinBuilding::FDerivedPiece ATavrinBuilding::ComputeDerived(const FTavrinPiec
 		return Derived;
 	}
 	const FTransform World = GetPieceWorldTransform(Piece);
-	TArray<FTavrinHull> Hulls;
-	FTavrinHull::MakeForPiece(Piece.Piece, World, 0.0f, Hulls);
-	Derived.Bounds = FTavrinHull::GetBounds(Hulls);
-	FTavrinHull::MakeForPiece(Piece.Piece, World, ContactMargin, Derived.ContactHulls);
-	TArray<FTavrinBox> Boxes;
-	Piece.Piece->GetBoxes(Boxes);
-	Derived.CenterZ = World.TransformPosition(Boxes.Num() > 0 ? Boxes[0].Center : FVector(0.0f, 0.0f, 0.0f)).Z;
+	FTavrinHull::MakeForPiece(Piece.Piece, World, ContactMargin, Derived.ContactHulls, 0.0f, Derived.Bounds);
+	Derived.ContactBounds = UnionOfHullBounds(Derived.ContactHulls);
+	FVector FirstBoxCenter(0.0f, 0.0f, 0.0f);
+	if (Piece.Piece->Boxes.Num() > 0)
+	{
+		FirstBoxCenter = Piece.Piece->Boxes[0].Center;
+	}
+	else
+	{
+		TArray<FTavrinBox> Boxes;
+		Piece.Piece->GetBoxes(Boxes);
+		FirstBoxCenter = Boxes.Num() > 0 ? Boxes[0].Center : FirstBoxCenter;
+	}
+	Derived.CenterZ = World.TransformPosition(FirstBoxCenter).Z;
 	return Derived;
 }
 
@@ -134,11 +165,14 @@ void ATavrinBuilding::LinkNeighbors(const FTavrinPiece& Piece, const TArray<FTav
 {
 	const FTransform World = GetPieceWorldTransform(Piece);
 
+	// Room for the few dozen pieces a query around one piece finds, instead of growing to it.
 	TArray<int32> Candidates;
+	Candidates.Reserve(64);
 	QueryPiecesInRadius(World.GetTranslation(), Piece.Piece->GetBoundingRadius() + NeighborSearchMargin, Candidates);
 
 	Neighbors.FindOrAdd(Piece.Id);
 	TArray<FTavrinHull> Other;
+	const FBox OwnBounds = UnionOfHullBounds(Own);
 	for (const int32 CandidateId : Candidates)
 	{
 		if (CandidateId == Piece.Id)
@@ -146,8 +180,12 @@ void ATavrinBuilding::LinkNeighbors(const FTavrinPiece& Piece, const TArray<FTav
 			continue;
 		}
 		// A kept entry stands for a known piece with a definition and a record; most candidates
-		// are answered by it alone.
+		// are answered by it alone, and most of those by its contact bounds.
 		const FDerivedPiece* CandidateDerived = DerivedPieces.Find(CandidateId);
+		if (CandidateDerived && OwnBounds.IsValid && CandidateDerived->ContactBounds.IsValid && !UnionsTouch(OwnBounds, CandidateDerived->ContactBounds))
+		{
+			continue;
+		}
 		if (!CandidateDerived)
 		{
 			const FTavrinPiece* Candidate = KnownPieces.Contains(CandidateId) ? FindPiece(CandidateId) : nullptr;

@@ -34,6 +34,24 @@ struct TAVRINBUILDING_API FTavrinHull
 	// World position of the box centre.
 	FVector Center = FVector(0.0f, 0.0f, 0.0f);
 
+	// One normal as the separating-axis test uses it: normalized, with the span of this hull's own
+	// corners along it. bUsable is false for a normal too short to be an axis.
+	struct FAxisSpan
+	{
+		FVector Direction = FVector(0.0f, 0.0f, 0.0f);
+		float Min = 0.0f;
+		float Max = 0.0f;
+		// A digest of Direction that every equal and every opposite direction shares, so that
+		// most directions are told apart by one comparison.
+		uint32 Key = 0;
+		bool bUsable = false;
+	};
+
+	// Per normal, in the same order; FromBox fills it from the corners and normals it makes, so a
+	// test on a face normal projects only the other hull. A hull whose lists do not match (one put
+	// together by hand) is tested from its corners and normals alone.
+	TArray<FAxisSpan, TInlineAllocator<5>> NormalSpans;
+
 	// A half extent inflated by a positive Margin or shrunk by a negative one, never below 55 % of
 	// its size.
 	static float ApplyMargin(float HalfExtent, float Margin);
@@ -49,7 +67,14 @@ struct TAVRINBUILDING_API FTavrinHull
 	// The union of the valid bounds of Hulls; invalid when no hull has a corner.
 	static FBox GetBounds(const TArray<FTavrinHull>& Hulls);
 
-	// True when some hull of A intersects some hull of B; false when either list is empty.
+	// GetBounds of the hulls MakeForPiece would make, without making them.
+	static FBox GetBoundsForPiece(const UTavrinPieceDefinition* Definition, const FTransform& Transform, float Margin);
+
+	// MakeForPiece, and in the same pass GetBoundsForPiece with BoundsMargin into OutBounds.
+	static void MakeForPiece(const UTavrinPieceDefinition* Definition, const FTransform& Transform, float Margin, TArray<FTavrinHull>& OutHulls, float BoundsMargin, FBox& OutBounds);
+
+	// True when some hull of A intersects some hull of B; false when either list is empty. Each
+	// pair is decided exactly as SeparatedOnAxis decides each of its candidate axes.
 	static bool AnyIntersect(const TArray<FTavrinHull>& A, const TArray<FTavrinHull>& B);
 
 	// True when Axis keeps the two hulls apart. Overlaps of 0.01 unit or less count as apart, so
