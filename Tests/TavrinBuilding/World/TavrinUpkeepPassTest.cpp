@@ -504,6 +504,9 @@ TEST_F(TavrinUpkeepPass, EveryPieceGoesToTheCupboardFindCoveringWardNames)
 	FTavrinUpkeepWardMap Accumulators;
 	TArray<FTavrinUpkeepPieceRef> Uncovered;
 	Subsystem->AssignPiecesToWards(Accumulators, Uncovered);
+	const int32 UncoveredCount = Uncovered.Num();
+	Subsystem->AssignPiecesToWards(Accumulators, Uncovered);
+	EXPECT_EQ(Uncovered.Num(), UncoveredCount) << "the outputs are emptied first";
 	EXPECT_EQ(Accumulators.Num(), 5) << "every live cupboard";
 
 	TMap<TPair<ATavrinBuilding*, int32>, ATavrinWard*> Assigned;
