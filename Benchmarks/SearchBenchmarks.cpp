@@ -5,7 +5,8 @@
 // outside the base (sockets near it and the ground itself), and the sky. Then the same search with
 // 1, 100 and 1,000 small buildings in the world.
 //
-// Each call is timed alone (manual time); the counters give its p99 and, per call, the socket
+// Each call is timed alone (manual time); the counters give its p99 (wall clock, and this thread's
+// processor time, which a busy machine does not inflate) and, per call, the socket
 // candidates the solver made, the placement evaluations the search ran and the line traces the
 // world answered. The evaluations are counted by replaying the search's steps untimed, once per
 // aim, and checked against the search's own answer.
@@ -29,11 +30,41 @@
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <vector>
 
 namespace
 {
 	using FClock = std::chrono::steady_clock;
+
+	// This thread's processor time: unlike the steady clock it does not count the time the
+	// machine gave to other work, so its percentiles tell a loaded machine from a slow search.
+	double ThreadSeconds()
+	{
+		timespec Now;
+		clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
+		return double(Now.tv_sec) + double(Now.tv_nsec) * 1e-9;
+	}
+
+	double Mean(const std::vector<double>& Values)
+	{
+		double Sum = 0.0;
+		for (const double Value : Values)
+		{
+			Sum += Value;
+		}
+		return Values.empty() ? 0.0 : Sum / double(Values.size());
+	}
+
+	double Percentile(std::vector<double>& Values, double Share)
+	{
+		if (Values.empty())
+		{
+			return 0.0;
+		}
+		std::sort(Values.begin(), Values.end());
+		return Values[std::min(Values.size() - 1, size_t(double(Values.size()) * Share))];
+	}
 
 	constexpr float CellSize = 300.0f;
 	constexpr float StoreyHeight = 300.0f;
@@ -406,7 +437,9 @@ namespace
 		}
 
 		std::vector<double> Times;
+		std::vector<double> ThreadTimes;
 		Times.reserve(size_t(State.max_iterations));
+		ThreadTimes.reserve(size_t(State.max_iterations));
 		int64 Candidates = 0;
 		int64 Evaluations = 0;
 		int64 Oks = 0;
@@ -417,9 +450,11 @@ namespace
 			const FTavrinPlacementQuery& Query = Queries[Next];
 			World.Builder->SetActorLocation(Query.ViewLocation - FVector(0.0f, 0.0f, EyeHeight));
 			const int64 TracesBefore = FPhysicsTestAccess::GetLineTraceCount(World.World);
+			const double ThreadStart = ThreadSeconds();
 			const FClock::time_point Start = FClock::now();
 			const FTavrinPlacement Found = World.Subsystem->FindPlacement(Query, World.Context);
 			const double Seconds = std::chrono::duration<double>(FClock::now() - Start).count();
+			ThreadTimes.push_back(ThreadSeconds() - ThreadStart);
 			State.SetIterationTime(Seconds);
 			Times.push_back(Seconds);
 			Traces += FPhysicsTestAccess::GetLineTraceCount(World.World) - TracesBefore;
@@ -430,10 +465,10 @@ namespace
 			Next = (Next + 1) % Queries.Num();
 		}
 		const double Calls = double(FMath::Max<int64>(State.iterations(), 1));
-		std::sort(Times.begin(), Times.end());
-		const size_t P99 = Times.empty() ? 0 : std::min(Times.size() - 1, size_t(double(Times.size()) * 0.99));
-		State.counters["p99_us"] = Times.empty() ? 0.0 : Times[P99] * 1e6;
-		State.counters["max_us"] = Times.empty() ? 0.0 : Times.back() * 1e6;
+		State.counters["p99_us"] = Percentile(Times, 0.99) * 1e6;
+		State.counters["max_us"] = Percentile(Times, 1.0) * 1e6;
+		State.counters["thread_p99_us"] = Percentile(ThreadTimes, 0.99) * 1e6;
+		State.counters["thread_mean_us"] = Mean(ThreadTimes) * 1e6;
 		State.counters["candidates"] = double(Candidates) / Calls;
 		State.counters["evaluations"] = double(Evaluations) / Calls;
 		State.counters["traces"] = double(Traces) / Calls;

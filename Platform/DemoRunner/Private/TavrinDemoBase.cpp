@@ -1,6 +1,8 @@
 #include "TavrinDemoBase.h"
 #include "TavrinDemoPieceLog.h"
+#include "TavrinDemoRequests.h"
 
+#include "Components/BoxComponent.h"
 #include "Components/HierarchicalInstancedStaticMeshComponent.h"
 #include "Engine/NetConnection.h"
 #include "Engine/NetDriver.h"
@@ -18,12 +20,18 @@
 #include "Data/TavrinPieceDefinition.h"
 #include "Data/TavrinPieceSet.h"
 #include "Data/TavrinSettings.h"
+#include "Player/TavrinBuilderComponent.h"
+#include "World/TavrinBuildingLibrary.h"
 
 namespace
 {
-	// Where the base stands, clear of the players and the crate.
+	// Where the base stands on the ground, clear of the players and the crate; the first
+	// foundation's player looks at it from the west, the others build from its middle.
 	const FVector BaseOrigin(800.0f, -150.0f, 0.0f);
 	const float Cell = 300.0f;
+	const FVector FirstStand = BaseOrigin - FVector(Cell, 0.0f, 0.0f);
+	const FVector MiddleStand = BaseOrigin + FVector(Cell / 2.0f, Cell / 2.0f, 0.0f);
+
 	const float WallHit = 100.0f;
 	const int32 MaxSettleSteps = 150;
 	const int32 PauseSteps = 15;
@@ -53,6 +61,45 @@ namespace
 		{ TEXT("Wall"), FVector(Cell, Cell * 1.5f, 0.0f), 90.0f },
 		{ TEXT("Floor"), FVector(Cell, Cell, 300.0f), 0.0f },
 	};
+
+	// The inner edge between the first two foundations, which the base leaves open.
+	const FPart OpenEdge = { TEXT("Wall"), FVector(Cell / 2.0f, 0.0f, 0.0f), 0.0f };
+
+	// Flat ground with its top at Z 0: level geometry of each world's own, never replicated.
+	void SpawnGround(UWorld* World)
+	{
+		AActor* Ground = World->SpawnActor<AActor>(FVector(0.0f, 0.0f, -10.0f), FRotator(0.0f, 0.0f, 0.0f));
+		UBoxComponent* Slab = NewObject<UBoxComponent>(Ground, UBoxComponent::StaticClass(), FName(TEXT("Ground")));
+		Slab->SetBoxExtent(FVector(50000.0f, 50000.0f, 10.0f));
+		Slab->SetCollisionProfileName(FName(TEXT("BlockAll")));
+		Ground->SetRootComponent(Slab);
+		Slab->RegisterComponent();
+		Slab->SetWorldLocation(FVector(0.0f, 0.0f, -10.0f));
+	}
+
+	// Where the player aims for a part: the ground under a foundation, the foundation's edge for a
+	// wall or a doorway, the wall tops for a floor. Origin is the base's frame: its first foundation.
+	FVector AimFor(const FPart& Part, const FTransform& Origin)
+	{
+		const FVector OnFrame = Origin.TransformPosition(Part.Location);
+		return FString(Part.PieceId) == TEXT("Foundation") ? FVector(OnFrame.X, OnFrame.Y, 0.0f) : OnFrame;
+	}
+
+	const TCHAR* KindText(ETavrinPlacementKind Kind)
+	{
+		switch (Kind)
+		{
+		case ETavrinPlacementKind::Socket: return TEXT("socket");
+		case ETavrinPlacementKind::Ground: return TEXT("ground");
+		case ETavrinPlacementKind::Surface: return TEXT("surface");
+		default: return TEXT("none");
+		}
+	}
+
+	FString ResultName(ETavrinResult Result)
+	{
+		return StaticEnum<ETavrinResult>()->GetNameStringByValue((int64)Result);
+	}
 
 	FString IdText(const TArray<int32>& Ids)
 	{
@@ -146,6 +193,7 @@ namespace
 	public:
 		FBaseSession(FNetworkHost& InHost)
 			: Host(InHost)
+			, Requester(InHost, [this]() { Host.Step(); WatchNewReplicas(); })
 		{
 		}
 
@@ -153,6 +201,7 @@ namespace
 
 	private:
 		FNetworkHost& Host;
+		TavrinDemoRequests::FRequester Requester;
 		ATavrinBuilding* Building = nullptr;
 		TArray<FWatchedWorld> Worlds;
 		TArray<int64> StageBytes;
@@ -165,15 +214,91 @@ namespace
 		void AppendHoldings();
 		void AppendEventsSeen();
 		TArray<int64> BytesToClients() const;
+		bool TraceWall(int32 WallId, FHitResult& OutHit);
+		FString WallOnEveryWorld(int32 WallId) const;
+		void RefuseStrangersBlows(int32 WallId, const TavrinDemoRequests::FPlayer& Stranger);
 		void DamageUntilBroken(int32 WallId);
 		FString WeakestPiece() const;
 		void RemoveAndFollowWaves(const TArray<int32>& PieceIds);
 		void BeginStage(const FString& Heading);
+		bool BuildFromRequests(const UTavrinPieceSet* Set, const TavrinDemoRequests::FPlayer& Builder, TArray<int32>& OutIds);
+		void AppendRefusedRequest(const UTavrinPieceSet* Set, const TavrinDemoRequests::FPlayer& Stranger);
 	};
 
 	ATavrinBuilding* FBaseSession::BuildingIn(const FWatchedWorld& Watched) const
 	{
+		if (!Building)
+		{
+			return nullptr;
+		}
 		return Watched.ClientIndex == INDEX_NONE ? Building : Host.FindReplica(Watched.ClientIndex, Building);
+	}
+
+	// Each part in turn: the builder searches its own world under its aim at the part and sends
+	// what it found; the first foundation starts the building, whose frame the other parts follow.
+	bool FBaseSession::BuildFromRequests(const UTavrinPieceSet* Set, const TavrinDemoRequests::FPlayer& Builder, TArray<int32>& OutIds)
+	{
+		TMap<ETavrinPlacementKind, int32> Kinds;
+		FTransform Origin(BaseOrigin);
+		for (int32 Index = 0; Index < (int32)UE_ARRAY_COUNT(BaseParts); ++Index)
+		{
+			const FPart& Part = BaseParts[Index];
+			Requester.StandAt(Builder, Index == 0 ? FirstStand : MiddleStand);
+			UTavrinPieceDefinition* Piece = Set->FindPiece(FName(Part.PieceId));
+			const FTavrinPlacement Found = Requester.Search(Builder, Piece, AimFor(Part, Origin));
+			if (Found.Result != ETavrinResult::Ok)
+			{
+				Out += FString::Printf(TEXT("  (%s's search for %s %d found %s: %s)\n"), *Builder.Label, Part.PieceId, Index + 1, KindText(Found.Kind), *ResultName(Found.Result));
+				return false;
+			}
+			// The first foundation sets the frame; every later part must land where the base has it.
+			const FVector Intended = Origin.TransformPosition(Part.Location);
+			const FVector Offset = Found.Transform.GetTranslation() - Intended;
+			// A wall turned half a turn stands on the same edge, a square piece turned a quarter on the same cell.
+			const float Symmetry = (Piece->Shape == ETavrinShape::Wall || Piece->Shape == ETavrinShape::Doorway) ? 180.0f : 90.0f;
+			const float Turn = FMath::Fmod(FRotator::NormalizeAxis(Found.Transform.Rotator().Yaw - Origin.Rotator().Yaw - Part.Yaw) + 360.0f, Symmetry);
+			if (FVector(Offset.X, Offset.Y, Building ? Offset.Z : 0.0f).Size() > 1.0f || FMath::Min(Turn, Symmetry - Turn) > 0.5f)
+			{
+				Out += FString::Printf(TEXT("  (%s's search for %s %d found %s at %s)\n"), *Builder.Label, Part.PieceId, Index + 1, KindText(Found.Kind), *Found.Transform.ToString());
+				return false;
+			}
+			const ETavrinResult Answer = Requester.Request(Builder, Found);
+			if (Answer != ETavrinResult::Ok)
+			{
+				Out += FString::Printf(TEXT("  (the server answered %s's %s %d with %s)\n"), *Builder.Label, Part.PieceId, Index + 1, *ResultName(Answer));
+				return false;
+			}
+			if (!Building)
+			{
+				Building = Requester.GetLastBuilding(Builder);
+				if (!Building)
+				{
+					Out += TEXT("  (the server placed the first foundation in no building)\n");
+					return false;
+				}
+				Worlds[0].Log->Watch(Building);
+				WatchNewReplicas();
+				Origin = Building->GetActorTransform();
+			}
+			OutIds.Add(Requester.GetLastPieceId(Builder));
+			++Kinds.FindOrAdd(Found.Kind);
+		}
+		Out += FString::Printf(TEXT("  placed %s (%d on the ground, %d on sockets), every request answered Ok\n"), *PartsText(OutIds),
+			Kinds.FindRef(ETavrinPlacementKind::Ground), Kinds.FindRef(ETavrinPlacementKind::Socket));
+		const FVector At = Building->GetActorLocation();
+		Out += FString::Printf(TEXT("  the server spawned the ATavrinBuilding at (%.0f, %.0f, %.0f) for %s\n"), At.X, At.Y, At.Z, *Building->GetOwnerId());
+		return true;
+	}
+
+	// Another player asks for the edge the base leaves open; the building is not theirs.
+	void FBaseSession::AppendRefusedRequest(const UTavrinPieceSet* Set, const TavrinDemoRequests::FPlayer& Stranger)
+	{
+		Requester.StandAt(Stranger, MiddleStand);
+		UTavrinPieceDefinition* Piece = Set->FindPiece(FName(OpenEdge.PieceId));
+		const FTavrinPlacement Found = Requester.Search(Stranger, Piece, AimFor(OpenEdge, Building->GetActorTransform()));
+		const ETavrinResult Answer = Requester.Request(Stranger, Found);
+		Out += FString::Printf(TEXT("  %s (%s) asks for a %s on the open inner edge: its own search says %s; sent anyway, the server answers %s (\"%s\")\n"),
+			*Stranger.Label, *Stranger.PlayerId, OpenEdge.PieceId, *ResultName(Found.Result), *ResultName(Answer), *UTavrinBuildingLibrary::GetResultText(Answer).ToString());
 	}
 
 	FString FBaseSession::WorldName(const FWatchedWorld& Watched) const
@@ -277,33 +402,72 @@ namespace
 		}
 	}
 
-	// Point damage through the engine: a trace from outside finds the wall's instance, and the
-	// hit goes to the building's TakeDamage as a player's blow would.
-	void FBaseSession::DamageUntilBroken(int32 WallId)
+	// A trace from outside that finds the wall's instance, as a player's swing would.
+	bool FBaseSession::TraceWall(int32 WallId, FHitResult& OutHit)
 	{
 		const FVector Target = Building->GetPieceTransform(WallId).GetLocation() + FVector(0.0f, 0.0f, 150.0f);
 		const FVector Start = Target - FVector(300.0f, 0.0f, 0.0f);
+		if (!Host.GetServerWorld()->LineTraceSingleByChannel(OutHit, Start, Target + FVector(50.0f, 0.0f, 0.0f), ECC_Visibility)
+			|| Building->FindPieceFromHit(OutHit) != WallId)
+		{
+			Out += TEXT("  (the trace did not reach the wall)\n");
+			return false;
+		}
+		return true;
+	}
+
+	FString FBaseSession::WallOnEveryWorld(int32 WallId) const
+	{
+		FString Line;
+		for (const FWatchedWorld& Watched : Worlds)
+		{
+			const ATavrinBuilding* Copy = BuildingIn(Watched);
+			FTavrinPiece Piece;
+			Line += Copy && Copy->GetPiece(WallId, Piece) ? FString::Printf(TEXT(" %s %.0f hp"), *WorldName(Watched), Piece.Health) : FString::Printf(TEXT(" %s gone"), *WorldName(Watched));
+		}
+		return Line;
+	}
+
+	// Under the owner-and-team raid rule the host's player owns the base, and a client's player,
+	// who is neither, swings at a wall through the script library: every blow is refused.
+	void FBaseSession::RefuseStrangersBlows(int32 WallId, const TavrinDemoRequests::FPlayer& StrangerPlayer)
+	{
+		UTavrinSettings* Settings = GetMutableDefault<UTavrinSettings>();
+		const ETavrinRaidRule ConfiguredRule = Settings->RaidRule;
+		Settings->RaidRule = ETavrinRaidRule::OwnerAndTeamOnly;
+		APlayerController* Stranger = StrangerPlayer.ClientIndex == INDEX_NONE ? Host.GetHostController() : Host.GetServerControllerOf(StrangerPlayer.ClientIndex);
+		Out += FString::Printf(TEXT("  the base belongs to %s; %s swings\n"), *Building->GetOwnerId(), *UTavrinBuilderComponent::GetBuilderIdForActor(Stranger).PlayerId);
+		for (int32 Blow = 1; Blow <= 3; ++Blow)
+		{
+			FHitResult Hit;
+			if (!TraceWall(WallId, Hit))
+			{
+				break;
+			}
+			ETavrinResult Result = ETavrinResult::Ok;
+			const float Dealt = UTavrinBuildingLibrary::DamageBuildingFromHit(Hit, WallHit, NAME_None, Stranger, Stranger->GetPawn(), Result);
+			StepUntilSettled();
+			Out += FString::Printf(TEXT("  blow %d: %.0f damage, \"%s\";%s\n"), Blow, Dealt, *UTavrinBuildingLibrary::GetResultText(Result).ToString(), *WallOnEveryWorld(WallId));
+		}
+		Settings->RaidRule = ConfiguredRule;
+	}
+
+	// Point damage through the engine: the hit goes to the building's TakeDamage as a player's
+	// blow would.
+	void FBaseSession::DamageUntilBroken(int32 WallId)
+	{
 		APlayerController* Attacker = Host.GetHostController();
 		APawn* AttackerPawn = Attacker ? Attacker->GetPawn() : nullptr;
 		for (int32 Blow = 1; Blow <= 10 && Building->HasPiece(WallId); ++Blow)
 		{
 			FHitResult Hit;
-			if (!Host.GetServerWorld()->LineTraceSingleByChannel(Hit, Start, Target + FVector(50.0f, 0.0f, 0.0f), ECC_Visibility)
-				|| Building->FindPieceFromHit(Hit) != WallId)
+			if (!TraceWall(WallId, Hit))
 			{
-				Out += TEXT("  (the trace did not reach the wall)\n");
 				return;
 			}
 			const float Dealt = UGameplayStatics::ApplyPointDamage(Hit.Actor.Get(), WallHit, FVector(1.0f, 0.0f, 0.0f), Hit, Attacker, AttackerPawn, UDamageType::StaticClass());
 			StepUntilSettled();
-			FString Line = FString::Printf(TEXT("  blow %d: %.0f damage;"), Blow, Dealt);
-			for (const FWatchedWorld& Watched : Worlds)
-			{
-				const ATavrinBuilding* Copy = BuildingIn(Watched);
-				FTavrinPiece Piece;
-				Line += Copy && Copy->GetPiece(WallId, Piece) ? FString::Printf(TEXT(" %s %.0f hp"), *WorldName(Watched), Piece.Health) : FString::Printf(TEXT(" %s gone"), *WorldName(Watched));
-			}
-			Out += Line + TEXT("\n");
+			Out += FString::Printf(TEXT("  blow %d: %.0f damage;%s\n"), Blow, Dealt, *WallOnEveryWorld(WallId));
 		}
 	}
 
@@ -407,26 +571,42 @@ namespace
 			Worlds.Add({ Host.GetClientWorld(Client), Client, nullptr, 0 });
 		}
 
-		BeginStage(FString::Printf(TEXT("Base built by the server from %s"), *Set->GetName()));
-		Building = Host.GetServerWorld()->SpawnActor<ATavrinBuilding>(BaseOrigin, FRotator(0.0f, 0.0f, 0.0f));
-		Worlds[0].Log->Watch(Building);
-		TArray<int32> Ids;
 		for (const FPart& Part : BaseParts)
 		{
-			UTavrinPieceDefinition* Piece = Set->FindPiece(FName(Part.PieceId));
-			const FTransform Local(FRotator(0.0f, Part.Yaw, 0.0f), Part.Location);
-			Ids.Add(Piece ? Building->AddPiece(Piece, 0, Local * Building->GetActorTransform(), TArray<float>(), false, -1.0f, 0) : 0);
+			if (!Set->FindPiece(FName(Part.PieceId)))
+			{
+				return TEXT("\n== Base ==\n  (the default piece set lacks a piece of the base)\n");
+			}
 		}
-		if (Ids.Contains(0))
+		for (const FWatchedWorld& Watched : Worlds)
 		{
-			return Out + TEXT("  (the default piece set lacks a piece of the base)\n");
+			SpawnGround(Watched.World);
 		}
-		Out += FString::Printf(TEXT("  ATavrinBuilding spawned at (%.0f, %.0f, %.0f); AddPiece gave %s\n"), BaseOrigin.X, BaseOrigin.Y, BaseOrigin.Z, *PartsText(Ids));
+		if (!Requester.GivePlacers())
+		{
+			return TEXT("\n== Base ==\n  (a player has no pawn)\n");
+		}
+		const TavrinDemoRequests::FPlayer& Builder = Requester.GetPlayers()[Requester.GetPlayers().Num() > 1 ? 1 : 0];
+		BeginStage(FString::Printf(TEXT("Base built from %s's searches and requests, of %s"), *Builder.Label, *Set->GetName()));
+		Out += FString::Printf(TEXT("  %s (%s) searches its own world for each piece and sends what it finds through its placer's server call\n"),
+			*Builder.Label, *Builder.PlayerId);
+		TArray<int32> Ids;
+		if (!BuildFromRequests(Set, Builder, Ids))
+		{
+			return Out;
+		}
 		const int32 Steps = StepUntilSettled();
 		Out += FString::Printf(TEXT("  settled on every world after %d step%s\n"), Steps, Steps == 1 ? TEXT("") : TEXT("s"));
 		AppendHoldings();
+		const TArray<TavrinDemoRequests::FPlayer>& Players = Requester.GetPlayers();
+		const TavrinDemoRequests::FPlayer& SecondPlayer = Players.Num() > 2 ? Players[2] : Players[0];
+		AppendRefusedRequest(Set, SecondPlayer);
 
 		const int32 WallId = Ids[5];
+		BeginStage(FString::Printf(TEXT("A stranger's blows on wall %d refused (raid rule OwnerAndTeamOnly)"), WallId));
+		RefuseStrangersBlows(WallId, SecondPlayer);
+		AppendEventsSeen();
+
 		BeginStage(FString::Printf(TEXT("Wall %d broken by point damage (%.0f a blow, through TakeDamage)"), WallId, WallHit));
 		DamageUntilBroken(WallId);
 		AppendEventsSeen();

@@ -1,7 +1,8 @@
-// What the demonstration shows of building over the network: on a running listen server the
-// server builds a small base from the default piece set, damages a wall until it breaks, takes a
-// foundation away, then demolishes the rest; after each stage every world (the host's and each
-// client's) says what its copy of the building holds and what it was told.
+// What the demonstration shows of building over the network: on a running listen server a
+// client's player builds a small base from the default piece set through its own searches and
+// requests and a second player is refused on it; then the server damages a wall until it breaks,
+// takes a foundation away and demolishes the rest. After each stage every world (the host's and
+// each client's) says what its copy of the building holds and what it was told.
 #pragma once
 
 #include "CoreMinimal.h"

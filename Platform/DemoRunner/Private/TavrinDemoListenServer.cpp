@@ -105,7 +105,7 @@ namespace
 
 FString TavrinDemoListenServer::Describe(int32 NumClients)
 {
-	FNetworkHost Host(NM_ListenServer);
+	FNetworkHost Host(NM_ListenServer, TEXT("?game=/Script/DemoRunner.TavrinDemoGameMode"));
 	for (int32 Index = 0; Index < NumClients; ++Index)
 	{
 		Host.AddClient();

@@ -116,11 +116,11 @@ def CheckListenSession(Executable, NumClients, *Arguments):
 			State = Facts.get((Player, "player state"))
 			if Player == Own:
 				ExpectedController = "PlayerController, ROLE_AutonomousProxy"
-				ExpectedPawn = "Pawn, ROLE_AutonomousProxy, locally controlled"
+				ExpectedPawn = "TavrinDemoPawn, ROLE_AutonomousProxy, locally controlled"
 			else:
 				# Another player's controller lives only on the server and that player's machine.
 				ExpectedController = "not on this client"
-				ExpectedPawn = "Pawn, ROLE_SimulatedProxy, not locally controlled"
+				ExpectedPawn = "TavrinDemoPawn, ROLE_SimulatedProxy, not locally controlled"
 			if Controller != ExpectedController or Pawn != ExpectedPawn:
 				Fail("client %d has %s's controller as %r and pawn as %r" % (Client, Player, Controller, Pawn), Result)
 			if State != "PlayerState, ROLE_SimulatedProxy":
@@ -184,16 +184,21 @@ def Callbacks(Body, World):
 
 
 def CheckBase(Output, NumClients, Result):
-	"""The base the server builds on the listen session: every world holds and loses the same pieces."""
+	"""The base client 0 builds on the listen session from its own searches and requests, a second
+	player refused on it, then every world holding and losing the same pieces."""
 	Clients = ["ClientWorld%d" % Index for Index in range(NumClients)]
 	Worlds = ["ServerWorld"] + Clients
 
-	Built = Block(Output, "Base built by the server from PS_Tavrin_Survival")
+	Built = Block(Output, "Base built from client 0's searches and requests, of PS_Tavrin_Survival")
 	if Built is None:
-		Fail("no block for the base the server builds", Result)
-	Given = re.search(r"AddPiece gave (.*)$", "\n".join(Built), re.M)
+		Fail("no block for the base client 0 builds", Result)
+	Given = re.search(r"^placed (.*) \(1 on the ground, 12 on sockets\), every request answered Ok$", "\n".join(Built), re.M)
 	if not Given:
-		Fail("the base block does not say which ids AddPiece gave", Result)
+		Fail("the base block does not say which ids its requests were given, one on the ground and the rest on sockets", Result)
+	Stranger = "client 1" if NumClients > 1 else "host"
+	Refused = r'^%s \(\w+\) asks for a Wall on the open inner edge: its own search says NoPermission; sent anyway, the server answers NoPermission \("[^"]+"\)$' % Stranger
+	if not any(re.match(Refused, Line) for Line in Built):
+		Fail("the base block does not show %s refused on client 0's building" % Stranger, Result)
 	Kinds = {Part.split(" ")[0]: Ids(Part.split(" ")[1]) for Part in Given.group(1).split("; ")}
 	if sorted(Kinds) != ["Doorway", "Floor", "Foundation", "Wall"] or len(Kinds["Foundation"]) != 4:
 		Fail("the base is not made of four foundations, walls, a doorway and a floor: %s" % Given.group(1), Result)
@@ -208,6 +213,22 @@ def CheckBase(Output, NumClients, Result):
 	for Client in Clients:
 		if not Held[Client][2]:
 			Fail("%s received no bytes for the building" % Client, Result)
+
+	Heading = re.search(r"^== A stranger's blows on wall (\d+) refused", Output, re.M)
+	if not Heading:
+		Fail("no block for the stranger's refused blows", Result)
+	Refused = Block(Output, "A stranger's blows on wall")
+	Blows = [Line for Line in Refused if Line.startswith("blow ")]
+	if not Blows:
+		Fail("the stranger swung no blow", Result)
+	for Line in Blows:
+		States = re.findall(r"(\S+World\d*) (\d+ hp|gone)", Line)
+		if '0 damage, "This building can\'t be damaged"' not in Line or [World for World, _ in States] != Worlds or len({State for _, State in States}) != 1:
+			Fail("a stranger's blow was not refused everywhere: %r" % Line, Result)
+	for World in Worlds:
+		Runs, _ = Callbacks(Refused, World)
+		if Runs != {}:
+			Fail("%s was told %s of refused blows" % (World, Runs), Result)
 
 	Heading = re.search(r"^== Wall (\d+) broken by point damage \((\d+) a blow", Output, re.M)
 	if not Heading:

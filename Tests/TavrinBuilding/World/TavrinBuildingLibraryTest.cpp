@@ -3,10 +3,12 @@
 #include "CoreMinimal.h"
 #include "Internationalization/Text.h"
 #include "UObject/Class.h"
+#include "UObject/UnrealType.h"
 #include "Data/TavrinBuilding.h"
 #include "Player/TavrinBuilderComponent.h"
 #include "World/TavrinBuildingLibrary.h"
 #include "World/TavrinBuildingSubsystem.h"
+#include "World/TavrinRaidRules.h"
 #include "LibraryTestTypes.h"
 #include "TavrinWardTestUtils.h"
 
@@ -157,4 +159,43 @@ TEST_F(TavrinBuildingLibrary, AnActorIsLockedForAPawnOnlyByALockedCodeThatDoesNo
 	Row("locked with a code", false, false, true, true, false);
 	Lock->Lock->bLocked = false;
 	Row("a code, unlocked", false, false, false, false, false);
+}
+
+// What scripts see: every library function static and native, the pure ones without execution
+// pins; the damage table's two subsystem functions; and the raid rule as an overridable const event.
+TEST(TavrinBuildingLibraryReflection, FunctionsCarryTheirScriptFlags)
+{
+	const EFunctionFlags Library = EFunctionFlags(FUNC_Native | FUNC_Static | FUNC_BlueprintCallable | FUNC_Public);
+	const struct
+	{
+		UClass* Owner;
+		const TCHAR* Name;
+		EFunctionFlags Required;
+		EFunctionFlags Forbidden;
+	} Cases[] = {
+		{ UTavrinBuildingLibrary::StaticClass(), TEXT("GetTavrinSubsystem"), EFunctionFlags(Library | FUNC_BlueprintPure), FUNC_None },
+		{ UTavrinBuildingLibrary::StaticClass(), TEXT("GetResultText"), EFunctionFlags(Library | FUNC_BlueprintPure), FUNC_None },
+		{ UTavrinBuildingLibrary::StaticClass(), TEXT("GetOwnerText"), EFunctionFlags(Library | FUNC_BlueprintPure), FUNC_None },
+		{ UTavrinBuildingLibrary::StaticClass(), TEXT("FindLock"), EFunctionFlags(Library | FUNC_BlueprintPure), FUNC_None },
+		{ UTavrinBuildingLibrary::StaticClass(), TEXT("IsActorLockedFor"), EFunctionFlags(Library | FUNC_BlueprintPure), FUNC_None },
+		{ UTavrinBuildingLibrary::StaticClass(), TEXT("DamageBuildingFromHit"), EFunctionFlags(Library | FUNC_HasOutParms), FUNC_BlueprintPure },
+		{ UTavrinBuildingSubsystem::StaticClass(), TEXT("GetDamageTable"), EFunctionFlags(FUNC_Native | FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const), FUNC_Static },
+		{ UTavrinBuildingSubsystem::StaticClass(), TEXT("SetDamageTable"), EFunctionFlags(FUNC_Native | FUNC_BlueprintCallable), EFunctionFlags(FUNC_BlueprintPure | FUNC_BlueprintAuthorityOnly) },
+		{ UTavrinRaidRules::StaticClass(), TEXT("CanDamage"), EFunctionFlags(FUNC_Native | FUNC_Event | FUNC_BlueprintEvent | FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const), FUNC_Static },
+	};
+	for (const auto& Case : Cases)
+	{
+		const UFunction* Function = Case.Owner->FindFunctionByName(FName(Case.Name));
+		ASSERT_NE(Function, nullptr) << Case.Name;
+		EXPECT_TRUE(Function->HasAllFunctionFlags(Case.Required)) << Case.Name;
+		EXPECT_FALSE(Function->HasAnyFunctionFlags(Case.Forbidden)) << Case.Name;
+	}
+	const UFunction* GetSubsystem = UTavrinBuildingLibrary::StaticClass()->FindFunctionByName(FName(TEXT("GetTavrinSubsystem")));
+	ASSERT_NE(GetSubsystem, nullptr);
+	EXPECT_EQ(GetSubsystem->GetMetaData(TEXT("WorldContext")), TEXT("WorldContextObject"));
+	const UFunction* Damage = UTavrinBuildingLibrary::StaticClass()->FindFunctionByName(FName(TEXT("DamageBuildingFromHit")));
+	ASSERT_NE(Damage, nullptr);
+	const FProperty* Out = Damage->FindPropertyByName(FName(TEXT("OutResult")));
+	ASSERT_NE(Out, nullptr);
+	EXPECT_TRUE(Out->HasAllPropertyFlags(CPF_OutParm));
 }

@@ -7,6 +7,7 @@
 #include "Data/TavrinBuilding.h"
 #include "Data/TavrinDamageTable.h"
 #include "Data/TavrinPieceSet.h"
+#include "Data/TavrinToolDamageType.h"
 #include "World/TavrinBuildingLibrary.h"
 #include "TavrinDamageTestUtils.h"
 
@@ -96,6 +97,10 @@ TEST_F(TavrinDamageFunnel, TheDefaultTableScalesAnAxeOnStoneAndLetsHandsScratchN
 		}
 	}
 	EXPECT_EQ(Damaged, 1) << "only the blow that took health off queued a Damaged event";
+
+	// A blow that names no tool is matched by its damage type.
+	EXPECT_FLOAT_EQ(Building->ApplyToolToPiece(Stone, 100.0f, NAME_None, UTavrinDamageType_Axe::StaticClass(), nullptr, nullptr, FVector(0.0f, 0.0f, 0.0f), FVector(0.0f, 0.0f, 1.0f), &Result), 20.0f);
+	EXPECT_FLOAT_EQ(Building->FindPiece(Stone)->Health, 960.0f);
 
 	// The final loss is the table's multiplier times the tier's.
 	WallPiece->Tiers[1].DamageMultiplier = 0.5f;

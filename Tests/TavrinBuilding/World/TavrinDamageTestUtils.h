@@ -45,6 +45,7 @@ namespace TavrinDamageTest
 			, DefaultPieceSet(Settings->DefaultPieceSet)
 		{
 			Rules()->bAnswer = true;
+			Rules()->bRemoveAskedPiece = false;
 			Rules()->Asked.Reset();
 		}
 		~FDamageSettingsScope()
@@ -54,6 +55,7 @@ namespace TavrinDamageTest
 			Settings->DamageTable = DamageTable;
 			Settings->DefaultPieceSet = DefaultPieceSet;
 			Rules()->bAnswer = true;
+			Rules()->bRemoveAskedPiece = false;
 			Rules()->Asked.Reset();
 		}
 		FDamageSettingsScope(const FDamageSettingsScope&) = delete;

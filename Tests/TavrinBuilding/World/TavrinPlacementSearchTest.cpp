@@ -1,6 +1,7 @@
-// The placement search for one aim ray: what it answers when the aim finds nothing to stand on,
-// which hits count as a piece's top face, how the ghost is turned, and that a query the server would
-// refuse is refused before anything is traced.
+// The placement search for one aim ray: which socket candidates it tries and which failure it
+// keeps, which hits count as a piece's top face, when it falls back to the ground or to a ghost
+// floating at the aim, how the placement is turned, that a query the server would refuse is
+// refused before anything is traced, and that searching changes nothing.
 #include "CoreMinimal.h"
 #include "Components/BoxComponent.h"
 #include "Components/SceneComponent.h"
@@ -165,17 +166,6 @@ namespace
 			Predicted.Piece = Definition;
 			Predicted.Transform = FTransform(At);
 		}
-
-		void SpawnGround(const FVector& Center, const FVector& Extent) const
-		{
-			AActor* Actor = World.Get()->SpawnActor<AActor>();
-			UBoxComponent* Box = NewObject<UBoxComponent>(Actor, FName(TEXT("SearchGround")));
-			Box->SetBoxExtent(Extent);
-			Box->SetCollisionProfileName(FName(TEXT("BlockAll")));
-			Actor->SetRootComponent(Box);
-			Box->RegisterComponent();
-			Box->SetWorldLocation(Center);
-		}
 	};
 
 	// The fields every placement that found nothing to stand on has.
@@ -211,7 +201,7 @@ TEST_F(TavrinPlacementSearch, NoPieceOrNoWorldAnswersNoPieceFirst)
 TEST_F(TavrinPlacementSearch, ANonFiniteQueryIsRefusedBeforeAnyTrace)
 {
 	UTavrinPieceDefinition* Foundation = Piece(TEXT("PD_SearchFoundation"), true, false);
-	SpawnGround(FVector(0.0f, 0.0f, -50.0f), FVector(2000.0f, 2000.0f, 50.0f));
+	TavrinGroundTest::SpawnGround(World.Get(), FVector(0.0f, 0.0f, 0.0f));
 	const FTavrinPlacementQuery Sound = Query(Foundation, FVector(0.0f, 0.0f, 200.0f), Heading(0.0f, 45.0f));
 
 	const int64 Before = FPhysicsTestAccess::GetLineTraceCount(World.Get());
@@ -608,7 +598,7 @@ TEST_F(TavrinPlacementSearch, SearchingChangesNothing)
 	Add(Building, Slab, FVector::ZeroVector);
 	Add(Building, Rack({ FVector(-150.0f, 10.0f, 150.0f), FVector(-75.0f, 20.0f, 100.0f) }), FVector::ZeroVector);
 	World.Tick();
-	SpawnGround(FVector(0.0f, 0.0f, -300.0f), FVector(5000.0f, 5000.0f, 50.0f));
+	TavrinGroundTest::SpawnGround(World.Get(), FVector(0.0f, 0.0f, -250.0f));
 
 	auto Snapshot = [this]()
 	{

@@ -128,3 +128,21 @@ TEST_F(TavrinRaidRules, ACustomRuleIsAskedOnItsClassDefaultObjectAboutTheRedirec
 	EXPECT_FALSE(Rules->CanDamage(Building, Guarded, Stranger, NAME_None));
 	EXPECT_TRUE(GetDefault<UTavrinRaidRules>()->CanDamage(Building, Guarded, Stranger, NAME_None)) << "the base rule allows";
 }
+
+TEST_F(TavrinRaidRules, APieceThatACustomRuleRemovesTakesNoBlow)
+{
+	const int32 First = Add(Building, WallPiece, FVector(0.0f, 0.0f, 0.0f), 0.0f, 0, 0, -1.0f, true);
+	const int32 Asked = Add(Building, WallPiece, FVector(400.0f, 0.0f, 0.0f), 0.0f, 0, 0, -1.0f, true);
+	const int32 Last = Add(Building, WallPiece, FVector(800.0f, 0.0f, 0.0f), 0.0f, 0, 0, -1.0f, true);
+	Settings->RaidRule = ETavrinRaidRule::Custom;
+	Settings->RaidRulesClass = URecordingRaidRules::StaticClass();
+	FDamageSettingsScope::Rules()->bRemoveAskedPiece = true;
+
+	ETavrinResult Result;
+	EXPECT_EQ(Apply(Building, Asked, 10.0f, Result, Attacker(TEXT("Stranger"), 4)), 0.0f);
+	EXPECT_EQ(Result, ETavrinResult::NoPiece);
+	EXPECT_FALSE(Building->HasPiece(Asked));
+	EXPECT_EQ(Building->Hits.Num(), 0);
+	EXPECT_EQ(Building->FindPiece(First)->Health, 1000.0f);
+	EXPECT_EQ(Building->FindPiece(Last)->Health, 1000.0f) << "the record that moved into its place";
+}

@@ -1,6 +1,7 @@
 #include "Components/ActorComponent.h"
 #include "GameFramework/Actor.h"
 #include "Engine/World.h"
+#include "Engine/NetDriver.h"
 #include "UObject/Class.h"
 
 UActorComponent::UActorComponent()
@@ -23,6 +24,18 @@ int32 UActorComponent::GetFunctionCallspace(UFunction* Function, FFrame* Stack)
 		return Super::GetFunctionCallspace(Function, Stack);
 	}
 	return OwnerPrivate->GetFunctionCallspace(Function, Stack);
+}
+
+bool UActorComponent::CallRemoteFunction(UFunction* Function, void* Parameters, FOutParmRec* OutParms, FFrame* Stack)
+{
+	const UWorld* World = OwnerPrivate ? OwnerPrivate->GetWorld() : nullptr;
+	UNetDriver* Driver = World ? World->GetNetDriver() : nullptr;
+	if (!Driver)
+	{
+		return false;
+	}
+	Driver->ProcessRemoteFunction(OwnerPrivate, Function, Parameters, OutParms, Stack, this);
+	return true;
 }
 
 UWorld* UActorComponent::GetWorld() const

@@ -551,12 +551,12 @@ int32 AActor::GetFunctionCallspace(UFunction* Function, FFrame* /*Stack*/)
 	return GetFunctionCallspaceForRole(Function, HasAuthority());
 }
 
-bool AActor::CallRemoteFunction(UFunction* Function, void* Parms, FOutParmRec* /*OutParms*/, FFrame* /*Stack*/)
+bool AActor::CallRemoteFunction(UFunction* Function, void* Parms, FOutParmRec* OutParms, FFrame* Stack)
 {
 	const UWorld* World = GetWorld();
 	if (UNetDriver* Driver = World ? World->GetNetDriver() : nullptr)
 	{
-		Driver->ProcessRemoteFunction(this, Function, Parms);
+		Driver->ProcessRemoteFunction(this, Function, Parms, OutParms, Stack);
 		return true;
 	}
 	return false;

@@ -287,8 +287,20 @@ int32 UNetDriver::GetActorFunctionCallspace(AActor* Actor, UFunction* Function) 
 	return FunctionCallspace::Local | FunctionCallspace::Remote;
 }
 
-void UNetDriver::ProcessRemoteFunction(AActor* Actor, UFunction* Function, void* Parms)
+void UNetDriver::ProcessRemoteFunction(AActor* Actor, UFunction* Function, void* Parms, FOutParmRec* /*OutParms*/, FFrame* /*Stack*/, UObject* SubObject)
 {
+	// A component's call names the component under its actor; only a replicated one has a
+	// counterpart that every machine agrees to receive calls for.
+	FString SubObjectName;
+	if (SubObject)
+	{
+		const UActorComponent* Component = Cast<UActorComponent>(SubObject);
+		if (!Component || Component->GetOwner() != Actor || !Component->GetIsReplicated() || !IsNetAddressable(Component))
+		{
+			return;
+		}
+		SubObjectName = Component->GetName();
+	}
 	const uint32 NetId = bIsServer ? GetOrAssignNetId(Actor) : GetNetIdForActor(Actor);
 	if (NetId == 0 || !Function)
 	{
@@ -308,6 +320,7 @@ void UNetDriver::ProcessRemoteFunction(AActor* Actor, UFunction* Function, void*
 	TavrinNet::WriteVarUInt(Writer, NetId);
 	FString FunctionName = Function->GetName();
 	Writer << FunctionName;
+	WriteCallTarget(Writer, SubObjectName);
 	WriteBytes(Writer, Parameters);
 	// A call is counted for its class once per connection it goes to, when it is made.
 	FNetTrafficStats CallStats;

@@ -261,16 +261,22 @@ bool UNetDriver::ValidateCall(FArchive& Ar)
 	const uint32 NetId = TavrinNet::ReadVarUInt(Ar);
 	FString FunctionName;
 	Ar << FunctionName;
+	FString SubObjectName;
+	if (!ReadCallTarget(Ar, SubObjectName))
+	{
+		return false;
+	}
 	TArray<uint8> Parameters;
 	if (!ReadBytes(Ar, Parameters))
 	{
 		return false;
 	}
 	AActor* Actor = FindActorByNetId(NetId);
-	UFunction* Function = Actor ? Actor->FindFunction(FName(*FunctionName)) : nullptr;
-	if (!Function || !Function->HasAnyFunctionFlags(FUNC_Net) || IsGone(Actor))
+	UObject* Target = IsGone(Actor) ? nullptr : FindCallTarget(Actor, SubObjectName);
+	UFunction* Function = Target ? Target->FindFunction(FName(*FunctionName)) : nullptr;
+	if (!Function || !Function->HasAnyFunctionFlags(FUNC_Net))
 	{
-		// A call to an actor that is gone is dropped when applied, not a fault of the packet.
+		// A call to an actor or component that is gone is dropped when applied, not a fault of the packet.
 		return true;
 	}
 	FNetParmsBuffer Parms(Function);
@@ -349,14 +355,16 @@ void UNetDriver::ReceiveCall(UNetConnection* From, FArchive& Ar)
 	const uint32 NetId = TavrinNet::ReadVarUInt(Ar);
 	FString FunctionName;
 	Ar << FunctionName;
+	FString SubObjectName;
 	TArray<uint8> Parameters;
-	if (!ReadBytes(Ar, Parameters))
+	if (!ReadCallTarget(Ar, SubObjectName) || !ReadBytes(Ar, Parameters))
 	{
 		return;
 	}
 	AActor* Actor = FindActorByNetId(NetId);
-	UFunction* Function = Actor ? Actor->FindFunction(FName(*FunctionName)) : nullptr;
-	if (!Function || !Function->HasAnyFunctionFlags(FUNC_Net) || IsGone(Actor))
+	UObject* Target = IsGone(Actor) ? nullptr : FindCallTarget(Actor, SubObjectName);
+	UFunction* Function = Target ? Target->FindFunction(FName(*FunctionName)) : nullptr;
+	if (!Function || !Function->HasAnyFunctionFlags(FUNC_Net))
 	{
 		return;
 	}
@@ -380,7 +388,7 @@ void UNetDriver::ReceiveCall(UNetConnection* From, FArchive& Ar)
 	{
 		return;
 	}
-	Actor->ProcessEvent(Function, Parms.Get());
+	Target->ProcessEvent(Function, Parms.Get());
 }
 
 void UNetDriver::ReceiveUpdate(FArchive& Ar)

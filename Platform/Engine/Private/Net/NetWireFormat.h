@@ -4,6 +4,7 @@
 
 #include "CoreMinimal.h"
 #include "GameFramework/Actor.h"
+#include "Components/ActorComponent.h"
 #include "Serialization/Archive.h"
 #include "UObject/UObjectGlobals.h"
 #include "RepLayout.h"
@@ -86,5 +87,48 @@ namespace TavrinNetWire
 	{
 		UObject* Found = Actor ? StaticFindObjectFast(nullptr, Actor, FName(*Name)) : nullptr;
 		return IsNetAddressable(Found) ? Found : nullptr;
+	}
+
+	/** A call's target after its function: a byte, 0 for the actor itself, 1 for one of its components followed by the component's name. */
+	inline void WriteCallTarget(FArchive& Ar, FString& SubObjectName)
+	{
+		uint8 bComponent = SubObjectName.IsEmpty() ? 0 : 1;
+		Ar << bComponent;
+		if (bComponent)
+		{
+			Ar << SubObjectName;
+		}
+	}
+
+	/** Reads what WriteCallTarget wrote; any other byte is damage. */
+	inline bool ReadCallTarget(FArchive& Ar, FString& OutSubObjectName)
+	{
+		uint8 bComponent = 0;
+		Ar << bComponent;
+		OutSubObjectName.Reset();
+		if (bComponent > 1)
+		{
+			Ar.SetError();
+		}
+		else if (bComponent == 1)
+		{
+			Ar << OutSubObjectName;
+			if (OutSubObjectName.IsEmpty())
+			{
+				Ar.SetError();
+			}
+		}
+		return !Ar.IsError();
+	}
+
+	/** What a call names: the actor itself (no name), or one of its replicated components. */
+	inline UObject* FindCallTarget(AActor* Actor, const FString& SubObjectName)
+	{
+		if (SubObjectName.IsEmpty())
+		{
+			return Actor;
+		}
+		UActorComponent* Component = Cast<UActorComponent>(FindAddressableSubobject(Actor, SubObjectName));
+		return (Component && Component->GetOwner() == Actor && Component->GetIsReplicated() && !Component->IsPendingKill()) ? Component : nullptr;
 	}
 }

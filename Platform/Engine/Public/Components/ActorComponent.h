@@ -67,10 +67,12 @@ public:
 	virtual void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const;
 	/**
 	 * Answers as the owner does, so an authority-only script call on a component is skipped where the
-	 * owner has no authority; local without an owner or a world. (Remote calls of components are not
-	 * carried by the network layer.)
+	 * owner has no authority, and a remote call goes where the owner's would; local without an owner
+	 * or a world.
 	 */
 	virtual int32 GetFunctionCallspace(UFunction* Function, FFrame* Stack) override;
+	/** Sends the call through the owner's network layer, addressed to this component; only a replicated component's calls travel. */
+	virtual bool CallRemoteFunction(UFunction* Function, void* Parameters, FOutParmRec* OutParms, FFrame* Stack) override;
 
 	virtual void Activate(bool bReset = false);
 	virtual void Deactivate();

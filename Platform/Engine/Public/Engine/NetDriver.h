@@ -15,6 +15,8 @@ class UWorld;
 class UFunction;
 class FArchive;
 class FObjectPropertyBase;
+struct FFrame;
+struct FOutParmRec;
 
 UCLASS(Transient)
 class ENGINE_API UNetDriver : public UObject
@@ -42,8 +44,11 @@ public:
 
 	/** Where a remote function called on Actor runs, for a world with this driver. */
 	int32 GetActorFunctionCallspace(AActor* Actor, UFunction* Function) const;
-	/** Queues a remote call for the connections it goes to. */
-	void ProcessRemoteFunction(AActor* Actor, UFunction* Function, void* Parms);
+	/**
+	 * Queues a remote call of Actor for the connections it goes to; with SubObject, a call of that
+	 * component of Actor, which goes only when the component replicates (any other is dropped).
+	 */
+	void ProcessRemoteFunction(AActor* Actor, UFunction* Function, void* Parameters, FOutParmRec* OutParms, FFrame* Stack, UObject* SubObject = nullptr);
 
 	uint32 GetNetIdForActor(const AActor* Actor) const;
 	AActor* FindActorByNetId(uint32 NetId) const;
@@ -92,7 +97,7 @@ private:
 
 	/** References kept pending on this client until one of them resolves. */
 	int32 GetPendingReferenceCount() const { return PendingReferences.Num(); }
-	/** Client: references to the asset at Path arrive as none, and stay pending, until it is released (one not loaded here yet). */
+	/** References to the asset at Path arrive as none until it is released; a client keeps them pending (one not loaded here yet), the server does not (one it does not hold). */
 	void MakeAssetPathUnavailable(const FString& Path) { UnavailableAssetPaths.Add(Path); }
 	void ReleaseAssetPath(const FString& Path) { UnavailableAssetPaths.Remove(Path); }
 	/** Remote calls the server refused because the caller did not own the actor. */

@@ -57,7 +57,11 @@ struct HEADLESS_API FNetTestAccess
 	static int32 GetRejectedCallCount(const UNetDriver* Driver);
 	/** References a client keeps pending until one of them resolves. */
 	static int32 GetPendingReferenceCount(const UNetDriver* Driver);
-	/** Client: references to the asset at Path arrive as none, and stay pending, until it is released. */
+	/**
+	 * References to the asset at Path arrive as none until it is released: on a client they stay
+	 * pending meanwhile (an asset not loaded there yet); on the server, which never loads what a
+	 * client names, they stay none (an asset the server does not hold).
+	 */
 	static void MakeAssetPathUnavailable(UNetDriver* Driver, const FString& Path);
 	static void ReleaseAssetPath(UNetDriver* Driver, const FString& Path);
 

@@ -112,6 +112,38 @@ TEST(NetAssetReference, AClientsRequestsNameAssetsByPathOnceThenById)
 	EXPECT_EQ(Received, (TArray<FString>{TEXT("ServerRefer NetTestPart"), TEXT("ServerRefer NetTestPart")}));
 }
 
+TEST(NetAssetReference, AnAssetTheServerDoesNotHoldReachesItAsNoneAndIsNeverKeptPending)
+{
+	FNetTestHost Host(NM_DedicatedServer, 1);
+	FActorSpawnParameters Params;
+	Params.Owner = Host.GetServerControllerOf(0);
+	ANetTestLinker* Linker = Host.GetServerWorld()->SpawnActor<ANetTestLinker>(FVector::ZeroVector, FRotator::ZeroRotator, Params);
+	Host.Step();
+	ANetTestLinker* Replica = Host.FindReplica(0, Linker);
+	ASSERT_NE(Replica, nullptr);
+	UNetDriver* Server = Host.GetServerWorld()->GetNetDriver();
+	const FString Path = UNetTestPart::StaticClass()->GetPathName();
+
+	FNetTestAccess::MakeAssetPathUnavailable(Server, Path);
+	Replica->ServerRefer(UNetTestPart::StaticClass());
+	Host.Step(2);
+	EXPECT_EQ(FNetTestAccess::GetPendingReferenceCount(Server), 0);
+	FNetTestAccess::ReleaseAssetPath(Server, Path);
+	Host.Step(2);
+	Replica->ServerRefer(UNetTestPart::StaticClass());
+	Host.Step(2);
+
+	TArray<FString> Received;
+	for (const FString& Entry : FNetTestJournal::Of(Host.GetServerWorld()->GetName()))
+	{
+		if (Entry.StartsWith(TEXT("ServerRefer")))
+		{
+			Received.Add(Entry);
+		}
+	}
+	EXPECT_EQ(Received, (TArray<FString>{TEXT("ServerRefer none"), TEXT("ServerRefer NetTestPart")})) << "a call runs at once and is not run again";
+}
+
 TEST(NetAssetReference, ARejectedPacketTeachesTheReceiverNoAssetId)
 {
 	FNetTestHost Host(NM_DedicatedServer, 1);

@@ -15,7 +15,7 @@ namespace
 	void ForceServerAdd(FNetTestHost& Host, int32 Client, ANetTestActor* Replica, int32 Amount)
 	{
 		UFunction* Function = Replica->FindFunctionChecked(FName(TEXT("ServerAdd")));
-		Host.GetClientWorld(Client)->GetNetDriver()->ProcessRemoteFunction(Replica, Function, &Amount);
+		Host.GetClientWorld(Client)->GetNetDriver()->ProcessRemoteFunction(Replica, Function, &Amount, nullptr, nullptr);
 	}
 }
 

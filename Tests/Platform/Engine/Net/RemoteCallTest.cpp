@@ -153,7 +153,7 @@ TEST(NetRemoteCalls, ServerRefusesARequestFromAClientThatDoesNotOwnTheActor)
 	UNetDriver* StrangerDriver = Host.GetClientWorld(1)->GetNetDriver();
 	UFunction* Function = Stranger->FindFunctionChecked(FName(TEXT("ServerAdd")));
 	int32 Amount = 40;
-	StrangerDriver->ProcessRemoteFunction(Stranger, Function, &Amount);
+	StrangerDriver->ProcessRemoteFunction(Stranger, Function, &Amount, nullptr, nullptr);
 	Host.Step(2);
 
 	EXPECT_EQ(Actor->Health, 100);

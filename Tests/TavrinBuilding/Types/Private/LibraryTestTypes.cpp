@@ -10,6 +10,10 @@ FTavrinBuilderId UAdminBuilderComponent::GetBuilderId_Implementation() const
 bool URecordingRaidRules::CanDamage_Implementation(ATavrinBuilding* Building, int32 PieceId, AController* Attacker, FName ToolTag) const
 {
 	Asked.Add({ this, Building, PieceId, Attacker, ToolTag });
+	if (bRemoveAskedPiece && Building)
+	{
+		Building->RemovePiece(PieceId, ETavrinPieceEventType::Destroyed);
+	}
 	return bAnswer;
 }
 

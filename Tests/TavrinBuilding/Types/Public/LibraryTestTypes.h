@@ -35,6 +35,9 @@ public:
 
 	bool bAnswer = true;
 
+	// Removes the piece it is asked about before answering, as a rule with side effects might.
+	bool bRemoveAskedPiece = false;
+
 	struct FAsked
 	{
 		const UObject* Rules;

@@ -130,6 +130,36 @@ void ANetTestActor::MulticastShow_Implementation(int32 Value)
 	FNetTestJournal::Add(this, FString::Printf(TEXT("MulticastShow %d"), Value));
 }
 
+UNetTestDial::UNetTestDial()
+{
+	SetIsReplicatedByDefault(true);
+}
+
+void UNetTestDial::ServerTurn_Implementation(int32 Value)
+{
+	Turns.Add(Value);
+	FNetTestJournal::Add(GetOwner(), FString::Printf(TEXT("%s ServerTurn %d"), *GetName(), Value));
+}
+
+void UNetTestDial::ClientReading_Implementation(int32 Value)
+{
+	FNetTestJournal::Add(GetOwner(), FString::Printf(TEXT("%s ClientReading %d"), *GetName(), Value));
+}
+
+void UNetTestDial::MulticastReading_Implementation(int32 Value)
+{
+	FNetTestJournal::Add(GetOwner(), FString::Printf(TEXT("%s MulticastReading %d"), *GetName(), Value));
+}
+
+ANetTestConsole::ANetTestConsole()
+{
+	SetReplicates(true);
+	RootComponent = CreateDefaultSubobject<USceneComponent>(TEXT("Root"));
+	Dial = CreateDefaultSubobject<UNetTestDial>(TEXT("Dial"));
+	Spare = CreateDefaultSubobject<UNetTestDial>(TEXT("Spare"));
+	Spare->SetIsReplicated(false);
+}
+
 ANetTestGameMode::ANetTestGameMode()
 {
 	DefaultPawnClass = ANetTestPawn::StaticClass();

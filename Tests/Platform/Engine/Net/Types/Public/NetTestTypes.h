@@ -194,6 +194,42 @@ public:
 	void OnRep_Stacks();
 };
 
+/** Takes remote calls of its own, as a component of an actor; journals each under its own name. */
+UCLASS()
+class UNetTestDial : public UActorComponent
+{
+	GENERATED_BODY()
+
+public:
+	UNetTestDial();
+
+	UFUNCTION(Server, Reliable)
+	void ServerTurn(int32 Value);
+	UFUNCTION(Client, Reliable)
+	void ClientReading(int32 Value);
+	UFUNCTION(NetMulticast, Reliable)
+	void MulticastReading(int32 Value);
+
+	/** What the server accepted, in order. */
+	TArray<int32> Turns;
+};
+
+/** A replicated actor with two dials: one replicated, one that stays each machine's own. */
+UCLASS()
+class ANetTestConsole : public AActor
+{
+	GENERATED_BODY()
+
+public:
+	ANetTestConsole();
+
+	UPROPERTY()
+	UNetTestDial* Dial = nullptr;
+
+	UPROPERTY()
+	UNetTestDial* Spare = nullptr;
+};
+
 UCLASS()
 class ANetTestPawn : public APawn
 {
