@@ -206,16 +206,18 @@ TEST_F(TavrinUpkeepPass, APieceCostsItsUpkeepLinesOrTheDailyShareOfItsCost)
 		bool bUpkeepEnabled;
 		bool bNoUpkeep;
 		bool bExempt;
+		int32 Stock;
 		const TCHAR* Rates;
 		int32 Covered;
 		int32 WoodAfterADay;
 	} Cases[] = {
-		{ TEXT("lines"), { Item(TEXT("Wood"), 2) }, {}, true, false, false, TEXT("Wood=2"), 1, 98 },
-		{ TEXT("cost"), {}, { Item(TEXT("Wood"), 300) }, true, false, false, TEXT("Wood=30"), 1, 70 },
-		{ TEXT("lines over cost"), { Item(TEXT("Wood"), 2) }, { Item(TEXT("Wood"), 300) }, true, false, false, TEXT("Wood=2"), 1, 98 },
-		{ TEXT("upkeep off"), { Item(TEXT("Wood"), 2) }, {}, false, false, false, TEXT(""), 1, 100 },
-		{ TEXT("no upkeep piece"), { Item(TEXT("Wood"), 2) }, {}, true, true, false, TEXT(""), 0, 100 },
-		{ TEXT("exempt building"), { Item(TEXT("Wood"), 2) }, {}, true, false, true, TEXT(""), 0, 100 },
+		{ TEXT("lines"), { Item(TEXT("Wood"), 2) }, {}, true, false, false, 100, TEXT("Wood=2"), 1, 98 },
+		{ TEXT("cost"), {}, { Item(TEXT("Wood"), 300) }, true, false, false, 100, TEXT("Wood=30"), 1, 70 },
+		{ TEXT("lines over cost"), { Item(TEXT("Wood"), 2) }, { Item(TEXT("Wood"), 300) }, true, false, false, 100, TEXT("Wood=2"), 1, 98 },
+		// Without stock: nothing is charged, and nothing decays either.
+		{ TEXT("upkeep off"), { Item(TEXT("Wood"), 2) }, {}, false, false, false, 0, TEXT(""), 1, 0 },
+		{ TEXT("no upkeep piece"), { Item(TEXT("Wood"), 2) }, {}, true, true, false, 0, TEXT(""), 0, 0 },
+		{ TEXT("exempt building"), { Item(TEXT("Wood"), 2) }, {}, true, false, true, 0, TEXT(""), 0, 0 },
 	};
 	for (const auto& Case : Cases)
 	{
@@ -224,7 +226,7 @@ TEST_F(TavrinUpkeepPass, APieceCostsItsUpkeepLinesOrTheDailyShareOfItsCost)
 		UTavrinPieceDefinition* Piece = Wall(Case.Lines, Case.Cost);
 		Piece->bNoUpkeep = Case.bNoUpkeep;
 		ATavrinWard* Ward = FriendlyWard();
-		Ward->AddStored(FName(TEXT("Wood")), 100);
+		Ward->AddStored(FName(TEXT("Wood")), Case.Stock);
 		const int32 Id = AddGrounded(Piece, FVector(400.0f, 0.0f, 0.0f));
 
 		Pass(Day);
@@ -504,6 +506,9 @@ TEST_F(TavrinUpkeepPass, EveryPieceGoesToTheCupboardFindCoveringWardNames)
 	FTavrinUpkeepWardMap Accumulators;
 	TArray<FTavrinUpkeepPieceRef> Uncovered;
 	Subsystem->AssignPiecesToWards(Accumulators, Uncovered);
+	const int32 UncoveredCount = Uncovered.Num();
+	Subsystem->AssignPiecesToWards(Accumulators, Uncovered);
+	EXPECT_EQ(Uncovered.Num(), UncoveredCount) << "the outputs are emptied first";
 	EXPECT_EQ(Accumulators.Num(), 5) << "every live cupboard";
 
 	TMap<TPair<ATavrinBuilding*, int32>, ATavrinWard*> Assigned;

@@ -332,7 +332,8 @@ public:
 	// stale figures.
 	void TickUpkeep();
 
-	// Every live cupboard with the pieces it pays for, and the pieces no cupboard covers.
+	// Every live cupboard with the pieces it pays for, and the pieces no cupboard covers; both
+	// outputs are emptied first.
 	void AssignPiecesToWards(FTavrinUpkeepWardMap& OutWards, TArray<FTavrinUpkeepPieceRef>& OutUncovered) const;
 
 	// The cupboard may pay for the building's pieces: the rule FindCoveringWard applies.

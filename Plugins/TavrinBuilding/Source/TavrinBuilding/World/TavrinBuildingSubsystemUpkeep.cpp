@@ -5,6 +5,7 @@
 
 #include "Engine/World.h"
 #include "Engine/EngineTypes.h"
+#include "Components/SceneComponent.h"
 #include "TimerManager.h"
 #include "Data/TavrinBuilding.h"
 #include "Data/TavrinPieceDefinition.h"
@@ -63,7 +64,7 @@ namespace
 		{
 			for (const FTavrinItemCost& Line : Tier.UpkeepPerDay)
 			{
-				Rates.FindOrAdd(Line.ItemId) += float(Line.Count) * 1.0f;
+				Rates.FindOrAdd(Line.ItemId) += float(Line.Count);
 			}
 			return;
 		}
@@ -149,6 +150,8 @@ void UTavrinBuildingSubsystem::AssignPiecesToWards(FTavrinUpkeepWardMap& OutWard
 	// Every live cupboard first, so that one covering nothing still has its figures reset. Nothing
 	// is charged while pieces are assigned, so each cupboard's stored total holds for the whole
 	// assignment, and no accumulator is added after this loop: the pointers stay valid.
+	OutWards.Reset();
+	OutUncovered.Reset();
 	TArray<FLiveWard> Live;
 	Live.Reserve(Wards.Num());
 	for (const TWeakObjectPtr<ATavrinWard>& Entry : Wards)
