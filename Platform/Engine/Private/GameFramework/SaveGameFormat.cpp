@@ -14,7 +14,9 @@
 //   struct  = int32:count tag*count
 //   tag     = string:name string:type int32:size value   (value is exactly size bytes)
 //   value   = bool: 1 byte; numbers and enums: their native width; names, strings, references and
-//             soft paths: string; struct: struct; array and set: int32:count value*count;
+//             soft paths: string; struct: struct, or for the engine's immutable math structs
+//             (vectors, rotations, transforms) their fields' values in order, untagged;
+//             array and set: int32:count value*count;
 //             map: int32:count (key value)*count; a fixed-size C array: its elements one after another
 //   string  = int32:bytes UTF-8 bytes (no terminator)
 // Every length and count is checked against the bytes left in the enclosing tag before anything is
@@ -51,8 +53,20 @@ namespace
 		return true;
 	}
 
+	FString MakeTypeName(const FProperty* Property);
+
 	/** The type a tag records: a value is read back only into a property of the same type. */
-	FString TypeName(const FProperty* Property)
+	using FTypeNames = TMap<const FProperty*, FString>;
+	const FString& TypeName(FTypeNames& Known, const FProperty* Property)
+	{
+		if (const FString* Found = Known.Find(Property))
+		{
+			return *Found;
+		}
+		return Known.Add(Property, MakeTypeName(Property));
+	}
+
+	FString MakeTypeName(const FProperty* Property)
 	{
 		FString Name = Property->GetClass()->GetName();
 		if (const FStructProperty* Struct = CastField<FStructProperty>(Property))
@@ -65,15 +79,15 @@ namespace
 		}
 		if (const FArrayProperty* Array = CastField<FArrayProperty>(Property))
 		{
-			return Name + TEXT("(") + TypeName(Array->Inner) + TEXT(")");
+			return Name + TEXT("(") + MakeTypeName(Array->Inner) + TEXT(")");
 		}
 		if (const FSetProperty* Set = CastField<FSetProperty>(Property))
 		{
-			return Name + TEXT("(") + TypeName(Set->ElementProp) + TEXT(")");
+			return Name + TEXT("(") + MakeTypeName(Set->ElementProp) + TEXT(")");
 		}
 		if (const FMapProperty* Map = CastField<FMapProperty>(Property))
 		{
-			return Name + TEXT("(") + TypeName(Map->KeyProp) + TEXT(",") + TypeName(Map->ValueProp) + TEXT(")");
+			return Name + TEXT("(") + MakeTypeName(Map->KeyProp) + TEXT(",") + MakeTypeName(Map->ValueProp) + TEXT(")");
 		}
 		if (Property->ArrayDim > 1)
 		{
@@ -82,9 +96,35 @@ namespace
 		return Name;
 	}
 
+	/** The engine's immutable structs never change shape, so their fields go without tags. */
+	bool IsPlain(const UStruct* Struct)
+	{
+		const UScriptStruct* Script = Cast<UScriptStruct>(Struct);
+		return Script && (Script->StructFlags & STRUCT_Immutable) != 0;
+	}
+
+	int64 MinimumBytes(const FProperty* Property);
+
+	int64 PlainBytes(const UStruct* Struct)
+	{
+		int64 Total = 0;
+		for (TFieldIterator<FProperty> It(Struct); It; ++It)
+		{
+			if (IsSaveable(*It))
+			{
+				Total += MinimumBytes(*It) * It->ArrayDim;
+			}
+		}
+		return FMath::Max<int64>(Total, 1);
+	}
+
 	/** The fewest bytes one element can take, so that a count can be checked before allocating. */
 	int64 MinimumBytes(const FProperty* Property)
 	{
+		if (const FStructProperty* Struct = CastField<FStructProperty>(Property))
+		{
+			return IsPlain(Struct->Struct) ? PlainBytes(Struct->Struct) : 4;
+		}
 		if (CastField<FBoolProperty>(Property))
 		{
 			return 1;
@@ -162,7 +202,7 @@ namespace
 					continue;
 				}
 				String(Property->GetName());
-				String(TypeName(Property));
+				String(TypeName(TypeNames, Property));
 				const int32 SizeAt = Bytes.Num();
 				Int32(0);
 				for (int32 Index = 0; Index < Property->ArrayDim; ++Index)
@@ -201,7 +241,20 @@ namespace
 			}
 			else if (const FStructProperty* StructProperty = CastField<FStructProperty>(Property))
 			{
-				Struct(StructProperty->Struct, Data);
+				if (IsPlain(StructProperty->Struct))
+				{
+					for (TFieldIterator<FProperty> It(StructProperty->Struct); It; ++It)
+					{
+						for (int32 Index = 0; IsSaveable(*It) && Index < It->ArrayDim; ++Index)
+						{
+							Value(*It, It->ContainerPtrToValuePtr<void>(Data, Index));
+						}
+					}
+				}
+				else
+				{
+					Struct(StructProperty->Struct, Data);
+				}
 			}
 			else if (const FArrayProperty* Array = CastField<FArrayProperty>(Property))
 			{
@@ -242,6 +295,7 @@ namespace
 
 	private:
 		TArray<uint8>& Bytes;
+		FTypeNames TypeNames;
 	};
 
 	class FReader
@@ -299,7 +353,7 @@ namespace
 				}
 				const int64 TagEnd = Pos + Size;
 				const FProperty* Property = Type->FindPropertyByName(FName(*Name));
-				if (Property && IsSaveable(Property) && TypeName(Property) == Type_)
+				if (Property && IsSaveable(Property) && TypeName(TypeNames, Property) == Type_)
 				{
 					const int64 OuterEnd = End;
 					End = TagEnd;
@@ -385,7 +439,21 @@ namespace
 			}
 			if (const FStructProperty* StructProperty = CastField<FStructProperty>(Property))
 			{
-				return Struct(StructProperty->Struct, Out);
+				if (!IsPlain(StructProperty->Struct))
+				{
+					return Struct(StructProperty->Struct, Out);
+				}
+				for (TFieldIterator<FProperty> It(StructProperty->Struct); It; ++It)
+				{
+					for (int32 Index = 0; IsSaveable(*It) && Index < It->ArrayDim; ++Index)
+					{
+						if (!Value(*It, It->ContainerPtrToValuePtr<void>(Out, Index)))
+						{
+							return false;
+						}
+					}
+				}
+				return true;
 			}
 			if (const FArrayProperty* Array = CastField<FArrayProperty>(Property))
 			{
@@ -454,6 +522,7 @@ namespace
 		}
 
 	private:
+		FTypeNames TypeNames;
 		const uint8* Data;
 		int64 Pos = 0;
 		int64 End;

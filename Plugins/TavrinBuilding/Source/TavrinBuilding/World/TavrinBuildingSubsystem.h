@@ -11,6 +11,7 @@
 #include "GameFramework/Controller.h"
 #include "Data/TavrinTypes.h"
 #include "World/TavrinPlacementRecords.h"
+#include "World/TavrinSaveRecords.h"
 #include "TavrinBuildingSubsystem.generated.h"
 
 class ATavrinBuilding;
@@ -250,6 +251,27 @@ public:
 	const TArray<FTavrinRecentLocalEvent>& GetRecentLocalEvents() const { return RecentLocalEvents; }
 	void AddRecentLocalEvent(const FVector& Location, float RealTime);
 	const TArray<float>& GetRecentSoundTimes() const { return RecentSoundTimes; }
+
+	// ---- Saves: the world's save record, restoring it, prefab records and the world checksum ----
+
+	// Every building that holds a piece, with the upkeep clock.
+	UFUNCTION(BlueprintPure, Category = "Tavrin")
+	FTavrinWorldSaveData GetSaveData() const;
+
+	// Restores the records' buildings (after destroying the world's own when bClearExisting) and,
+	// when clearing, the saved upkeep clock; returns the pieces restored, 0 on a client.
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Tavrin")
+	int32 LoadSaveData(const FTavrinWorldSaveData& Data, bool bClearExisting, bool bRecheckGround);
+
+	// One building record placed at Origin; null when none of its pieces could be restored.
+	ATavrinBuilding* LoadBuilding(const FTavrinBuildingSaveData& Record, const FTransform& Origin, bool bRecheckGround, int32& OutCount);
+
+	// The building's record relative to Origin, without its owner; the defaults for no building.
+	static FTavrinBuildingSaveData MakePrefabData(const ATavrinBuilding* Building, const FTransform& Origin);
+
+	// "pieces=<n> crc=<8 hex digits>" over a canonical text of every piece, the same on every
+	// machine that holds the same pieces, whatever order they were added or registered in.
+	FString GetWorldChecksum() const;
 
 	// Engine overrides.
 	virtual void Deinitialize() override;
