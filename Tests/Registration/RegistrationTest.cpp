@@ -49,6 +49,7 @@ namespace
 			{ ETypeKind::Class, TEXT("TavrinSaveGame") },
 			{ ETypeKind::Class, TEXT("TavrinEffects") },
 			{ ETypeKind::Class, TEXT("TavrinBuildingSubsystem") },
+			{ ETypeKind::Class, TEXT("TavrinBuildingLibrary") },
 			{ ETypeKind::Class, TEXT("TavrinCodeLockComponent") },
 			{ ETypeKind::Class, TEXT("TavrinUsableComponent") },
 			{ ETypeKind::Class, TEXT("TavrinBuilderComponent") },
@@ -213,6 +214,7 @@ TEST_F(TavrinRegistrationTest, ClassesCompleteByName)
 		{ TEXT("TavrinCodeLock"), TEXT("TavrinPieceActor"), CLASS_None, false },
 		{ TEXT("TavrinEffects"), TEXT("Actor"), EClassFlags(CLASS_Transient | CLASS_NotPlaceable), false },
 		{ TEXT("TavrinSaveGame"), TEXT("SaveGame"), CLASS_None, false },
+		{ TEXT("TavrinBuildingLibrary"), TEXT("BlueprintFunctionLibrary"), CLASS_None, false },
 	};
 	for (const FClassCase& Case : Classes)
 	{

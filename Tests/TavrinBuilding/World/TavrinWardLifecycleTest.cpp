@@ -2,6 +2,8 @@
 // subsystem's list as play begins and leaving it as play ends, and its upright area preview.
 #include "CoreMinimal.h"
 #include "Engine/StaticMesh.h"
+#include "Engine/World.h"
+#include "TimerManager.h"
 #include "Data/TavrinPieceSet.h"
 #include "Data/TavrinSettings.h"
 #include "World/TavrinBuildingSubsystem.h"
@@ -64,12 +66,18 @@ TEST_F(TavrinWardLifecycle, TheDefaultToolCupboardIsPlacedAsACupboardOnItsBuildi
 TEST_F(TavrinWardLifecycle, JoinsTheListOnceAndFlagsTheUpkeepButLeavingDoesNot)
 {
 	Subsystem->SetUpkeepInfoDirty(false);
-	Subsystem->SetLastUpkeepTime(0.0);
 	ATavrinWard* Ward = LooseWard(FVector(300.0f, 0.0f, 0.0f));
 	ASSERT_NE(Ward, nullptr);
 	EXPECT_EQ(Entries(Ward), 1);
 	EXPECT_TRUE(Subsystem->IsUpkeepInfoDirty());
-	EXPECT_GT(Subsystem->GetLastUpkeepTime(), 0.0) << "the upkeep timer was asked to start";
+
+	// The first to begin play in a world without buildings arms the upkeep timer.
+	TavrinBuildingTest::FWorld Empty;
+	const UTavrinBuildingSubsystem* InEmpty = UTavrinBuildingSubsystem::Get(Empty.Get());
+	ASSERT_NE(InEmpty, nullptr);
+	EXPECT_FALSE(InEmpty->GetUpkeepTimerHandle().IsValid());
+	Empty.Get()->SpawnActor<ATavrinWard>(FVector(0.0f, 0.0f, 0.0f), FRotator(0.0f, 0.0f, 0.0f));
+	EXPECT_TRUE(Empty.Get()->GetTimerManager().TimerExists(InEmpty->GetUpkeepTimerHandle())) << "the upkeep timer was asked to start";
 
 	ATavrinWard* Other = LooseWard(FVector(900.0f, 0.0f, 0.0f));
 	Subsystem->Wards.Add(Ward);

@@ -247,6 +247,7 @@ void FPhysScene::ReleaseUnusedBodies()
 
 bool FPhysScene::LineTraceSingleByChannel(FHitResult& OutHit, const FVector& Start, const FVector& End, ECollisionChannel TraceChannel, const FCollisionQueryParams& Params, const FCollisionResponseParams& ResponseParams) const
 {
+	++NumLineTraces;
 	const FDVec From(Start);
 	const FDVec To(End);
 	thread_local std::vector<FCandidateHit> Hits;
@@ -262,6 +263,7 @@ bool FPhysScene::LineTraceSingleByChannel(FHitResult& OutHit, const FVector& Sta
 
 bool FPhysScene::LineTraceMultiByChannel(TArray<FHitResult>& OutHits, const FVector& Start, const FVector& End, ECollisionChannel TraceChannel, const FCollisionQueryParams& Params, const FCollisionResponseParams& ResponseParams) const
 {
+	++NumLineTraces;
 	OutHits.Reset();
 	const FDVec From(Start);
 	const FDVec To(End);
@@ -280,6 +282,7 @@ bool FPhysScene::LineTraceMultiByChannel(TArray<FHitResult>& OutHits, const FVec
 
 bool FPhysScene::OverlapMultiByChannel(TArray<FOverlapResult>& OutOverlaps, const FVector& Pos, const FQuat& Rot, ECollisionChannel TraceChannel, const FCollisionShape& CollisionShape, const FCollisionQueryParams& Params, const FCollisionResponseParams& ResponseParams) const
 {
+	++NumOverlaps;
 	OutOverlaps.Reset();
 	bool bAnyBlocking = false;
 	ForEachOverlap(*Bodies, Pos, Rot, CollisionShape, Params, [&](const FPhysBody& Body)
@@ -299,6 +302,7 @@ bool FPhysScene::OverlapMultiByChannel(TArray<FOverlapResult>& OutOverlaps, cons
 
 bool FPhysScene::OverlapMultiByObjectType(TArray<FOverlapResult>& OutOverlaps, const FVector& Pos, const FQuat& Rot, const FCollisionObjectQueryParams& ObjectQueryParams, const FCollisionShape& CollisionShape, const FCollisionQueryParams& Params) const
 {
+	++NumOverlaps;
 	OutOverlaps.Reset();
 	ForEachOverlap(*Bodies, Pos, Rot, CollisionShape, Params, [&](const FPhysBody& Body)
 	{

@@ -88,4 +88,10 @@ public:
 
 private:
 	TUniquePtr<FPhysSceneBodies> Bodies;
+
+	/** Queries answered so far, hits or not; read only through FPhysicsTestAccess. */
+	mutable int64 NumLineTraces = 0;
+	mutable int64 NumOverlaps = 0;
+
+	friend struct FPhysicsTestAccess;
 };

@@ -10,6 +10,7 @@
 #include "CollisionQueryParams.h"
 #include "CollisionShape.h"
 #include "WorldCollision.h"
+#include "Physics/PhysicsTestAccess.h"
 #include <gtest/gtest.h>
 
 namespace
@@ -208,4 +209,32 @@ TEST_F(FCollisionWorldTest, InstancedMeshHitsNameTheInstance)
 	EXPECT_EQ(Hit.Item, 0);
 	Instances->ClearInstances();
 	EXPECT_FALSE(TraceDown(Hit, 1000.f, 0.f));
+}
+
+TEST_F(FCollisionWorldTest, TheSceneCountsTheQueriesItAnswersPerWorld)
+{
+	SpawnBox(FVector(0.f, 0.f, 0.f), FVector(50.f));
+	UWorld* Other = UWorld::CreateWorld(EWorldType::Game, true, FName(TEXT("CollisionWorldOther")));
+	const int64 Traces = FPhysicsTestAccess::GetLineTraceCount(World);
+	const int64 Overlaps = FPhysicsTestAccess::GetOverlapCount(World);
+
+	FHitResult Hit;
+	EXPECT_TRUE(TraceDown(Hit, 0.f, 0.f));
+	EXPECT_FALSE(TraceDown(Hit, 500.f, 0.f)) << "a miss is still a query";
+	TArray<FHitResult> Hits;
+	World->LineTraceMultiByChannel(Hits, FVector(0.f, 0.f, 1000.f), FVector(0.f, 0.f, -1000.f), ECC_Visibility);
+	EXPECT_EQ(FPhysicsTestAccess::GetLineTraceCount(World), Traces + 3);
+
+	TArray<FOverlapResult> Found;
+	World->OverlapMultiByChannel(Found, FVector(0.f, 0.f, 0.f), FQuat::Identity, ECC_Visibility, FCollisionShape::MakeBox(FVector(10.f)));
+	FCollisionObjectQueryParams Types;
+	Types.AddObjectTypesToQuery(ECC_WorldStatic);
+	World->OverlapMultiByObjectType(Found, FVector(900.f, 0.f, 0.f), FQuat::Identity, Types, FCollisionShape::MakeBox(FVector(10.f)), FCollisionQueryParams::DefaultQueryParam);
+	EXPECT_EQ(FPhysicsTestAccess::GetOverlapCount(World), Overlaps + 2);
+	EXPECT_EQ(FPhysicsTestAccess::GetLineTraceCount(World), Traces + 3) << "overlaps are counted apart";
+
+	EXPECT_EQ(FPhysicsTestAccess::GetLineTraceCount(Other), 0);
+	EXPECT_EQ(FPhysicsTestAccess::GetOverlapCount(Other), 0);
+	EXPECT_EQ(FPhysicsTestAccess::GetLineTraceCount(nullptr), 0);
+	Other->DestroyWorld(true);
 }

@@ -6,6 +6,7 @@
 #include "Engine/World.h"
 #include "GameFramework/DamageType.h"
 #include "GameFramework/Pawn.h"
+#include "Data/TavrinDamageTable.h"
 #include "Data/TavrinPieceActor.h"
 #include "Data/TavrinPieceDefinition.h"
 #include "Data/TavrinToolDamageType.h"
@@ -19,6 +20,29 @@ namespace
 	// The least room left around a blast for pieces whose origin lies outside it while their
 	// box reaches in.
 	constexpr float MinRadialReach = 200.0f;
+
+	// The unit normal a hit is broadcast with; the zero vector for a normal with no direction.
+	FVector MakeHitNormal(const FVector& HitNormal)
+	{
+		const FVector Zero(0.0f, 0.0f, 0.0f);
+		if (HitNormal.ContainsNaN())
+		{
+			return Zero;
+		}
+		FVector Normal = HitNormal;
+		float LengthSquared = Normal.SizeSquared();
+		if (!FMath::IsFinite(LengthSquared))
+		{
+			// Components so large that their squares overflow still name a direction.
+			Normal = Normal / Normal.GetAbsMax();
+			LengthSquared = Normal.SizeSquared();
+		}
+		if (LengthSquared < 1e-8f)
+		{
+			return Zero;
+		}
+		return LengthSquared == 1.0f ? Normal : Normal / FMath::Sqrt(LengthSquared);
+	}
 }
 
 float ATavrinBuilding::TakeDamage(float DamageAmount, const FDamageEvent& DamageEvent, AController* EventInstigator, AActor* DamageCauser)
@@ -119,12 +143,13 @@ FName ATavrinBuilding::ResolveDamageToolTag(TSubclassOf<UDamageType> DamageType,
 	return NAME_None;
 }
 
-float ATavrinBuilding::ApplyToolToPiece(int32 PieceId, float Damage, FName /*ToolTag*/, TSubclassOf<UDamageType> /*DamageType*/, AController* Attacker, AActor* DamageCauser, const FVector& HitLocation, const FVector& HitNormal, ETavrinResult* OutResult)
+float ATavrinBuilding::ApplyToolToPiece(int32 PieceId, float Damage, FName ToolTag, TSubclassOf<UDamageType> DamageType, AController* Attacker, AActor* DamageCauser, const FVector& HitLocation, const FVector& HitNormal, ETavrinResult* OutResult)
 {
 	ETavrinResult Ignored = ETavrinResult::NoPiece;
 	ETavrinResult& Result = OutResult ? *OutResult : Ignored;
 	Result = ETavrinResult::NoPiece;
-	if (!HasAuthority() || !(Damage > 0.0f))
+	// Infinite damage is no damage: it would make health non-finite, which no rule can handle.
+	if (!HasAuthority() || !(Damage > 0.0f) || !FMath::IsFinite(Damage))
 	{
 		return 0.0f;
 	}
@@ -138,24 +163,33 @@ float ATavrinBuilding::ApplyToolToPiece(int32 PieceId, float Damage, FName /*Too
 		}
 	}
 	const FTavrinPiece* Piece = FindPiece(TargetId);
-	if (!Piece || !Piece->Piece || !UTavrinBuildingSubsystem::Get(this))
+	UTavrinBuildingSubsystem* Subsystem = UTavrinBuildingSubsystem::Get(this);
+	if (!Piece || !Piece->Piece || !Subsystem)
 	{
 		return 0.0f;
 	}
-	// Until raid rules and damage tables are configurable, every attacker may damage and the
-	// table multiplier is 1.
+	if (!Subsystem->CanDamage(this, TargetId, Attacker, ToolTag))
+	{
+		Result = ETavrinResult::RaidingDisabled;
+		return 0.0f;
+	}
+	// A project's rule may have changed the building while it was asked.
+	Piece = FindPiece(TargetId);
+	if (!Piece || !Piece->Piece)
+	{
+		return 0.0f;
+	}
 	Result = ETavrinResult::Ok;
 
-	FVector Normal = HitNormal;
-	const float LengthSquared = Normal.SizeSquared();
-	if (LengthSquared < 1e-8f)
+	if (const UTavrinDamageTable* Table = Subsystem->GetDamageTable())
 	{
-		Normal = FVector(0.0f, 0.0f, 0.0f);
+		Damage *= Table->GetMultiplier(ToolTag, DamageType, Piece->Piece->GetTier(Piece->Tier).TierId);
 	}
-	else if (LengthSquared != 1.0f)
+	if (!FMath::IsFinite(Damage))
 	{
-		Normal = Normal / FMath::Sqrt(LengthSquared);
+		Result = ETavrinResult::NoPiece;
+		return 0.0f;
 	}
-	MulticastHit(Piece->Piece, Piece->Tier, FVector_NetQuantize10(HitLocation), FVector_NetQuantizeNormal(Normal));
+	MulticastHit(Piece->Piece, Piece->Tier, FVector_NetQuantize10(HitLocation.ContainsNaN() ? FVector(0.0f, 0.0f, 0.0f) : HitLocation), FVector_NetQuantizeNormal(MakeHitNormal(HitNormal)));
 	return DamagePiece(TargetId, Damage, Attacker, DamageCauser);
 }

@@ -229,19 +229,6 @@ double UTavrinBuildingSubsystem::GetUpkeepClock() const
 	return Seconds + UpkeepClockOffset;
 }
 
-void UTavrinBuildingSubsystem::StartUpkeepTimer()
-{
-	const UWorld* World = GetWorld();
-	if (!World || World->GetNetMode() == NM_Client || !World->IsGameWorld() || UpkeepTimerHandle.IsValid())
-	{
-		return;
-	}
-	if (LastUpkeepTime <= 0.0)
-	{
-		LastUpkeepTime = GetUpkeepClock();
-	}
-}
-
 void UTavrinBuildingSubsystem::AddRecentLocalEvent(const FVector& Location, float RealTime)
 {
 	FTavrinRecentLocalEvent& Entry = RecentLocalEvents.AddDefaulted_GetRef();

@@ -10,8 +10,10 @@
 #include "Engine/EngineTypes.h"
 #include "GameFramework/Controller.h"
 #include "Data/TavrinTypes.h"
+#include "Data/TavrinPieceRecords.h"
 #include "World/TavrinPlacementRecords.h"
 #include "World/TavrinSaveRecords.h"
+#include "World/TavrinUpkeepRecords.h"
 #include "TavrinBuildingSubsystem.generated.h"
 
 class ATavrinBuilding;
@@ -163,6 +165,29 @@ public:
 	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Tavrin")
 	int32 PlaceOnSocket(UTavrinPieceDefinition* Piece, int32 Tier, ATavrinBuilding* Building, int32 TargetPieceId, FName SocketType, int32 SocketIndex, int32 RotationIndex, ETavrinResult& OutResult);
 
+	// ---- Tool actions: upgrade, repair and demolish of a placed piece ----
+
+	// The one rule check of the three tools; clients run it for prompts and costs, the server again
+	// before it changes anything. OutCost is the upgrade or repair cost, or the demolish refund.
+	UFUNCTION(BlueprintPure, Category = "Tavrin")
+	ETavrinResult CheckAction(ETavrinToolMode Mode, ATavrinBuilding* Building, int32 PieceId, int32 TargetTier, const FTavrinPlacementContext& Context, TArray<FTavrinItemCost>& OutCost) const;
+
+	// What bringing the piece back to full health costs; empty when nothing is missing.
+	UFUNCTION(BlueprintPure, Category = "Tavrin")
+	TArray<FTavrinItemCost> GetRepairCost(ATavrinBuilding* Building, int32 PieceId) const;
+
+	// What demolishing the piece gives back, by the health it has left.
+	UFUNCTION(BlueprintPure, Category = "Tavrin")
+	TArray<FTavrinItemCost> GetDemolishRefund(ATavrinBuilding* Building, int32 PieceId) const;
+
+	// Each line times Factor in single precision, rounded with a 0.001 allowance; lines that end
+	// at 0 or less are dropped.
+	static TArray<FTavrinItemCost> ScaleCost(const TArray<FTavrinItemCost>& Cost, float Factor, bool bRoundUp);
+
+	// The server bodies of a player's repair and demolish requests.
+	ETavrinResult ServerRepair(ATavrinBuilding* Building, int32 PieceId, const FTavrinPlacementContext& Context, AController* Instigator);
+	ETavrinResult ServerDemolish(ATavrinBuilding* Building, int32 PieceId, const FTavrinPlacementContext& Context);
+
 	// ---- Native ----
 
 	// The world's game time in seconds; 0 without a world.
@@ -230,7 +255,8 @@ public:
 	// Seconds of the upkeep clock: UTC or game time, plus the offset.
 	double GetUpkeepClock() const;
 
-	// Takes the upkeep clock as the last upkeep time when none is set; server game worlds only.
+	// Takes the upkeep clock as the last upkeep time when none is set and arms the upkeep timer;
+	// server game worlds only, once.
 	void StartUpkeepTimer();
 
 	// Plays one cosmetic piece event on this machine; nothing on a dedicated server.
@@ -242,7 +268,8 @@ public:
 	double GetUpkeepClockOffset() const { return UpkeepClockOffset; }
 	void SetUpkeepClockOffset(double Offset) { UpkeepClockOffset = Offset; }
 	double GetLastUpkeepTime() const { return LastUpkeepTime; }
-	void SetLastUpkeepTime(double Time) { LastUpkeepTime = Time; }
+	// The clock counts as seeded from then on, whatever the value.
+	void SetLastUpkeepTime(double Time) { LastUpkeepTime = Time; bUpkeepClockSeeded = true; }
 	const FTimerHandle& GetUpkeepTimerHandle() const { return UpkeepTimerHandle; }
 	ATavrinEffects* GetEffects() const { return Effects; }
 	void SetEffects(ATavrinEffects* InEffects) { Effects = InEffects; }
@@ -251,6 +278,27 @@ public:
 	const TArray<FTavrinRecentLocalEvent>& GetRecentLocalEvents() const { return RecentLocalEvents; }
 	void AddRecentLocalEvent(const FVector& Location, float RealTime);
 	const TArray<float>& GetRecentSoundTimes() const { return RecentSoundTimes; }
+
+	// ---- Damage and raid rules ----
+
+	// Whether the settings' raid rule lets Attacker damage the building. Damage without an
+	// instigating controller (the world's, or a script's) is always allowed, whatever the rule.
+	bool CanDamage(ATavrinBuilding* Building, int32 PieceId, AController* Attacker, FName ToolTag) const;
+
+	// The table that scales tool damage here: this machine's override, else the first piece set's,
+	// else the settings' default piece set's, else the settings' own; null when none loads.
+	UFUNCTION(BlueprintPure, Category = "Tavrin")
+	UTavrinDamageTable* GetDamageTable() const;
+
+	// Overrides the table on this machine only; null goes back to the configured choice.
+	UFUNCTION(BlueprintCallable, Category = "Tavrin")
+	void SetDamageTable(UTavrinDamageTable* Table);
+
+	// ---- Result texts ----
+
+	// The text shown for a result, keyed by the result's enumerator name in the "Tavrin"
+	// namespace; Ok and values outside the enumeration give the empty text.
+	static FText GetResultText(ETavrinResult Result);
 
 	// ---- Saves: the world's save record, restoring it, prefab records and the world checksum ----
 
@@ -275,4 +323,47 @@ public:
 
 	// Engine overrides.
 	virtual void Deinitialize() override;
+
+	// ---- Upkeep and decay ----
+
+	// Moves the upkeep clock forward; a negative or non-finite amount changes nothing. The next
+	// timer tick or RunUpkeepNow sees the jump.
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Tavrin")
+	void AdvanceUpkeepClock(float Seconds);
+
+	// The upkeep pass: charges every cupboard for the time since the last pass and decays what
+	// went unpaid. Nothing on a network client.
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Tavrin")
+	void RunUpkeepNow();
+
+	// Recomputes the cupboards' rates and covered counts; charges nothing. Nothing on a network
+	// client.
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Tavrin")
+	void RefreshUpkeepInfo();
+
+	// Hours an unpaid piece of this tier takes to lose its full health; 0 never decays.
+	UFUNCTION(BlueprintPure, Category = "Tavrin")
+	static float GetDecayHours(const UTavrinPieceDefinition* Piece, int32 Tier);
+
+	// The tier's daily upkeep lines, or its cost when it names none; the pass scales a cost by
+	// the settings' daily share, this does not.
+	UFUNCTION(BlueprintPure, Category = "Tavrin")
+	static TArray<FTavrinItemCost> GetPieceUpkeep(const UTavrinPieceDefinition* Piece, int32 Tier);
+
+	// The 2-second timer's callback: a pass once the interval has gone by, else a refresh of
+	// stale figures.
+	void TickUpkeep();
+
+	// Every live cupboard with the pieces it pays for, and the pieces no cupboard covers.
+	void AssignPiecesToWards(FTavrinUpkeepWardMap& OutWards, TArray<FTavrinUpkeepPieceRef>& OutUncovered) const;
+
+	// A pass, the timer's start or a load has set LastUpkeepTime. A flag, not LastUpkeepTime > 0:
+	// the game-time clock legitimately reads 0 when the world starts.
+	bool IsUpkeepClockSeeded() const { return bUpkeepClockSeeded; }
+
+private:
+	// One piece loses the health of Seconds unpaid seconds; removed as decayed at 0.
+	void DecayPiece(const FTavrinUpkeepPieceRef& Ref, float Seconds);
+
+	bool bUpkeepClockSeeded = false;
 };

@@ -293,6 +293,13 @@ void ATavrinWard::ClearStored()
 	ForceNetUpdate();
 }
 
+void ATavrinWard::RestoreStored(const TArray<FTavrinItemCost>& Items)
+{
+	Stored = Items;
+	UpdateProtectedSeconds();
+	ForceNetUpdate();
+}
+
 // ---- Use ----
 
 bool ATavrinWard::CanUse_Implementation(APawn* Interactor, FText& Prompt) const

@@ -164,6 +164,9 @@ public:
 	// Empties the stock (the demolish refund has handed it out, or chose not to).
 	void ClearStored();
 
+	// Puts back, as it was, a stock that ClearStored emptied for a demolish that then failed.
+	void RestoreStored(const TArray<FTavrinItemCost>& Items);
+
 	// The sum of every stored count; 64 bits, as many entries near the int32 limit do not fit 32.
 	int64 GetStoredTotal() const;
 
