@@ -116,7 +116,7 @@ int32 UTavrinBuildingSubsystem::LoadSaveData(const FTavrinWorldSaveData& Data, b
 		{
 			UpkeepClockOffset += Data.UpkeepClock - GetUpkeepClock();
 		}
-		LastUpkeepTime = Data.UpkeepClock;
+		SetLastUpkeepTime(Data.UpkeepClock);
 		StartUpkeepTimer();
 	}
 	return Total;
