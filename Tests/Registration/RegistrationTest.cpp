@@ -46,6 +46,7 @@ namespace
 			{ ETypeKind::Class, TEXT("TavrinBuilding") },
 			{ ETypeKind::Class, TEXT("TavrinWard") },
 			{ ETypeKind::Class, TEXT("TavrinCodeLock") },
+			{ ETypeKind::Class, TEXT("TavrinSaveGame") },
 			{ ETypeKind::Class, TEXT("TavrinEffects") },
 			{ ETypeKind::Class, TEXT("TavrinBuildingSubsystem") },
 			{ ETypeKind::Class, TEXT("TavrinBuildingLibrary") },
@@ -212,6 +213,7 @@ TEST_F(TavrinRegistrationTest, ClassesCompleteByName)
 		{ TEXT("TavrinWard"), TEXT("TavrinPieceActor"), CLASS_None, false },
 		{ TEXT("TavrinCodeLock"), TEXT("TavrinPieceActor"), CLASS_None, false },
 		{ TEXT("TavrinEffects"), TEXT("Actor"), EClassFlags(CLASS_Transient | CLASS_NotPlaceable), false },
+		{ TEXT("TavrinSaveGame"), TEXT("SaveGame"), CLASS_None, false },
 		{ TEXT("TavrinBuildingLibrary"), TEXT("BlueprintFunctionLibrary"), CLASS_None, false },
 	};
 	for (const FClassCase& Case : Classes)

@@ -198,8 +198,15 @@ bool FDateTime::Validate(int32 Year, int32 Month, int32 Day, int32 Hour, int32 M
 		(Millisecond >= 0) && (Millisecond <= 999);
 }
 
+bool FDateTime::bUtcFrozen = false;
+int64 FDateTime::FrozenUtcTicks = 0;
+
 FDateTime FDateTime::UtcNow()
 {
+	if (bUtcFrozen)
+	{
+		return FDateTime(FrozenUtcTicks);
+	}
 	timespec Clock;
 	clock_gettime(CLOCK_REALTIME, &Clock);
 	return FDateTime(UnixEpochTicks + static_cast<int64>(Clock.tv_sec) * ETimespan::TicksPerSecond + static_cast<int64>(Clock.tv_nsec) / ETimespan::NanosecondsPerTick);

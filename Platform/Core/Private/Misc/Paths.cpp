@@ -33,6 +33,7 @@ namespace
 		std::string File;
 		std::string DirOverride;
 		std::string FileOverride;
+		std::string SavedDirOverride;
 	};
 
 	FProjectLocation& GetLocation()
@@ -163,7 +164,13 @@ FString FPaths::ProjectPluginsDir()
 
 FString FPaths::ProjectSavedDir()
 {
-	return ProjectDir() + TEXT("Saved/");
+	const std::string& Override = GetLocation().SavedDirOverride;
+	return Override.empty() ? ProjectDir() + TEXT("Saved/") : FromStd(Override);
+}
+
+void FPaths::SetProjectSavedDirOverride(const FString& InSavedDir)
+{
+	GetLocation().SavedDirOverride = InSavedDir.IsEmpty() ? std::string() : WithTrailingSlash(AbsoluteStd(ToStd(InSavedDir)));
 }
 
 FString FPaths::ProjectIntermediateDir()

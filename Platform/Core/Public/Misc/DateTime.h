@@ -112,4 +112,9 @@ struct FDateTime
 
 private:
 	int64 Ticks;
+
+	// A frozen UTC clock for tests (FUtcClockTestAccess): UtcNow answers it while set.
+	friend struct FUtcClockTestAccess;
+	static bool bUtcFrozen;
+	static int64 FrozenUtcTicks;
 };

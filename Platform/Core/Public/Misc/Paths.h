@@ -46,6 +46,13 @@ public:
 	static void SetProjectDirOverride(const FString& InProjectDir);
 
 	/**
+	 * Makes ProjectSavedDir() (and so save-game slots) answer with the given folder, leaving the
+	 * project's Config, Content and Plugins where they are, until cleared with an empty string.
+	 * Meant for tests that must not write into the project.
+	 */
+	static void SetProjectSavedDirOverride(const FString& InSavedDir);
+
+	/**
 	 * The .uproject the search would pick starting in StartDir: the first (by name) in StartDir
 	 * or, failing that, in the nearest parent that holds one; empty when there is none.
 	 */

@@ -203,6 +203,37 @@ FString UWorld::GetMapName() const
 	return GetName();
 }
 
+FString UWorld::RemovePIEPrefix(const FString& Source, int32* OutPIEInstanceID)
+{
+	if (OutPIEInstanceID)
+	{
+		*OutPIEInstanceID = INDEX_NONE;
+	}
+	static const TCHAR Prefix[] = TEXT("UEDPIE_");
+	const int32 PrefixLength = (int32)(sizeof(Prefix) / sizeof(TCHAR)) - 1;
+	const int32 Start = Source.Find(Prefix, ESearchCase::CaseSensitive);
+	if (Start == INDEX_NONE)
+	{
+		return Source;
+	}
+	int32 Cursor = Start + PrefixLength;
+	int64 Instance = 0;
+	while (Cursor < Source.Len() && Source[Cursor] >= '0' && Source[Cursor] <= '9' && Instance < MAX_int32 / 10)
+	{
+		Instance = Instance * 10 + (Source[Cursor] - '0');
+		++Cursor;
+	}
+	if (Cursor == Start + PrefixLength || Cursor >= Source.Len() || Source[Cursor] != '_')
+	{
+		return Source;
+	}
+	if (OutPIEInstanceID)
+	{
+		*OutPIEInstanceID = (int32)Instance;
+	}
+	return Source.Left(Start) + Source.Mid(Cursor + 1);
+}
+
 void UWorld::AddActorToLevel(AActor* Actor)
 {
 	PersistentLevel->Actors.Add(Actor);

@@ -98,6 +98,11 @@ public:
 	void SetNetMode(ENetMode InNetMode) { NetMode = InNetMode; }
 	UNetDriver* GetNetDriver() const { return NetDriver; }
 	FString GetMapName() const;
+	/**
+	 * Source without the "UEDPIE_<n>_" that play-in-editor puts before map and package names;
+	 * OutPIEInstanceID gets n, or INDEX_NONE when there is no prefix.
+	 */
+	static FString RemovePIEPrefix(const FString& Source, int32* OutPIEInstanceID = nullptr);
 	virtual UWorld* GetWorld() const override { return const_cast<UWorld*>(this); }
 
 	// ---- time

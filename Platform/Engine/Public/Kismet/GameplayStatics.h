@@ -16,6 +16,7 @@ class UDamageType;
 class USoundBase;
 class USoundAttenuation;
 class USoundConcurrency;
+class USaveGame;
 struct FHitResult;
 
 UCLASS()
@@ -61,4 +62,20 @@ public:
 	static float GetWorldDeltaSeconds(const UObject* WorldContextObject);
 	static bool SetGamePaused(const UObject* WorldContextObject, bool bPaused);
 	static bool IsGamePaused(const UObject* WorldContextObject);
+
+	// ---- save games: the slot SlotName is the file <ProjectSavedDir>/SaveGames/<SlotName>.sav; the
+	// user index is ignored, as on desktop platforms. A slot name that is empty, "." or "..", or holds
+	// '/', '\\', ':' or a control character names no slot: saving and deleting fail, loading gives
+	// none, and it never exists.
+
+	/** A new save game of SaveGameClass; none for no class, USaveGame itself or an abstract class. */
+	static USaveGame* CreateSaveGameObject(TSubclassOf<USaveGame> SaveGameClass);
+	static bool SaveGameToMemory(USaveGame* SaveGameObject, TArray<uint8>& OutSaveData);
+	/** Replaces the slot whole: written beside it, flushed, then renamed over it (owner-only file). */
+	static bool SaveGameToSlot(USaveGame* SaveGameObject, const FString& SlotName, const int32 UserIndex);
+	static bool DoesSaveGameExist(const FString& SlotName, const int32 UserIndex);
+	/** The save game the bytes hold; none when they are damaged, newer or name no save-game class. */
+	static USaveGame* LoadGameFromMemory(const TArray<uint8>& InSaveData);
+	static USaveGame* LoadGameFromSlot(const FString& SlotName, const int32 UserIndex);
+	static bool DeleteGameInSlot(const FString& SlotName, const int32 UserIndex);
 };

@@ -224,6 +224,8 @@ public:
 	int32 GetPendingEventCount() const { return PendingEvents.Num(); }
 	float GetDestroyAt() const { return DestroyAt; }
 	int32 GetNextPieceId() const { return NextPieceId; }
+	// A restored building continues its saved sequence; AddPiece still keeps it above every id.
+	void SetNextPieceId(int32 InNextPieceId);
 	int32 GetSpatialCellCount() const { return SpatialCells.Num(); }
 	int32 GetKnownPieceTier(int32 PieceId) const;
 	const FTavrinFlushTimings& GetFlushTimings() const { return FlushTimings; }

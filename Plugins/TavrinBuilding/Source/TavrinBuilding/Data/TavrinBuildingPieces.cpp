@@ -22,6 +22,11 @@ namespace
 	}
 }
 
+void ATavrinBuilding::SetNextPieceId(int32 InNextPieceId)
+{
+	NextPieceId = FMath::Clamp(InNextPieceId, 1, MaxPieceIdValue);
+}
+
 int32 ATavrinBuilding::AddPiece(UTavrinPieceDefinition* Piece, int32 TierIndex, const FTransform& WorldTransform, const TArray<float>& Stilts, bool bGrounded, float InitialHealth, int32 RequestedId)
 {
 	if (!Piece || !HasAuthority())

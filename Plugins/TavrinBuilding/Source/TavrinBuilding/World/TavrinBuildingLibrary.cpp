@@ -1,12 +1,14 @@
 #include "World/TavrinBuildingLibrary.h"
 
 #include "Internationalization/Internationalization.h"
+#include "Kismet/GameplayStatics.h"
 #include "Data/TavrinBuilding.h"
 #include "Data/TavrinPieceActor.h"
 #include "Player/TavrinBuilderComponent.h"
 #include "World/TavrinBuildingSubsystem.h"
 #include "World/TavrinCodeLockComponent.h"
 #include "World/TavrinLockable.h"
+#include "World/TavrinSaveGame.h"
 
 UTavrinBuildingSubsystem* UTavrinBuildingLibrary::GetTavrinSubsystem(const UObject* WorldContextObject)
 {
@@ -95,4 +97,52 @@ float UTavrinBuildingLibrary::DamageBuildingFromHit(const FHitResult& Hit, float
 		return 0.0f;
 	}
 	return Building->ApplyToolToPiece(PieceId, Damage, ToolTag, nullptr, Attacker, DamageCauser, Hit.ImpactPoint, Hit.ImpactNormal, &OutResult);
+}
+
+bool UTavrinBuildingLibrary::SaveTavrinBuildings(const UObject* WorldContextObject, const FString& SlotName, int32 UserIndex)
+{
+	const UTavrinBuildingSubsystem* Subsystem = UTavrinBuildingSubsystem::Get(WorldContextObject);
+	if (!Subsystem)
+	{
+		return false;
+	}
+	UTavrinSaveGame* Save = Cast<UTavrinSaveGame>(UGameplayStatics::CreateSaveGameObject(UTavrinSaveGame::StaticClass()));
+	if (!Save)
+	{
+		return false;
+	}
+	Save->Data = Subsystem->GetSaveData();
+	return UGameplayStatics::SaveGameToSlot(Save, SlotName, UserIndex);
+}
+
+int32 UTavrinBuildingLibrary::LoadTavrinBuildings(const UObject* WorldContextObject, const FString& SlotName, int32 UserIndex, bool bRecheckGround)
+{
+	UTavrinBuildingSubsystem* Subsystem = UTavrinBuildingSubsystem::Get(WorldContextObject);
+	const UTavrinSaveGame* Save = Cast<UTavrinSaveGame>(UGameplayStatics::LoadGameFromSlot(SlotName, UserIndex));
+	if (!Save || !Subsystem)
+	{
+		return -1;
+	}
+	return Subsystem->LoadSaveData(Save->Data, true, bRecheckGround);
+}
+
+bool UTavrinBuildingLibrary::DeleteTavrinSave(const FString& SlotName, int32 UserIndex)
+{
+	return UGameplayStatics::DeleteGameInSlot(SlotName, UserIndex);
+}
+
+bool UTavrinBuildingLibrary::DoesTavrinSaveExist(const FString& SlotName, int32 UserIndex)
+{
+	return UGameplayStatics::DoesSaveGameExist(SlotName, UserIndex);
+}
+
+FTavrinBuildingSaveData UTavrinBuildingLibrary::MakePrefabData(ATavrinBuilding* Building, const FTransform& Origin)
+{
+	return UTavrinBuildingSubsystem::MakePrefabData(Building, Origin);
+}
+
+FString UTavrinBuildingLibrary::GetWorldChecksum(const UObject* WorldContextObject)
+{
+	const UTavrinBuildingSubsystem* Subsystem = UTavrinBuildingSubsystem::Get(WorldContextObject);
+	return Subsystem ? Subsystem->GetWorldChecksum() : FString(TEXT("none"));
 }

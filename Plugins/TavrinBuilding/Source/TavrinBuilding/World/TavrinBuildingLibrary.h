@@ -12,6 +12,7 @@
 #include "GameFramework/Pawn.h"
 #include "Data/TavrinAccessRecords.h"
 #include "Data/TavrinTypes.h"
+#include "World/TavrinSaveRecords.h"
 #include "TavrinBuildingLibrary.generated.h"
 
 class ATavrinBuilding;
@@ -47,4 +48,30 @@ public:
 	// names no piece of a building.
 	UFUNCTION(BlueprintCallable, Category = "Tavrin")
 	static float DamageBuildingFromHit(const FHitResult& Hit, float Damage, FName ToolTag, AController* Attacker, AActor* DamageCauser, ETavrinResult& OutResult);
+
+	// ---- Saves: slots, prefab records and the world checksum ----
+
+	// Writes every building of the context's world into the slot; false without a subsystem or
+	// when the slot cannot be written.
+	UFUNCTION(BlueprintCallable, Category = "Tavrin", meta = (WorldContext = "WorldContextObject"))
+	static bool SaveTavrinBuildings(const UObject* WorldContextObject, const FString& SlotName, int32 UserIndex);
+
+	// Replaces the world's buildings with the slot's; the pieces restored, 0 on a client, -1 when
+	// the slot holds no readable save of the buildings (the world is then left as it was).
+	UFUNCTION(BlueprintCallable, Category = "Tavrin", meta = (WorldContext = "WorldContextObject"))
+	static int32 LoadTavrinBuildings(const UObject* WorldContextObject, const FString& SlotName, int32 UserIndex, bool bRecheckGround);
+
+	UFUNCTION(BlueprintCallable, Category = "Tavrin")
+	static bool DeleteTavrinSave(const FString& SlotName, int32 UserIndex);
+
+	UFUNCTION(BlueprintPure, Category = "Tavrin")
+	static bool DoesTavrinSaveExist(const FString& SlotName, int32 UserIndex);
+
+	// The building as a prefab record relative to Origin: no owner, everything else kept.
+	UFUNCTION(BlueprintCallable, Category = "Tavrin")
+	static FTavrinBuildingSaveData MakePrefabData(ATavrinBuilding* Building, const FTransform& Origin);
+
+	// "pieces=<n> crc=<8 hex digits>" for the context's world, "none" without a subsystem.
+	UFUNCTION(BlueprintPure, Category = "Tavrin", meta = (WorldContext = "WorldContextObject"))
+	static FString GetWorldChecksum(const UObject* WorldContextObject);
 };

@@ -12,6 +12,7 @@
 #include "Data/TavrinTypes.h"
 #include "Data/TavrinPieceRecords.h"
 #include "World/TavrinPlacementRecords.h"
+#include "World/TavrinSaveRecords.h"
 #include "World/TavrinUpkeepRecords.h"
 #include "TavrinBuildingSubsystem.generated.h"
 
@@ -298,6 +299,27 @@ public:
 	// The text shown for a result, keyed by the result's enumerator name in the "Tavrin"
 	// namespace; Ok and values outside the enumeration give the empty text.
 	static FText GetResultText(ETavrinResult Result);
+
+	// ---- Saves: the world's save record, restoring it, prefab records and the world checksum ----
+
+	// Every building that holds a piece, with the upkeep clock.
+	UFUNCTION(BlueprintPure, Category = "Tavrin")
+	FTavrinWorldSaveData GetSaveData() const;
+
+	// Restores the records' buildings (after destroying the world's own when bClearExisting) and,
+	// when clearing, the saved upkeep clock; returns the pieces restored, 0 on a client.
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Tavrin")
+	int32 LoadSaveData(const FTavrinWorldSaveData& Data, bool bClearExisting, bool bRecheckGround);
+
+	// One building record placed at Origin; null when none of its pieces could be restored.
+	ATavrinBuilding* LoadBuilding(const FTavrinBuildingSaveData& Record, const FTransform& Origin, bool bRecheckGround, int32& OutCount);
+
+	// The building's record relative to Origin, without its owner; the defaults for no building.
+	static FTavrinBuildingSaveData MakePrefabData(const ATavrinBuilding* Building, const FTransform& Origin);
+
+	// "pieces=<n> crc=<8 hex digits>" over a canonical text of every piece, the same on every
+	// machine that holds the same pieces, whatever order they were added or registered in.
+	FString GetWorldChecksum() const;
 
 	// Engine overrides.
 	virtual void Deinitialize() override;

@@ -1,0 +1,6 @@
+#include "World/TavrinSaveGame.h"
+
+UTavrinSaveGame::UTavrinSaveGame()
+{
+	Data.Version = 1;
+}
