@@ -2,6 +2,7 @@
 #include "TavrinDemoBase.h"
 #include "TavrinDemoCrate.h"
 #include "TavrinDemoGuard.h"
+#include "TavrinDemoSaves.h"
 
 #include "Engine/EngineBaseTypes.h"
 #include "Engine/NetConnection.h"
@@ -138,6 +139,7 @@ FString TavrinDemoListenServer::Describe(int32 NumClients)
 	}
 	Out += TavrinDemoBase::Describe(Host);
 	Out += TavrinDemoGuard::Describe(Host);
+	Out += TavrinDemoSaves::Describe(Host);
 	return Out;
 }
 

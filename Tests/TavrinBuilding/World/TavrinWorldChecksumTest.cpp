@@ -3,6 +3,8 @@
 #include "Misc/Crc.h"
 #include "TavrinSaveTestUtils.h"
 
+#include <random>
+
 using namespace TavrinSaveTest;
 
 namespace
@@ -103,4 +105,49 @@ TEST_F(TavrinWorldChecksum, FarOutBuildingsRoundTripBitExact)
 	const FString Checksum = Subsystem->GetWorldChecksum();
 	ASSERT_EQ(Subsystem->LoadSaveData(Subsystem->GetSaveData(), true, false), 2);
 	EXPECT_EQ(Subsystem->GetWorldChecksum(), Checksum);
+}
+
+TEST_F(TavrinWorldChecksum, ManyPiecesGiveTheTextPrintfAndASortWouldGive)
+{
+	// Ids equal but for case, numbers with exact ties, negative and far-out places.
+	UTavrinPieceDefinition* Upper = ThreeTiers(TEXT("PD_Case"));
+	Upper->PieceId = FName(TEXT("Wall"));
+	UTavrinPieceDefinition* Lower = ThreeTiers(TEXT("PD_Case"));
+	Lower->PieceId = FName(TEXT("wall"));
+	UTavrinPieceDefinition* Definitions[] = { Upper, Lower, Block };
+	std::mt19937 Random(5u);
+	const FVector Places[] = { FVector(-12345.6f, 0.05f, -7.25f), FVector(900000.0f, 900000.0f, 10.0f), FVector(0.0f, 0.0f, 0.0f) };
+	for (const FVector& Place : Places)
+	{
+		ATavrinBuilding* Building = Spawn(Place, float(Random() % 360));
+		// Two records that differ only in the case of their ids.
+		AddLocal(Building, Lower, FVector(5.0f, 5.0f, 0.0f));
+		AddLocal(Building, Upper, FVector(5.0f, 5.0f, 0.0f));
+		for (int32 Index = 0; Index < 148; ++Index)
+		{
+			const FVector Local(float(int32(Random() % 4001) - 2000) * 0.37f, float(int32(Random() % 4001) - 2000) * 0.25f, float(Random() % 3) * 100.0f);
+			const float Health = float(Random() % 20) * 0.5f + 0.5f;
+			AddLocal(Building, Definitions[Random() % 3], Local, float(Random() % 8) * 45.0f, int32(Random() % 3), Health, { float(Random() % 4) * 2.0f, 0.0f, 2.0f, 0.0f });
+		}
+	}
+
+	TArray<FString> Expected;
+	for (const ATavrinBuilding* Building : Subsystem->GetAllBuildings())
+	{
+		const FVector Origin = Building->GetRootComponent()->GetComponentLocation();
+		for (const FTavrinPiece& Piece : Building->Pieces.Items)
+		{
+			Expected.Add(FString::Printf(TEXT("%s|%d|%.1f,%.1f,%.1f|%u|%.1f,%.1f,%.1f|%u,%u,%u|%.0f|%u"),
+				*Piece.Piece->PieceId.ToString(), (int32)Piece.Tier, Origin.X, Origin.Y, Origin.Z, (uint32)Building->OriginYaw,
+				Piece.Location.X, Piece.Location.Y, Piece.Location.Z, (uint32)Piece.Pitch, (uint32)Piece.Yaw, (uint32)Piece.Roll,
+				Piece.Health, Piece.Stilts));
+		}
+	}
+	Expected.Sort([](const FString& A, const FString& B)
+	{
+		const int32 Folded = FCString::Strcmp(*A.ToLower(), *B.ToLower());
+		return Folded != 0 ? Folded < 0 : FCString::Strcmp(*A, *B) < 0;
+	});
+	ASSERT_EQ(Expected.Num(), 450);
+	EXPECT_EQ(Subsystem->GetWorldChecksum(), FString::Printf(TEXT("pieces=450 crc=%08x"), Utf32Crc(FString::Join(Expected, TEXT(";")))));
 }

@@ -67,7 +67,7 @@ namespace
 		}
 
 		uint32 CRC;
-		uint8 Buffer[256];
+		uint8 Buffer[4096];
 		SIZE_T Used = 0;
 	};
 
@@ -166,6 +166,12 @@ uint32 FCrc::StrCrc32Len(const TCHAR* Data, int32 Length, uint32 CRC)
 	int32 Index = 0;
 	while (Index < Length)
 	{
+		// Most text is ASCII: one byte is one unit.
+		if (Bytes[Index] < 0x80)
+		{
+			Writer.Add(Bytes[Index++]);
+			continue;
+		}
 		Writer.AddCodePoint(DecodeUtf8(Bytes, Length, Index));
 	}
 	return Writer.Finish();

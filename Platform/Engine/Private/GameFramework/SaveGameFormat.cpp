@@ -5,6 +5,7 @@
 #include "UObject/UnrealType.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
+#include "Templates/UniquePtr.h"
 
 #include <cstring>
 #include <new>
@@ -28,73 +29,39 @@ namespace
 {
 	const uint8 FileTag[4] = { 'G', 'V', 'A', 'S' };
 
-	bool IsSaveable(const FProperty* Property)
+	enum class EKind : uint8
 	{
-		if (!Property || Property->HasAnyPropertyFlags(CPF_Transient | CPF_Deprecated))
-		{
-			return false;
-		}
-		if (CastField<FDelegateProperty>(Property) || CastField<FMulticastDelegateProperty>(Property) || CastField<FInterfaceProperty>(Property))
-		{
-			return false;
-		}
-		if (const FArrayProperty* Array = CastField<FArrayProperty>(Property))
-		{
-			return IsSaveable(Array->Inner);
-		}
-		if (const FSetProperty* Set = CastField<FSetProperty>(Property))
-		{
-			return IsSaveable(Set->ElementProp);
-		}
-		if (const FMapProperty* Map = CastField<FMapProperty>(Property))
-		{
-			return IsSaveable(Map->KeyProp) && IsSaveable(Map->ValueProp);
-		}
-		return true;
-	}
+		Bool,
+		Enum,
+		Numeric,
+		Name,
+		Str,
+		PlainStruct,
+		Struct,
+		Array,
+		Set,
+		Map,
+		Text,
+	};
 
-	FString MakeTypeName(const FProperty* Property);
-
-	/** The type a tag records: a value is read back only into a property of the same type. */
-	using FTypeNames = TMap<const FProperty*, FString>;
-	const FString& TypeName(FTypeNames& Known, const FProperty* Property)
+	/** What the format needs to know of one property, worked out once per save or load. */
+	struct FPropertyInfo
 	{
-		if (const FString* Found = Known.Find(Property))
-		{
-			return *Found;
-		}
-		return Known.Add(Property, MakeTypeName(Property));
-	}
-
-	FString MakeTypeName(const FProperty* Property)
-	{
-		FString Name = Property->GetClass()->GetName();
-		if (const FStructProperty* Struct = CastField<FStructProperty>(Property))
-		{
-			return Name + TEXT("(") + Struct->Struct->GetName() + TEXT(")");
-		}
-		if (const FEnumProperty* Enum = CastField<FEnumProperty>(Property))
-		{
-			return Name + TEXT("(") + Enum->GetUnderlyingProperty()->GetClass()->GetName() + TEXT(")");
-		}
-		if (const FArrayProperty* Array = CastField<FArrayProperty>(Property))
-		{
-			return Name + TEXT("(") + MakeTypeName(Array->Inner) + TEXT(")");
-		}
-		if (const FSetProperty* Set = CastField<FSetProperty>(Property))
-		{
-			return Name + TEXT("(") + MakeTypeName(Set->ElementProp) + TEXT(")");
-		}
-		if (const FMapProperty* Map = CastField<FMapProperty>(Property))
-		{
-			return Name + TEXT("(") + MakeTypeName(Map->KeyProp) + TEXT(",") + MakeTypeName(Map->ValueProp) + TEXT(")");
-		}
-		if (Property->ArrayDim > 1)
-		{
-			return Name + FString::Printf(TEXT("[%d]"), Property->ArrayDim);
-		}
-		return Name;
-	}
+		EKind Kind = EKind::Text;
+		bool bSaveable = false;
+		FString Name;
+		// The type a tag records: a value is read back only into a property of the same type.
+		FString TypeName;
+		// The fewest bytes one value can take, so that a count can be checked before allocating.
+		int64 MinimumBytes = 4;
+		// The width of a number or an enumeration's number.
+		int32 Width = 0;
+		const UEnum* Enum = nullptr;
+		const FNumericProperty* Number = nullptr;
+		const UStruct* Struct = nullptr;
+		const FProperty* Inner = nullptr;
+		const FProperty* Value = nullptr;
+	};
 
 	/** The engine's immutable structs never change shape, so their fields go without tags. */
 	bool IsPlain(const UStruct* Struct)
@@ -103,42 +70,132 @@ namespace
 		return Script && (Script->StructFlags & STRUCT_Immutable) != 0;
 	}
 
-	int64 MinimumBytes(const FProperty* Property);
-
-	int64 PlainBytes(const UStruct* Struct)
+	class FLayout
 	{
-		int64 Total = 0;
-		for (TFieldIterator<FProperty> It(Struct); It; ++It)
+	public:
+		const FPropertyInfo& Info(const FProperty* Property)
 		{
-			if (IsSaveable(*It))
+			if (const TUniquePtr<FPropertyInfo>* Known = Properties.Find(Property))
 			{
-				Total += MinimumBytes(*It) * It->ArrayDim;
+				return **Known;
 			}
+			// Held by pointer: describing one property describes its inner ones, and the references
+			// handed out must survive the map growing.
+			TUniquePtr<FPropertyInfo> Made = MakeUnique<FPropertyInfo>(Describe(Property));
+			const FPropertyInfo& Result = *Made;
+			Properties.Add(Property, MoveTemp(Made));
+			return Result;
 		}
-		return FMath::Max<int64>(Total, 1);
-	}
 
-	/** The fewest bytes one element can take, so that a count can be checked before allocating. */
-	int64 MinimumBytes(const FProperty* Property)
-	{
-		if (const FStructProperty* Struct = CastField<FStructProperty>(Property))
+		/** The saveable properties of a struct or class, in declaration order. */
+		const TArray<const FProperty*>& Fields(const UStruct* Struct)
 		{
-			return IsPlain(Struct->Struct) ? PlainBytes(Struct->Struct) : 4;
+			if (const TUniquePtr<TArray<const FProperty*>>* Known = StructFields.Find(Struct))
+			{
+				return **Known;
+			}
+			TUniquePtr<TArray<const FProperty*>> Made = MakeUnique<TArray<const FProperty*>>();
+			for (TFieldIterator<FProperty> It(Struct); It; ++It)
+			{
+				if (Info(*It).bSaveable)
+				{
+					Made->Add(*It);
+				}
+			}
+			const TArray<const FProperty*>& Result = *Made;
+			StructFields.Add(Struct, MoveTemp(Made));
+			return Result;
 		}
-		if (CastField<FBoolProperty>(Property))
+
+	private:
+		FPropertyInfo Describe(const FProperty* Property)
 		{
-			return 1;
+			FPropertyInfo Out;
+			Out.Name = Property->GetName();
+			Out.TypeName = Property->GetClass()->GetName();
+			Out.bSaveable = !Property->HasAnyPropertyFlags(CPF_Transient | CPF_Deprecated)
+				&& !CastField<FDelegateProperty>(Property) && !CastField<FMulticastDelegateProperty>(Property) && !CastField<FInterfaceProperty>(Property);
+			if (CastField<FBoolProperty>(Property))
+			{
+				Out.Kind = EKind::Bool;
+				Out.MinimumBytes = 1;
+			}
+			else if (const FEnumProperty* EnumProperty = CastField<FEnumProperty>(Property))
+			{
+				Out.Kind = EKind::Enum;
+				Out.Enum = EnumProperty->GetEnum();
+				Out.Number = EnumProperty->GetUnderlyingProperty();
+				Out.Width = Out.Number->ElementSize;
+				Out.MinimumBytes = FMath::Max(1, Out.Width);
+				Out.TypeName += TEXT("(") + Out.Number->GetClass()->GetName() + TEXT(")");
+			}
+			else if (const FNumericProperty* Numeric = CastField<FNumericProperty>(Property))
+			{
+				Out.Kind = EKind::Numeric;
+				Out.Number = Numeric;
+				Out.Enum = Numeric->GetIntPropertyEnum();
+				Out.Width = Numeric->ElementSize;
+				Out.MinimumBytes = FMath::Max(1, Out.Width);
+			}
+			else if (CastField<FNameProperty>(Property))
+			{
+				Out.Kind = EKind::Name;
+			}
+			else if (CastField<FStrProperty>(Property))
+			{
+				Out.Kind = EKind::Str;
+			}
+			else if (const FStructProperty* StructProperty = CastField<FStructProperty>(Property))
+			{
+				Out.Struct = StructProperty->Struct;
+				Out.TypeName += TEXT("(") + Out.Struct->GetName() + TEXT(")");
+				if (IsPlain(Out.Struct))
+				{
+					Out.Kind = EKind::PlainStruct;
+					int64 Total = 0;
+					for (const FProperty* Field : Fields(Out.Struct))
+					{
+						Total += Info(Field).MinimumBytes * Field->ArrayDim;
+					}
+					Out.MinimumBytes = FMath::Max<int64>(Total, 1);
+				}
+				else
+				{
+					Out.Kind = EKind::Struct;
+				}
+			}
+			else if (const FArrayProperty* Array = CastField<FArrayProperty>(Property))
+			{
+				Out.Kind = EKind::Array;
+				Out.Inner = Array->Inner;
+				Out.bSaveable = Out.bSaveable && Info(Out.Inner).bSaveable;
+				Out.TypeName += TEXT("(") + Info(Out.Inner).TypeName + TEXT(")");
+			}
+			else if (const FSetProperty* Set = CastField<FSetProperty>(Property))
+			{
+				Out.Kind = EKind::Set;
+				Out.Inner = Set->ElementProp;
+				Out.bSaveable = Out.bSaveable && Info(Out.Inner).bSaveable;
+				Out.TypeName += TEXT("(") + Info(Out.Inner).TypeName + TEXT(")");
+			}
+			else if (const FMapProperty* Map = CastField<FMapProperty>(Property))
+			{
+				Out.Kind = EKind::Map;
+				Out.Inner = Map->KeyProp;
+				Out.Value = Map->ValueProp;
+				Out.bSaveable = Out.bSaveable && Info(Out.Inner).bSaveable && Info(Out.Value).bSaveable;
+				Out.TypeName += TEXT("(") + Info(Out.Inner).TypeName + TEXT(",") + Info(Out.Value).TypeName + TEXT(")");
+			}
+			if (Property->ArrayDim > 1)
+			{
+				Out.TypeName += FString::Printf(TEXT("[%d]"), Property->ArrayDim);
+			}
+			return Out;
 		}
-		if (const FEnumProperty* Enum = CastField<FEnumProperty>(Property))
-		{
-			return FMath::Max(1, Enum->GetUnderlyingProperty()->ElementSize);
-		}
-		if (CastField<FNumericProperty>(Property))
-		{
-			return FMath::Max(1, Property->ElementSize);
-		}
-		return 4;
-	}
+
+		TMap<const FProperty*, TUniquePtr<FPropertyInfo>> Properties;
+		TMap<const UStruct*, TUniquePtr<TArray<const FProperty*>>> StructFields;
+	};
 
 	/** A value of a property's type outside any container, for set elements and map keys. */
 	class FScratchValue
@@ -168,6 +225,18 @@ namespace
 		void* Memory = nullptr;
 	};
 
+	/** The signed number of Width little-endian bytes, for checking an enumeration's value. */
+	int64 SignedNumber(const uint8* Bytes, int32 Width)
+	{
+		switch (Width)
+		{
+		case 1: { int8 V; std::memcpy(&V, Bytes, 1); return V; }
+		case 2: { int16 V; std::memcpy(&V, Bytes, 2); return V; }
+		case 4: { int32 V; std::memcpy(&V, Bytes, 4); return V; }
+		default: { int64 V = 0; std::memcpy(&V, Bytes, (std::size_t)FMath::Clamp(Width, 0, 8)); return V; }
+		}
+	}
+
 	class FWriter
 	{
 	public:
@@ -191,111 +260,106 @@ namespace
 
 		void Struct(const UStruct* Type, const void* Container)
 		{
-			const int32 CountAt = Bytes.Num();
-			Int32(0);
-			int32 Count = 0;
-			for (TFieldIterator<FProperty> It(Type); It; ++It)
+			const TArray<const FProperty*>& Fields = Layout.Fields(Type);
+			Int32(Fields.Num());
+			for (const FProperty* Property : Fields)
 			{
-				const FProperty* Property = *It;
-				if (!IsSaveable(Property))
-				{
-					continue;
-				}
-				String(Property->GetName());
-				String(TypeName(TypeNames, Property));
+				const FPropertyInfo& Info = Layout.Info(Property);
+				String(Info.Name);
+				String(Info.TypeName);
 				const int32 SizeAt = Bytes.Num();
 				Int32(0);
 				for (int32 Index = 0; Index < Property->ArrayDim; ++Index)
 				{
-					Value(Property, Property->ContainerPtrToValuePtr<void>(const_cast<void*>(Container), Index));
+					Value(Property, Info, Property->ContainerPtrToValuePtr<void>(const_cast<void*>(Container), Index));
 				}
 				const int32 Size = Bytes.Num() - SizeAt - 4;
 				std::memcpy(Bytes.GetData() + SizeAt, &Size, 4);
-				++Count;
 			}
-			std::memcpy(Bytes.GetData() + CountAt, &Count, 4);
 		}
 
-		void Value(const FProperty* Property, void* Data)
+		void Value(const FProperty* Property, const FPropertyInfo& Info, void* Data)
 		{
-			if (CastField<FBoolProperty>(Property))
+			switch (Info.Kind)
+			{
+			case EKind::Bool:
 			{
 				const uint8 Byte = *(const bool*)Data ? 1 : 0;
 				Raw(&Byte, 1);
+				break;
 			}
-			else if (const FEnumProperty* Enum = CastField<FEnumProperty>(Property))
-			{
-				Raw(Data, Enum->GetUnderlyingProperty()->ElementSize);
-			}
-			else if (CastField<FNumericProperty>(Property))
-			{
-				Raw(Data, Property->ElementSize);
-			}
-			else if (CastField<FNameProperty>(Property))
-			{
+			case EKind::Enum:
+			case EKind::Numeric:
+				Raw(Data, Info.Width);
+				break;
+			case EKind::Name:
 				String(((const FName*)Data)->ToString());
-			}
-			else if (CastField<FStrProperty>(Property))
-			{
+				break;
+			case EKind::Str:
 				String(*(const FString*)Data);
-			}
-			else if (const FStructProperty* StructProperty = CastField<FStructProperty>(Property))
-			{
-				if (IsPlain(StructProperty->Struct))
+				break;
+			case EKind::PlainStruct:
+				for (const FProperty* Field : Layout.Fields(Info.Struct))
 				{
-					for (TFieldIterator<FProperty> It(StructProperty->Struct); It; ++It)
+					const FPropertyInfo& FieldInfo = Layout.Info(Field);
+					for (int32 Index = 0; Index < Field->ArrayDim; ++Index)
 					{
-						for (int32 Index = 0; IsSaveable(*It) && Index < It->ArrayDim; ++Index)
-						{
-							Value(*It, It->ContainerPtrToValuePtr<void>(Data, Index));
-						}
+						Value(Field, FieldInfo, Field->ContainerPtrToValuePtr<void>(Data, Index));
 					}
 				}
-				else
-				{
-					Struct(StructProperty->Struct, Data);
-				}
-			}
-			else if (const FArrayProperty* Array = CastField<FArrayProperty>(Property))
+				break;
+			case EKind::Struct:
+				Struct(Info.Struct, Data);
+				break;
+			case EKind::Array:
 			{
-				FScriptArrayHelper Helper(Array, Data);
+				FScriptArrayHelper Helper(CastFieldChecked<FArrayProperty>(Property), Data);
+				const FPropertyInfo& InnerInfo = Layout.Info(Info.Inner);
 				Int32(Helper.Num());
 				for (int32 Index = 0; Index < Helper.Num(); ++Index)
 				{
-					Value(Array->Inner, Helper.GetRawPtr(Index));
+					Value(Info.Inner, InnerInfo, Helper.GetRawPtr(Index));
 				}
+				break;
 			}
-			else if (const FSetProperty* Set = CastField<FSetProperty>(Property))
+			case EKind::Set:
 			{
-				FScriptSetHelper Helper(Set, Data);
+				FScriptSetHelper Helper(CastFieldChecked<FSetProperty>(Property), Data);
+				const FPropertyInfo& InnerInfo = Layout.Info(Info.Inner);
 				Int32(Helper.Num());
 				for (int32 Index = 0; Index < Helper.Num(); ++Index)
 				{
-					Value(Set->ElementProp, Helper.GetElementPtr(Index));
+					Value(Info.Inner, InnerInfo, Helper.GetElementPtr(Index));
 				}
+				break;
 			}
-			else if (const FMapProperty* Map = CastField<FMapProperty>(Property))
+			case EKind::Map:
 			{
-				FScriptMapHelper Helper(Map, Data);
+				FScriptMapHelper Helper(CastFieldChecked<FMapProperty>(Property), Data);
+				const FPropertyInfo& KeyInfo = Layout.Info(Info.Inner);
+				const FPropertyInfo& ValueInfo = Layout.Info(Info.Value);
 				Int32(Helper.Num());
 				for (int32 Index = 0; Index < Helper.Num(); ++Index)
 				{
-					Value(Map->KeyProp, Helper.GetKeyPtr(Index));
-					Value(Map->ValueProp, Helper.GetValuePtr(Index));
+					Value(Info.Inner, KeyInfo, Helper.GetKeyPtr(Index));
+					Value(Info.Value, ValueInfo, Helper.GetValuePtr(Index));
 				}
+				break;
 			}
-			else
+			case EKind::Text:
 			{
 				// References, soft paths and texts travel as their text form.
 				FString Text;
 				Property->ExportTextItem(Text, Data, nullptr, nullptr, PPF_None);
 				String(Text);
+				break;
+			}
 			}
 		}
 
 	private:
 		TArray<uint8>& Bytes;
-		FTypeNames TypeNames;
+		FLayout Layout;
 	};
 
 	class FReader
@@ -303,9 +367,7 @@ namespace
 	public:
 		FReader(const uint8* InData, int64 InSize) : Data(InData), End(InSize) {}
 
-		bool IsError() const { return bError; }
 		int64 Left() const { return End - Pos; }
-		int64 Tell() const { return Pos; }
 		bool Fail() { bError = true; return false; }
 
 		bool Raw(void* Out, int64 Length)
@@ -333,6 +395,41 @@ namespace
 			Pos += Length;
 			return true;
 		}
+		/** The property a tag names: Expected when the name is its, else found by name. */
+		bool TagProperty(const UStruct* Type, const FProperty* Expected, const FProperty*& OutProperty)
+		{
+			int32 Length = 0;
+			if (!Int32(Length) || Length < 0 || (int64)Length > Left())
+			{
+				return Fail();
+			}
+			const TCHAR* Chars = (const TCHAR*)(Data + Pos);
+			Pos += Length;
+			if (Expected)
+			{
+				const FString& ExpectedName = Layout.Info(Expected).Name;
+				if (ExpectedName.Len() == Length && std::memcmp(Chars, *ExpectedName, (std::size_t)Length) == 0)
+				{
+					OutProperty = Expected;
+					return true;
+				}
+			}
+			OutProperty = Type->FindPropertyByName(FName(*FString(Length, Chars)));
+			return true;
+		}
+
+		/** A string compared in place, without making one. */
+		bool StringEquals(const FString& Expected, bool& bOutEqual)
+		{
+			int32 Length = 0;
+			if (!Int32(Length) || Length < 0 || (int64)Length > Left())
+			{
+				return Fail();
+			}
+			bOutEqual = Length == Expected.Len() && std::memcmp(Data + Pos, *Expected, (std::size_t)Length) == 0;
+			Pos += Length;
+			return true;
+		}
 
 		bool Struct(const UStruct* Type, void* Container)
 		{
@@ -342,24 +439,45 @@ namespace
 			{
 				return Fail();
 			}
+			const TArray<const FProperty*>& Fields = Layout.Fields(Type);
 			for (int32 Tag = 0; Tag < Count; ++Tag)
 			{
-				FString Name;
-				FString Type_;
+				// Tags come in declaration order unless the class changed; look there first.
+				const FProperty* Property = nullptr;
+				if (!TagProperty(Type, Tag < Fields.Num() ? Fields[Tag] : nullptr, Property))
+				{
+					return false;
+				}
+				const FPropertyInfo* Info = Property ? &Layout.Info(Property) : nullptr;
+				bool bSameType = false;
 				int32 Size = 0;
-				if (!String(Name) || !String(Type_) || !Int32(Size) || Size < 0 || (int64)Size > Left())
+				if (Info && Info->bSaveable)
+				{
+					if (!StringEquals(Info->TypeName, bSameType))
+					{
+						return false;
+					}
+				}
+				else
+				{
+					FString Ignored;
+					if (!String(Ignored))
+					{
+						return false;
+					}
+				}
+				if (!Int32(Size) || Size < 0 || (int64)Size > Left())
 				{
 					return Fail();
 				}
 				const int64 TagEnd = Pos + Size;
-				const FProperty* Property = Type->FindPropertyByName(FName(*Name));
-				if (Property && IsSaveable(Property) && TypeName(TypeNames, Property) == Type_)
+				if (bSameType)
 				{
 					const int64 OuterEnd = End;
 					End = TagEnd;
 					for (int32 Index = 0; Index < Property->ArrayDim && !bError; ++Index)
 					{
-						Value(Property, Property->ContainerPtrToValuePtr<void>(Container, Index));
+						Value(Property, *Info, Property->ContainerPtrToValuePtr<void>(Container, Index));
 					}
 					const bool bFilled = !bError && Pos == TagEnd;
 					End = OuterEnd;
@@ -374,24 +492,20 @@ namespace
 			return true;
 		}
 
-		bool Count(const FProperty* Element, int32& Out)
+		bool Count(const FPropertyInfo& Element, int32& Out)
 		{
-			if (!Int32(Out) || Out < 0 || (int64)Out > Left() / MinimumBytes(Element))
+			if (!Int32(Out) || Out < 0 || (int64)Out > Left() / Element.MinimumBytes)
 			{
 				return Fail();
 			}
 			return true;
 		}
 
-		/** A number outside its enumeration would reach code that indexes by it. */
-		bool EnumValue(const UEnum* Enum, int64 Number)
+		bool Value(const FProperty* Property, const FPropertyInfo& Info, void* Out)
 		{
-			return Enum->IsValidEnumValue(Number) || Fail();
-		}
-
-		bool Value(const FProperty* Property, void* Out)
-		{
-			if (CastField<FBoolProperty>(Property))
+			switch (Info.Kind)
+			{
+			case EKind::Bool:
 			{
 				uint8 Byte = 0;
 				if (!Raw(&Byte, 1) || Byte > 1)
@@ -401,29 +515,23 @@ namespace
 				*(bool*)Out = Byte != 0;
 				return true;
 			}
-			if (const FEnumProperty* Enum = CastField<FEnumProperty>(Property))
+			case EKind::Enum:
+			case EKind::Numeric:
 			{
-				const FNumericProperty* Underlying = Enum->GetUnderlyingProperty();
-				FScratchValue Scratch(Underlying);
-				if (!Raw(Scratch.Get(), Underlying->ElementSize) || !EnumValue(Enum->GetEnum(), Underlying->GetSignedIntPropertyValue(Scratch.Get())))
+				uint8 Bytes[16] = {};
+				if (Info.Width > (int32)sizeof(Bytes) || !Raw(Bytes, Info.Width))
 				{
 					return Fail();
 				}
-				std::memcpy(Out, Scratch.Get(), (std::size_t)Underlying->ElementSize);
-				return true;
-			}
-			if (const FNumericProperty* Numeric = CastField<FNumericProperty>(Property))
-			{
-				FScratchValue Scratch(Numeric);
-				const UEnum* Enum = Numeric->GetIntPropertyEnum();
-				if (!Raw(Scratch.Get(), Numeric->ElementSize) || (Enum && !EnumValue(Enum, Numeric->GetSignedIntPropertyValue(Scratch.Get()))))
+				// A number outside its enumeration would reach code that indexes by it.
+				if (Info.Enum && !Info.Enum->IsValidEnumValue(SignedNumber(Bytes, Info.Width)))
 				{
 					return Fail();
 				}
-				std::memcpy(Out, Scratch.Get(), (std::size_t)Numeric->ElementSize);
+				std::memcpy(Out, Bytes, (std::size_t)Info.Width);
 				return true;
 			}
-			if (CastField<FNameProperty>(Property))
+			case EKind::Name:
 			{
 				FString Text;
 				if (!String(Text))
@@ -433,33 +541,29 @@ namespace
 				*(FName*)Out = FName(*Text);
 				return true;
 			}
-			if (CastField<FStrProperty>(Property))
-			{
+			case EKind::Str:
 				return String(*(FString*)Out);
-			}
-			if (const FStructProperty* StructProperty = CastField<FStructProperty>(Property))
-			{
-				if (!IsPlain(StructProperty->Struct))
+			case EKind::PlainStruct:
+				for (const FProperty* Field : Layout.Fields(Info.Struct))
 				{
-					return Struct(StructProperty->Struct, Out);
-				}
-				for (TFieldIterator<FProperty> It(StructProperty->Struct); It; ++It)
-				{
-					for (int32 Index = 0; IsSaveable(*It) && Index < It->ArrayDim; ++Index)
+					const FPropertyInfo& FieldInfo = Layout.Info(Field);
+					for (int32 Index = 0; Index < Field->ArrayDim; ++Index)
 					{
-						if (!Value(*It, It->ContainerPtrToValuePtr<void>(Out, Index)))
+						if (!Value(Field, FieldInfo, Field->ContainerPtrToValuePtr<void>(Out, Index)))
 						{
 							return false;
 						}
 					}
 				}
 				return true;
-			}
-			if (const FArrayProperty* Array = CastField<FArrayProperty>(Property))
+			case EKind::Struct:
+				return Struct(Info.Struct, Out);
+			case EKind::Array:
 			{
-				FScriptArrayHelper Helper(Array, Out);
+				FScriptArrayHelper Helper(CastFieldChecked<FArrayProperty>(Property), Out);
+				const FPropertyInfo& InnerInfo = Layout.Info(Info.Inner);
 				int32 Num = 0;
-				if (!Count(Array->Inner, Num))
+				if (!Count(InnerInfo, Num))
 				{
 					return false;
 				}
@@ -467,25 +571,27 @@ namespace
 				Helper.AddValues(Num);
 				for (int32 Index = 0; Index < Num; ++Index)
 				{
-					if (!Value(Array->Inner, Helper.GetRawPtr(Index)))
+					if (!Value(Info.Inner, InnerInfo, Helper.GetRawPtr(Index)))
 					{
 						return false;
 					}
 				}
 				return true;
 			}
-			if (const FSetProperty* Set = CastField<FSetProperty>(Property))
+			case EKind::Set:
 			{
+				const FSetProperty* Set = CastFieldChecked<FSetProperty>(Property);
+				const FPropertyInfo& InnerInfo = Layout.Info(Info.Inner);
 				int32 Num = 0;
-				if (!Count(Set->ElementProp, Num))
+				if (!Count(InnerInfo, Num))
 				{
 					return false;
 				}
 				Set->Ops->Empty(Out);
 				for (int32 Index = 0; Index < Num; ++Index)
 				{
-					FScratchValue Element(Set->ElementProp);
-					if (!Value(Set->ElementProp, Element.Get()))
+					FScratchValue Element(Info.Inner);
+					if (!Value(Info.Inner, InnerInfo, Element.Get()))
 					{
 						return false;
 					}
@@ -493,36 +599,44 @@ namespace
 				}
 				return true;
 			}
-			if (const FMapProperty* Map = CastField<FMapProperty>(Property))
+			case EKind::Map:
 			{
+				const FMapProperty* Map = CastFieldChecked<FMapProperty>(Property);
+				const FPropertyInfo& KeyInfo = Layout.Info(Info.Inner);
+				const FPropertyInfo& ValueInfo = Layout.Info(Info.Value);
 				int32 Num = 0;
-				if (!Count(Map->KeyProp, Num))
+				if (!Count(KeyInfo, Num))
 				{
 					return false;
 				}
 				Map->Ops->Empty(Out);
 				for (int32 Index = 0; Index < Num; ++Index)
 				{
-					FScratchValue Key(Map->KeyProp);
-					if (!Value(Map->KeyProp, Key.Get()) || !Value(Map->ValueProp, Map->Ops->FindOrAdd(Out, Key.Get())))
+					FScratchValue Key(Info.Inner);
+					if (!Value(Info.Inner, KeyInfo, Key.Get()) || !Value(Info.Value, ValueInfo, Map->Ops->FindOrAdd(Out, Key.Get())))
 					{
 						return false;
 					}
 				}
 				return true;
 			}
-			FString Text;
-			if (!String(Text))
+			case EKind::Text:
 			{
-				return false;
+				FString Text;
+				if (!String(Text))
+				{
+					return false;
+				}
+				// A reference that no longer resolves reads as none, as a missing asset does.
+				Property->ImportText(*Text, Out, PPF_None, nullptr);
+				return true;
 			}
-			// A reference that no longer resolves reads as none, as a missing asset does.
-			Property->ImportText(*Text, Out, PPF_None, nullptr);
-			return true;
+			}
+			return Fail();
 		}
 
 	private:
-		FTypeNames TypeNames;
+		FLayout Layout;
 		const uint8* Data;
 		int64 Pos = 0;
 		int64 End;
