@@ -15,9 +15,14 @@ FCollisionQueryParams::FCollisionQueryParams(FName InTraceTag, bool bInTraceComp
 
 void FCollisionQueryParams::AddIgnoredActor(const AActor* InIgnoreActor)
 {
+	bool bAlreadyIgnored = false;
 	if (InIgnoreActor != nullptr)
 	{
-		IgnoreActors.AddUnique(InIgnoreActor);
+		IgnoreActorSet.Add(InIgnoreActor, &bAlreadyIgnored);
+		if (!bAlreadyIgnored)
+		{
+			IgnoreActors.Add(InIgnoreActor);
+		}
 	}
 }
 
@@ -39,9 +44,14 @@ void FCollisionQueryParams::AddIgnoredActors(const TArray<const AActor*>& InIgno
 
 void FCollisionQueryParams::AddIgnoredComponent(const UPrimitiveComponent* InIgnoreComponent)
 {
+	bool bAlreadyIgnored = false;
 	if (InIgnoreComponent != nullptr)
 	{
-		IgnoreComponents.AddUnique(InIgnoreComponent);
+		IgnoreComponentSet.Add(InIgnoreComponent, &bAlreadyIgnored);
+		if (!bAlreadyIgnored)
+		{
+			IgnoreComponents.Add(InIgnoreComponent);
+		}
 	}
 }
 
@@ -53,14 +63,26 @@ void FCollisionQueryParams::AddIgnoredComponents(const TArray<UPrimitiveComponen
 	}
 }
 
+void FCollisionQueryParams::ClearIgnoredActors()
+{
+	IgnoreActors.Reset();
+	IgnoreActorSet.Reset();
+}
+
+void FCollisionQueryParams::ClearIgnoredComponents()
+{
+	IgnoreComponents.Reset();
+	IgnoreComponentSet.Reset();
+}
+
 bool FCollisionQueryParams::IsActorIgnored(const AActor* Actor) const
 {
-	return Actor != nullptr && IgnoreActors.Contains(Actor);
+	return Actor != nullptr && IgnoreActorSet.Contains(Actor);
 }
 
 bool FCollisionQueryParams::IsComponentIgnored(const UPrimitiveComponent* Component) const
 {
-	return Component != nullptr && IgnoreComponents.Contains(Component);
+	return Component != nullptr && IgnoreComponentSet.Contains(Component);
 }
 
 FCollisionObjectQueryParams::FCollisionObjectQueryParams(InitType QueryType)
