@@ -9,6 +9,7 @@
 #include "Player/TavrinPredictedPiece.h"
 #include "World/TavrinBuildingSubsystem.h"
 #include "World/TavrinPlacementRecords.h"
+#include "World/TavrinWard.h"
 #include "Data/TavrinBuildingTestUtils.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +169,16 @@ TEST_F(TavrinCheckOverlap, BuildingsAreLeftToTheHullTest)
 	SpawnWorldBox(FVector(8000.0f, 0.0f, 0.0f), Building);
 	EXPECT_FALSE(Blocked(At(FVector(8000.0f, 0.0f, 0.0f))));
 	EXPECT_TRUE(Blocked(At(FVector(8600.0f, 0.0f, 0.0f)))) << "its pieces still block through their hulls";
+
+	// A cupboard's own collision, and a blocking component it gains later, are the piece's
+	// business too.
+	ATavrinWard* Ward = World.Get()->SpawnActor<ATavrinWard>(FVector(9000.0f, 0.0f, 0.0f), FRotator(0.0f, 0.0f, 0.0f));
+	ASSERT_NE(Ward, nullptr);
+	Subsystem->RegisterWard(Ward);
+	SpawnWorldBox(FVector(9000.0f, 0.0f, 0.0f), Ward);
+	EXPECT_FALSE(Blocked(At(FVector(9000.0f, 0.0f, 0.0f))));
+	SpawnWorldBox(FVector(9300.0f, 0.0f, 0.0f));
+	EXPECT_TRUE(Blocked(At(FVector(9300.0f, 0.0f, 0.0f)))) << "other actors still block";
 }
 
 TEST_F(TavrinCheckOverlap, APlacementWithoutPieceIsNeverBlocked)

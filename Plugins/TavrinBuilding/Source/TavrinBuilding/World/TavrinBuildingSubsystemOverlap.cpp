@@ -14,7 +14,6 @@
 #include "Player/TavrinPredictedPiece.h"
 #include "World/TavrinHull.h"
 #include "World/TavrinPlacementRecords.h"
-#include "World/TavrinWard.h"
 
 namespace
 {
@@ -96,18 +95,10 @@ namespace
 		{
 			return false;
 		}
+		// Buildings and piece actors (cupboards among them) are not ignored by the query: the
+		// hulls have judged them, and IsBlockingWorldComponent passes over whatever they own, so
+		// listing every building here would only cost time in a world of many.
 		FCollisionQueryParams Params(FName(TEXT("TavrinOverlap")), false);
-		for (const ATavrinBuilding* Building : Subsystem.GetAllBuildings())
-		{
-			Params.AddIgnoredActor(Building);
-		}
-		for (const TWeakObjectPtr<ATavrinWard>& Ward : Subsystem.Wards)
-		{
-			if (Ward.IsValid())
-			{
-				Params.AddIgnoredActor(Ward.Get());
-			}
-		}
 		Params.AddIgnoredComponents(IgnoreComponents);
 
 		FCollisionObjectQueryParams ObjectTypes;
