@@ -119,6 +119,38 @@ TEST_F(TavrinCheckOverlap, PiecesAreTestedWhereTheyStandInTheWorld)
 	EXPECT_FALSE(Blocked(At(FVector(1000.0f, 0.0f, 100.0f)))) << "resting on top";
 }
 
+TEST_F(TavrinCheckOverlap, APieceWhoseBoxLiesFarFromItsOriginBlocksWhereTheBoxIs)
+{
+	Settings->OverlapTolerance = 0.0f;
+	// A thin beam 400 units out from its origin: its far corners lie almost exactly at its
+	// bounding radius, and a scaled building carries them twice as far.
+	FTierSetup Tier;
+	Tier.Mesh = Mesh(TEXT("SM_Beam"));
+	UTavrinPieceDefinition* Beam = Definition(TEXT("PD_Beam"), { Tier }, FVector(50.0f, 2.0f, 2.0f));
+	Beam->Boxes[0].Center = FVector(400.0f, 0.0f, 0.0f);
+	const struct
+	{
+		float Scale;
+		float Offset;
+		bool bBlocked;
+	} Cases[] = {
+		{ 1.0f, 495.0f, true },
+		{ 1.0f, 500.0f, false }, // the cube's face touches the beam's end
+		{ 2.0f, 945.0f, true },
+		{ 2.0f, 950.0f, false },
+	};
+	float BuildingX = 20000.0f;
+	for (const auto& Case : Cases)
+	{
+		BuildingX += 5000.0f;
+		ATavrinBuilding* Building = World.SpawnBuilding(FVector(BuildingX, 0.0f, 0.0f));
+		Building->SetActorScale3D(FVector(Case.Scale));
+		ASSERT_GT(Add(Building, Beam, FVector(BuildingX, 0.0f, 0.0f)), 0);
+		World.Tick();
+		EXPECT_EQ(Blocked(At(FVector(BuildingX + Case.Offset, 0.0f, 0.0f))), Case.bBlocked) << "scale " << Case.Scale << " offset " << Case.Offset;
+	}
+}
+
 TEST_F(TavrinCheckOverlap, APredictedPieceBlocksOnlyWhereItIsPredicted)
 {
 	Settings->OverlapTolerance = 0.0f;
