@@ -2,6 +2,37 @@
 #include "CollisionQueryParams.h"
 #include "CollisionShape.h"
 
+namespace
+{
+	// Short lists are searched in place, which allocates nothing; past this length a set beside
+	// the list keeps adding and looking up constant time.
+	constexpr int32 MaxUnindexedIgnores = 16;
+
+	template <typename ElementType>
+	bool ContainsIndexed(const TArray<ElementType>& List, const TSet<ElementType>& Index, ElementType Element)
+	{
+		return List.Num() > MaxUnindexedIgnores ? Index.Contains(Element) : List.Contains(Element);
+	}
+
+	template <typename ElementType>
+	void AddUniqueIndexed(TArray<ElementType>& List, TSet<ElementType>& Index, ElementType Element)
+	{
+		if (ContainsIndexed(List, Index, Element))
+		{
+			return;
+		}
+		List.Add(Element);
+		if (List.Num() == MaxUnindexedIgnores + 1)
+		{
+			Index.Append(List);
+		}
+		else if (List.Num() > MaxUnindexedIgnores + 1)
+		{
+			Index.Add(Element);
+		}
+	}
+}
+
 FCollisionQueryParams FCollisionQueryParams::DefaultQueryParam;
 FCollisionResponseParams FCollisionResponseParams::DefaultResponseParam;
 FCollisionObjectQueryParams FCollisionObjectQueryParams::DefaultObjectQueryParam;
@@ -15,14 +46,9 @@ FCollisionQueryParams::FCollisionQueryParams(FName InTraceTag, bool bInTraceComp
 
 void FCollisionQueryParams::AddIgnoredActor(const AActor* InIgnoreActor)
 {
-	bool bAlreadyIgnored = false;
 	if (InIgnoreActor != nullptr)
 	{
-		IgnoreActorSet.Add(InIgnoreActor, &bAlreadyIgnored);
-		if (!bAlreadyIgnored)
-		{
-			IgnoreActors.Add(InIgnoreActor);
-		}
+		AddUniqueIndexed(IgnoreActors, IgnoreActorSet, InIgnoreActor);
 	}
 }
 
@@ -44,14 +70,9 @@ void FCollisionQueryParams::AddIgnoredActors(const TArray<const AActor*>& InIgno
 
 void FCollisionQueryParams::AddIgnoredComponent(const UPrimitiveComponent* InIgnoreComponent)
 {
-	bool bAlreadyIgnored = false;
 	if (InIgnoreComponent != nullptr)
 	{
-		IgnoreComponentSet.Add(InIgnoreComponent, &bAlreadyIgnored);
-		if (!bAlreadyIgnored)
-		{
-			IgnoreComponents.Add(InIgnoreComponent);
-		}
+		AddUniqueIndexed(IgnoreComponents, IgnoreComponentSet, InIgnoreComponent);
 	}
 }
 
@@ -77,12 +98,12 @@ void FCollisionQueryParams::ClearIgnoredComponents()
 
 bool FCollisionQueryParams::IsActorIgnored(const AActor* Actor) const
 {
-	return Actor != nullptr && IgnoreActorSet.Contains(Actor);
+	return Actor != nullptr && ContainsIndexed(IgnoreActors, IgnoreActorSet, Actor);
 }
 
 bool FCollisionQueryParams::IsComponentIgnored(const UPrimitiveComponent* Component) const
 {
-	return Component != nullptr && IgnoreComponentSet.Contains(Component);
+	return Component != nullptr && ContainsIndexed(IgnoreComponents, IgnoreComponentSet, Component);
 }
 
 FCollisionObjectQueryParams::FCollisionObjectQueryParams(InitType QueryType)

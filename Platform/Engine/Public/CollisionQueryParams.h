@@ -45,8 +45,9 @@ struct ENGINE_API FCollisionQueryParams
 	static FCollisionQueryParams DefaultQueryParam;
 
 private:
-	// The lists keep the order of adding; the sets beside them keep adding and every query's
-	// look-up constant time when thousands of actors are ignored.
+	// The lists keep the order of adding; once a list is long, the set beside it holds the same
+	// entries and keeps adding and every query's look-up constant time when thousands of actors
+	// are ignored.
 	TArray<const AActor*> IgnoreActors;
 	TArray<const UPrimitiveComponent*> IgnoreComponents;
 	TSet<const AActor*> IgnoreActorSet;

@@ -131,6 +131,33 @@ TEST_F(FCollisionWorldTest, IgnoreListsStayUniqueAndClearing)
 	ASSERT_TRUE(TraceDown(Hit, 0.f, 0.f, Copy));
 	EXPECT_EQ(Hit.GetComponent(), Bottom);
 	EXPECT_TRUE(Params.IsActorIgnored(Top->GetOwner()));
+
+	// Long lists, as when every building of a world is ignored, behave the same.
+	TArray<AActor*> Many;
+	for (int32 Index = 0; Index < 40; ++Index)
+	{
+		Many.Add(World->SpawnActor<AActor>());
+	}
+	FCollisionQueryParams Long;
+	Long.AddIgnoredActors(Many);
+	Long.AddIgnoredActors(Many);
+	Long.AddIgnoredActor(Top->GetOwner());
+	Long.AddIgnoredActor(Many[7]);
+	ASSERT_EQ(Long.GetIgnoredActors().Num(), 41);
+	for (int32 Index = 0; Index < Many.Num(); ++Index)
+	{
+		EXPECT_EQ(Long.GetIgnoredActors()[Index], Many[Index]) << "in the order of adding";
+		EXPECT_TRUE(Long.IsActorIgnored(Many[Index]));
+	}
+	EXPECT_FALSE(Long.IsActorIgnored(Bottom->GetOwner()));
+	ASSERT_TRUE(TraceDown(Hit, 0.f, 0.f, Long));
+	EXPECT_EQ(Hit.GetComponent(), Bottom);
+	Long.ClearIgnoredActors();
+	EXPECT_FALSE(Long.IsActorIgnored(Many[30]));
+	EXPECT_FALSE(Long.IsActorIgnored(Top->GetOwner()));
+	Long.AddIgnoredActor(Many[30]);
+	EXPECT_TRUE(Long.IsActorIgnored(Many[30]));
+	EXPECT_FALSE(Long.IsActorIgnored(Many[31]));
 }
 
 TEST_F(FCollisionWorldTest, IgnoredActorsAndComponentsAreSeenThrough)
