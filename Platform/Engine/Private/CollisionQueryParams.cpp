@@ -2,6 +2,37 @@
 #include "CollisionQueryParams.h"
 #include "CollisionShape.h"
 
+namespace
+{
+	// Short lists are searched in place, which allocates nothing; past this length a set beside
+	// the list keeps adding and looking up constant time.
+	constexpr int32 MaxUnindexedIgnores = 16;
+
+	template <typename ElementType>
+	bool ContainsIndexed(const TArray<ElementType>& List, const TSet<ElementType>& Index, ElementType Element)
+	{
+		return List.Num() > MaxUnindexedIgnores ? Index.Contains(Element) : List.Contains(Element);
+	}
+
+	template <typename ElementType>
+	void AddUniqueIndexed(TArray<ElementType>& List, TSet<ElementType>& Index, ElementType Element)
+	{
+		if (ContainsIndexed(List, Index, Element))
+		{
+			return;
+		}
+		List.Add(Element);
+		if (List.Num() == MaxUnindexedIgnores + 1)
+		{
+			Index.Append(List);
+		}
+		else if (List.Num() > MaxUnindexedIgnores + 1)
+		{
+			Index.Add(Element);
+		}
+	}
+}
+
 FCollisionQueryParams FCollisionQueryParams::DefaultQueryParam;
 FCollisionResponseParams FCollisionResponseParams::DefaultResponseParam;
 FCollisionObjectQueryParams FCollisionObjectQueryParams::DefaultObjectQueryParam;
@@ -17,7 +48,7 @@ void FCollisionQueryParams::AddIgnoredActor(const AActor* InIgnoreActor)
 {
 	if (InIgnoreActor != nullptr)
 	{
-		IgnoreActors.AddUnique(InIgnoreActor);
+		AddUniqueIndexed(IgnoreActors, IgnoreActorSet, InIgnoreActor);
 	}
 }
 
@@ -41,7 +72,7 @@ void FCollisionQueryParams::AddIgnoredComponent(const UPrimitiveComponent* InIgn
 {
 	if (InIgnoreComponent != nullptr)
 	{
-		IgnoreComponents.AddUnique(InIgnoreComponent);
+		AddUniqueIndexed(IgnoreComponents, IgnoreComponentSet, InIgnoreComponent);
 	}
 }
 
@@ -53,14 +84,26 @@ void FCollisionQueryParams::AddIgnoredComponents(const TArray<UPrimitiveComponen
 	}
 }
 
+void FCollisionQueryParams::ClearIgnoredActors()
+{
+	IgnoreActors.Reset();
+	IgnoreActorSet.Reset();
+}
+
+void FCollisionQueryParams::ClearIgnoredComponents()
+{
+	IgnoreComponents.Reset();
+	IgnoreComponentSet.Reset();
+}
+
 bool FCollisionQueryParams::IsActorIgnored(const AActor* Actor) const
 {
-	return Actor != nullptr && IgnoreActors.Contains(Actor);
+	return Actor != nullptr && ContainsIndexed(IgnoreActors, IgnoreActorSet, Actor);
 }
 
 bool FCollisionQueryParams::IsComponentIgnored(const UPrimitiveComponent* Component) const
 {
-	return Component != nullptr && IgnoreComponents.Contains(Component);
+	return Component != nullptr && ContainsIndexed(IgnoreComponents, IgnoreComponentSet, Component);
 }
 
 FCollisionObjectQueryParams::FCollisionObjectQueryParams(InitType QueryType)

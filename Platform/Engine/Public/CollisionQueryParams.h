@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Containers/Set.h"
 #include "Engine/EngineTypes.h"
 
 class AActor;
@@ -23,8 +24,8 @@ struct ENGINE_API FCollisionQueryParams
 	void AddIgnoredActors(const TArray<const AActor*>& InIgnoreActors);
 	void AddIgnoredComponent(const UPrimitiveComponent* InIgnoreComponent);
 	void AddIgnoredComponents(const TArray<UPrimitiveComponent*>& InIgnoreComponents);
-	void ClearIgnoredActors() { IgnoreActors.Reset(); }
-	void ClearIgnoredComponents() { IgnoreComponents.Reset(); }
+	void ClearIgnoredActors();
+	void ClearIgnoredComponents();
 
 	bool IsActorIgnored(const AActor* Actor) const;
 	bool IsComponentIgnored(const UPrimitiveComponent* Component) const;
@@ -44,8 +45,13 @@ struct ENGINE_API FCollisionQueryParams
 	static FCollisionQueryParams DefaultQueryParam;
 
 private:
+	// The lists keep the order of adding; once a list is long, the set beside it holds the same
+	// entries and keeps adding and every query's look-up constant time when thousands of actors
+	// are ignored.
 	TArray<const AActor*> IgnoreActors;
 	TArray<const UPrimitiveComponent*> IgnoreComponents;
+	TSet<const AActor*> IgnoreActorSet;
+	TSet<const UPrimitiveComponent*> IgnoreComponentSet;
 };
 
 /** The trace's own response to each object type; a hit uses the weaker of it and the component's. */

@@ -9,6 +9,7 @@
 #include "Player/TavrinPredictedPiece.h"
 #include "World/TavrinBuildingSubsystem.h"
 #include "World/TavrinPlacementRecords.h"
+#include "World/TavrinWard.h"
 #include "Data/TavrinBuildingTestUtils.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +119,38 @@ TEST_F(TavrinCheckOverlap, PiecesAreTestedWhereTheyStandInTheWorld)
 	EXPECT_FALSE(Blocked(At(FVector(1000.0f, 0.0f, 100.0f)))) << "resting on top";
 }
 
+TEST_F(TavrinCheckOverlap, APieceWhoseBoxLiesFarFromItsOriginBlocksWhereTheBoxIs)
+{
+	Settings->OverlapTolerance = 0.0f;
+	// A thin beam 400 units out from its origin: its far corners lie almost exactly at its
+	// bounding radius, and a scaled building carries them twice as far.
+	FTierSetup Tier;
+	Tier.Mesh = Mesh(TEXT("SM_Beam"));
+	UTavrinPieceDefinition* Beam = Definition(TEXT("PD_Beam"), { Tier }, FVector(50.0f, 2.0f, 2.0f));
+	Beam->Boxes[0].Center = FVector(400.0f, 0.0f, 0.0f);
+	const struct
+	{
+		float Scale;
+		float Offset;
+		bool bBlocked;
+	} Cases[] = {
+		{ 1.0f, 495.0f, true },
+		{ 1.0f, 500.0f, false }, // the cube's face touches the beam's end
+		{ 2.0f, 945.0f, true },
+		{ 2.0f, 950.0f, false },
+	};
+	float BuildingX = 20000.0f;
+	for (const auto& Case : Cases)
+	{
+		BuildingX += 5000.0f;
+		ATavrinBuilding* Building = World.SpawnBuilding(FVector(BuildingX, 0.0f, 0.0f));
+		Building->SetActorScale3D(FVector(Case.Scale));
+		ASSERT_GT(Add(Building, Beam, FVector(BuildingX, 0.0f, 0.0f)), 0);
+		World.Tick();
+		EXPECT_EQ(Blocked(At(FVector(BuildingX + Case.Offset, 0.0f, 0.0f))), Case.bBlocked) << "scale " << Case.Scale << " offset " << Case.Offset;
+	}
+}
+
 TEST_F(TavrinCheckOverlap, APredictedPieceBlocksOnlyWhereItIsPredicted)
 {
 	Settings->OverlapTolerance = 0.0f;
@@ -168,6 +201,16 @@ TEST_F(TavrinCheckOverlap, BuildingsAreLeftToTheHullTest)
 	SpawnWorldBox(FVector(8000.0f, 0.0f, 0.0f), Building);
 	EXPECT_FALSE(Blocked(At(FVector(8000.0f, 0.0f, 0.0f))));
 	EXPECT_TRUE(Blocked(At(FVector(8600.0f, 0.0f, 0.0f)))) << "its pieces still block through their hulls";
+
+	// A cupboard's own collision, and a blocking component it gains later, are the piece's
+	// business too.
+	ATavrinWard* Ward = World.Get()->SpawnActor<ATavrinWard>(FVector(9000.0f, 0.0f, 0.0f), FRotator(0.0f, 0.0f, 0.0f));
+	ASSERT_NE(Ward, nullptr);
+	Subsystem->RegisterWard(Ward);
+	SpawnWorldBox(FVector(9000.0f, 0.0f, 0.0f), Ward);
+	EXPECT_FALSE(Blocked(At(FVector(9000.0f, 0.0f, 0.0f))));
+	SpawnWorldBox(FVector(9300.0f, 0.0f, 0.0f));
+	EXPECT_TRUE(Blocked(At(FVector(9300.0f, 0.0f, 0.0f)))) << "other actors still block";
 }
 
 TEST_F(TavrinCheckOverlap, APlacementWithoutPieceIsNeverBlocked)

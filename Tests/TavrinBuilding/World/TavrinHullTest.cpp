@@ -429,3 +429,68 @@ TEST(TavrinHull, BoundsForPieceAreThoseOfItsHulls)
 		}
 	}
 }
+
+TEST(TavrinHull, NoCornerPassesThePieceReach)
+{
+	// Boxes placed off the origin and turned, a triangle, and the default box of a definition
+	// without boxes, under turned and scaled transforms, with shrinking and growing margins.
+	UTavrinPieceDefinition* Boxed = NewObject<UTavrinPieceDefinition>();
+	Boxed->Boxes.Add(MakeBox(FVector(150.0f, 10.0f, 150.0f), 4, FVector(0.0f, 140.0f, 150.0f), FRotator(0.0f, 90.0f, 0.0f)));
+	Boxed->Boxes.Add(MakeBox(FVector(50.0f, 2.0f, 2.0f), 4, FVector(400.0f, 0.0f, 0.0f)));
+	Boxed->Boxes.Add(MakeBox(FVector(150.0f, 150.0f, 20.0f), 3, FVector(-30.0f, 20.0f, -50.0f), FRotator(10.0f, 37.0f, -25.0f)));
+	UTavrinPieceDefinition* Unboxed = NewObject<UTavrinPieceDefinition>();
+	const FTransform Transforms[] = {
+		FTransform::Identity,
+		FTransform(FRotator(15.0f, 230.0f, -40.0f), FVector(-30000.0f, 12000.0f, 800.0f)),
+		FTransform(FRotator(0.0f, 45.0f, 0.0f), FVector(100.0f, 0.0f, 0.0f), FVector(2.0f)),
+		FTransform(FRotator(0.0f, 80.0f, 0.0f), FVector(0.0f, 5.0f, 0.0f), FVector(0.5f, 3.0f, -1.0f)),
+	};
+	for (const UTavrinPieceDefinition* Definition : { Boxed, Unboxed })
+	{
+		for (const FTransform& Transform : Transforms)
+		{
+			for (const float Margin : { -20.0f, 0.0f, 3.0f, 25.0f })
+			{
+				TArray<FTavrinHull> Hulls;
+				FTavrinHull::MakeForPiece(Definition, Transform, Margin, Hulls);
+				const float Reach = FTavrinHull::GetPieceReach(*Definition, Margin, Transform.GetMaximumAxisScale());
+				float Farthest = 0.0f;
+				for (const FTavrinHull& Hull : Hulls)
+				{
+					for (const FVector& Corner : Hull.Corners)
+					{
+						Farthest = FMath::Max(Farthest, FVector::Dist(Corner, Transform.GetTranslation()));
+					}
+				}
+				EXPECT_LE(Farthest, Reach + 0.01f) << "margin " << Margin << " scale " << Transform.GetMaximumAxisScale();
+			}
+		}
+	}
+}
+
+TEST(TavrinHull, MayReachKeepsEveryPieceThatCouldTouch)
+{
+	const FBox Bounds(FVector(0.0f, 0.0f, 0.0f), FVector(100.0f, 100.0f, 100.0f));
+	const float NaN = FMath::Sqrt(-1.0f);
+	const struct
+	{
+		const char* Name;
+		FBox Bounds;
+		FVector Origin;
+		float Reach;
+		bool bMay;
+	} Cases[] = {
+		{ "inside", Bounds, FVector(50.0f, 50.0f, 50.0f), 0.0f, true },
+		{ "exactly at reach", Bounds, FVector(300.0f, 50.0f, 50.0f), 200.0f, true },
+		{ "within rounding room", Bounds, FVector(300.9f, 50.0f, 50.0f), 200.0f, true },
+		{ "beyond it", Bounds, FVector(301.1f, 50.0f, 50.0f), 200.0f, false },
+		{ "beyond a corner", Bounds, FVector(200.0f, 200.0f, 200.0f), 172.0f, false },
+		{ "within a corner's reach", Bounds, FVector(200.0f, 200.0f, 200.0f), 173.3f, true },
+		{ "no bounds", FBox(ForceInit), FVector(1e6f, 0.0f, 0.0f), 1.0f, true },
+		{ "unknown reach", Bounds, FVector(1e6f, 0.0f, 0.0f), NaN, true },
+	};
+	for (const auto& Case : Cases)
+	{
+		EXPECT_EQ(FTavrinHull::MayReach(Case.Bounds, Case.Origin, Case.Reach), Case.bMay) << Case.Name;
+	}
+}

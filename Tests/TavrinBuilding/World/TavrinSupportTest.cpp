@@ -77,6 +77,31 @@ TEST_F(TavrinSupport, GapsUnderSixUnitsCloseThroughTheGrownHulls)
 	}
 }
 
+TEST_F(TavrinSupport, ANeighbourWhoseBoxLiesFarFromItsOriginTouchesThroughItsGrownHull)
+{
+	// A thin beam 400 units out from its origin: the contact is at its far end, beyond its
+	// bounding radius by the growth of its hull.
+	UTavrinPieceDefinition* Beam = Piece(TEXT("PD_SupportBeam"), FVector(50.0f, 2.0f, 2.0f));
+	Beam->Boxes[0].Center = FVector(400.0f, 0.0f, 0.0f);
+	UTavrinPieceDefinition* Cube = Piece(TEXT("PD_SupportCube"), FVector(50.0f, 50.0f, 50.0f));
+	ASSERT_GT(Place(Building, Beam, FVector(0.0f, 0.0f, 0.0f), true), 0);
+	const struct
+	{
+		float Gap;
+		bool bSupported;
+	} Cases[] = {
+		{ 5.0f, true },
+		{ 5.9f, true },
+		{ 6.0f, false },
+	};
+	for (const auto& Case : Cases)
+	{
+		bool bSupported = !Case.bSupported;
+		Estimate(At(Cube, FVector(500.0f + Case.Gap, 0.0f, 0.0f), Building), bSupported);
+		EXPECT_EQ(bSupported, Case.bSupported) << "gap " << Case.Gap;
+	}
+}
+
 TEST_F(TavrinSupport, EachModeWeighsTheStoredValuesOfTheLastFlush)
 {
 	ASSERT_GT(Place(Building, Foundation, FVector(0.0f, 0.0f, 0.0f), true), 0);

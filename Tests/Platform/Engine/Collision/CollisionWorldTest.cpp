@@ -99,6 +99,67 @@ TEST_F(FCollisionWorldTest, SettingsAndLifetimeDecideWhatAnswers)
 	EXPECT_EQ(Overlaps.Num(), 0);
 }
 
+TEST_F(FCollisionWorldTest, IgnoreListsStayUniqueAndClearing)
+{
+	UBoxComponent* Top = SpawnBox(FVector(0.f, 0.f, 200.f), FVector(20.f));
+	UBoxComponent* Bottom = SpawnBox(FVector(0.f, 0.f, 0.f), FVector(20.f));
+
+	FCollisionQueryParams Params;
+	for (int32 Round = 0; Round < 3; ++Round)
+	{
+		Params.AddIgnoredActor(Top->GetOwner());
+		Params.AddIgnoredComponent(Bottom);
+	}
+	Params.AddIgnoredActor(nullptr);
+	Params.AddIgnoredComponent(nullptr);
+	EXPECT_EQ(Params.GetIgnoredActors(), TArray<const AActor*>({ Top->GetOwner() }));
+	EXPECT_EQ(Params.GetIgnoredComponents(), TArray<const UPrimitiveComponent*>({ Bottom }));
+	FHitResult Hit;
+	EXPECT_FALSE(TraceDown(Hit, 0.f, 0.f, Params));
+
+	// A copy ignores what the original did; clearing one list forgets every entry of it.
+	FCollisionQueryParams Copy = Params;
+	Copy.ClearIgnoredActors();
+	EXPECT_FALSE(Copy.IsActorIgnored(Top->GetOwner()));
+	EXPECT_TRUE(Copy.IsComponentIgnored(Bottom));
+	ASSERT_TRUE(TraceDown(Hit, 0.f, 0.f, Copy));
+	EXPECT_EQ(Hit.GetComponent(), Top);
+	Copy.ClearIgnoredComponents();
+	EXPECT_FALSE(Copy.IsComponentIgnored(Bottom));
+	Copy.AddIgnoredActor(Top->GetOwner());
+	EXPECT_EQ(Copy.GetIgnoredActors().Num(), 1);
+	ASSERT_TRUE(TraceDown(Hit, 0.f, 0.f, Copy));
+	EXPECT_EQ(Hit.GetComponent(), Bottom);
+	EXPECT_TRUE(Params.IsActorIgnored(Top->GetOwner()));
+
+	// Long lists, as when every building of a world is ignored, behave the same.
+	TArray<AActor*> Many;
+	for (int32 Index = 0; Index < 40; ++Index)
+	{
+		Many.Add(World->SpawnActor<AActor>());
+	}
+	FCollisionQueryParams Long;
+	Long.AddIgnoredActors(Many);
+	Long.AddIgnoredActors(Many);
+	Long.AddIgnoredActor(Top->GetOwner());
+	Long.AddIgnoredActor(Many[7]);
+	ASSERT_EQ(Long.GetIgnoredActors().Num(), 41);
+	for (int32 Index = 0; Index < Many.Num(); ++Index)
+	{
+		EXPECT_EQ(Long.GetIgnoredActors()[Index], Many[Index]) << "in the order of adding";
+		EXPECT_TRUE(Long.IsActorIgnored(Many[Index]));
+	}
+	EXPECT_FALSE(Long.IsActorIgnored(Bottom->GetOwner()));
+	ASSERT_TRUE(TraceDown(Hit, 0.f, 0.f, Long));
+	EXPECT_EQ(Hit.GetComponent(), Bottom);
+	Long.ClearIgnoredActors();
+	EXPECT_FALSE(Long.IsActorIgnored(Many[30]));
+	EXPECT_FALSE(Long.IsActorIgnored(Top->GetOwner()));
+	Long.AddIgnoredActor(Many[30]);
+	EXPECT_TRUE(Long.IsActorIgnored(Many[30]));
+	EXPECT_FALSE(Long.IsActorIgnored(Many[31]));
+}
+
 TEST_F(FCollisionWorldTest, IgnoredActorsAndComponentsAreSeenThrough)
 {
 	// Three boxes stacked under the trace: top, middle, bottom.

@@ -175,6 +175,9 @@ public:
 
 	FTransform GetPieceWorldTransform(const FTavrinPiece& Piece) const;
 
+	// The frame piece records are stored in: the root component's, identity without one.
+	FTransform GetRootWorldTransform() const;
+
 	FTavrinBuildingSaveData GetSaveData() const;
 
 	static bool TestAccess(ETavrinAccess Access, const FTavrinBuilderId& Who, const FString& InOwnerId, int32 InOwnerTeam);
@@ -332,7 +335,6 @@ private:
 	void ShiftIdMapAfterRemoval(int32 RemovedId, int32 RemovedIndex);
 	float GetWorldTime() const;
 	bool IsGameWorld() const;
-	FTransform GetRootWorldTransform() const;
 	static FIntVector CellOf(const FVector& LocalLocation);
 	void AddToCell(const FTavrinPiece& Piece);
 	void RemoveFromCell(const FTavrinPiece& Piece);

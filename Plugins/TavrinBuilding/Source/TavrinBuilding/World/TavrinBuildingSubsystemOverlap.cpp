@@ -14,7 +14,6 @@
 #include "Player/TavrinPredictedPiece.h"
 #include "World/TavrinHull.h"
 #include "World/TavrinPlacementRecords.h"
-#include "World/TavrinWard.h"
 
 namespace
 {
@@ -26,7 +25,8 @@ namespace
 
 	bool OverlapsPieces(const UTavrinBuildingSubsystem& Subsystem, const FTavrinPlacement& Placement, const TArray<FTavrinHull>& NewHulls, float Tolerance)
 	{
-		const FBox NewBounds = FTavrinHull::GetBounds(NewHulls).ExpandBy(BuildingBoundsSlack);
+		const FBox HullBounds = FTavrinHull::GetBounds(NewHulls);
+		const FBox NewBounds = HullBounds.ExpandBy(BuildingBoundsSlack);
 		const float SearchRadius = Placement.Piece->GetBoundingRadius() + PieceSearchSlack;
 		const FVector Center = Placement.Transform.GetTranslation();
 		TArray<int32> Ids;
@@ -40,10 +40,19 @@ namespace
 			}
 			Ids.Reset();
 			Building->QueryPiecesInRadius(Center, SearchRadius, Ids);
+			const FTransform Root = Building->GetRootWorldTransform();
+			const float Scale = Root.GetMaximumAxisScale();
 			for (const int32 Id : Ids)
 			{
 				const FTavrinPiece* Piece = Building->FindPiece(Id);
 				if (!Piece || !Piece->Piece)
+				{
+					continue;
+				}
+				// Most pieces in the search radius are too far to touch: building their hulls
+				// would be most of the cost of a search.
+				const float Reach = FTavrinHull::GetPieceReach(*Piece->Piece, -Tolerance, Scale);
+				if (!FTavrinHull::MayReach(HullBounds, Root.TransformPosition(FVector(Piece->Location)), Reach))
 				{
 					continue;
 				}
@@ -96,18 +105,10 @@ namespace
 		{
 			return false;
 		}
+		// Buildings and piece actors (cupboards among them) are not ignored by the query: the
+		// hulls have judged them, and IsBlockingWorldComponent passes over whatever they own, so
+		// listing every building here would only cost time in a world of many.
 		FCollisionQueryParams Params(FName(TEXT("TavrinOverlap")), false);
-		for (const ATavrinBuilding* Building : Subsystem.GetAllBuildings())
-		{
-			Params.AddIgnoredActor(Building);
-		}
-		for (const TWeakObjectPtr<ATavrinWard>& Ward : Subsystem.Wards)
-		{
-			if (Ward.IsValid())
-			{
-				Params.AddIgnoredActor(Ward.Get());
-			}
-		}
 		Params.AddIgnoredComponents(IgnoreComponents);
 
 		FCollisionObjectQueryParams ObjectTypes;

@@ -90,7 +90,8 @@ float UTavrinBuildingSubsystem::ComputeStability(const FTavrinPlacement& Placeme
 
 	TArray<FTavrinHull> NewHulls;
 	FTavrinHull::MakeForPiece(Definition, Placement.Transform, ContactMargin, NewHulls);
-	const FBox NewBounds = FTavrinHull::GetBounds(NewHulls).ExpandBy(BuildingBoundsSlack);
+	const FBox HullBounds = FTavrinHull::GetBounds(NewHulls);
+	const FBox NewBounds = HullBounds.ExpandBy(BuildingBoundsSlack);
 	TArray<FTavrinBox> Scratch;
 	const float NewZ = Placement.Transform.TransformPosition(FirstBoxCenter(*Definition, Scratch)).Z;
 	const float SearchRadius = Definition->GetBoundingRadius() + PieceSearchSlack;
@@ -107,10 +108,19 @@ float UTavrinBuildingSubsystem::ComputeStability(const FTavrinPlacement& Placeme
 		}
 		Ids.Reset();
 		Building->QueryPiecesInRadius(Center, SearchRadius, Ids);
+		const FTransform Root = Building->GetRootWorldTransform();
+		const float Scale = Root.GetMaximumAxisScale();
 		for (const int32 Id : Ids)
 		{
 			const FTavrinPiece* Neighbor = Building->FindPiece(Id);
 			if (!Neighbor || !Neighbor->Piece)
+			{
+				continue;
+			}
+			// A neighbour out of reach of the new piece's hulls cannot touch it; most of those in
+			// the search radius are, and their hulls are not built.
+			const float Reach = FTavrinHull::GetPieceReach(*Neighbor->Piece, ContactMargin, Scale);
+			if (!FTavrinHull::MayReach(HullBounds, Root.TransformPosition(FVector(Neighbor->Location)), Reach))
 			{
 				continue;
 			}

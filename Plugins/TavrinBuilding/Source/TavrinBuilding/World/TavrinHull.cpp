@@ -18,6 +18,13 @@ namespace
 	// A negative margin may take at most this share of a half extent away.
 	constexpr float MaxShrinkShare = 0.45f;
 
+	// Room for the rounding of corners made in world space, far beyond what float arithmetic on
+	// world coordinates can lose, so that a reach test never drops a piece the hull test keeps.
+	constexpr float ReachRounding = 1.0f;
+
+	// Rounded up, so that the growth it gives is never short.
+	constexpr float SquareRootOfThree = 1.7320509f;
+
 	void ProjectCorners(const FTavrinHull& Hull, const FVector& Axis, float& OutMin, float& OutMax)
 	{
 		OutMin = TNumericLimits<float>::Max();
@@ -443,6 +450,24 @@ FBox FTavrinHull::GetBoundsForPiece(const UTavrinPieceDefinition* Definition, co
 		}
 	});
 	return Result;
+}
+
+float FTavrinHull::GetPieceReach(const UTavrinPieceDefinition& Definition, float Margin, float Scale)
+{
+	// Each half extent grows by the margin, so a corner's distance from its box centre grows by
+	// at most the margin times the square root of 3; a shrinking margin moves corners inwards.
+	const float Growth = FMath::Max(Margin, 0.0f) * SquareRootOfThree;
+	return FMath::Abs(Scale) * (Definition.GetBoundingRadius() + Growth);
+}
+
+bool FTavrinHull::MayReach(const FBox& Bounds, const FVector& Origin, float Reach)
+{
+	if (!Bounds.IsValid)
+	{
+		return true;
+	}
+	// Written so that a NaN distance or reach keeps the piece.
+	return !(Bounds.ComputeSquaredDistanceToPoint(Origin) > FMath::Square(Reach + ReachRounding));
 }
 
 FBox FTavrinHull::GetBounds(const TArray<FTavrinHull>& Hulls)

@@ -64,6 +64,15 @@ struct TAVRINBUILDING_API FTavrinHull
 	// none); a null definition leaves the list empty.
 	static void MakeForPiece(const UTavrinPieceDefinition* Definition, const FTransform& Transform, float Margin, TArray<FTavrinHull>& OutHulls);
 
+	// A distance from the piece's origin that no corner of the definition's hulls passes, for
+	// hulls made with Margin under a transform whose largest axis scale is Scale: the definition's
+	// bounding radius, grown by an inflating margin along a box's diagonal.
+	static float GetPieceReach(const UTavrinPieceDefinition& Definition, float Margin, float Scale);
+
+	// False only when no piece whose origin is Origin and whose hulls stay within Reach of it can
+	// intersect a hull inside Bounds, so that its hulls need not be built; true for invalid Bounds.
+	static bool MayReach(const FBox& Bounds, const FVector& Origin, float Reach);
+
 	// The union of the valid bounds of Hulls; invalid when no hull has a corner.
 	static FBox GetBounds(const TArray<FTavrinHull>& Hulls);
 
