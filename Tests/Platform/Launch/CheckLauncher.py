@@ -183,6 +183,25 @@ def Callbacks(Body, World):
 	return None, None
 
 
+def Inventories(Body, When, Result):
+	"""{player: (wood, stone)} from a stage's "inventories before/after" line."""
+	Lines = [Line for Line in Body if Line.startswith("inventories %s: " % When)]
+	if len(Lines) != 1:
+		Fail("the stage does not show every inventory %s" % When, Result)
+	return {Player: (int(Wood), int(Stone)) for Player, Wood, Stone in re.findall(r"(\w+) has (\d+) Wood, (\d+) Stone", Lines[0])}
+
+
+def ExpectOnlyPlayerGot(Body, Player, Wood, Stage, Result):
+	"""Between the stage's inventory lines only Player's changed, by Wood."""
+	Before, After = Inventories(Body, "before", Result), Inventories(Body, "after", Result)
+	Expected = dict(Before)
+	if Player not in Before:
+		Fail("%s: %s has no inventory" % (Stage, Player), Result)
+	Expected[Player] = (Before[Player][0] + Wood, Before[Player][1])
+	if len(Before) < 2 or After != Expected:
+		Fail("%s: inventories went from %s to %s, expected only %s's wood to change by %d" % (Stage, Before, After, Player, Wood), Result)
+
+
 def CheckBase(Output, NumClients, Result):
 	"""The base client 0 builds on the listen session from its own searches and requests, a second
 	player refused on it, then every world holding and losing the same pieces."""
@@ -230,6 +249,24 @@ def CheckBase(Output, NumClients, Result):
 		if Runs != {}:
 			Fail("%s was told %s of refused blows" % (World, Runs), Result)
 
+	Owner = re.search(r"^client 0 \((\w+)\) searches", "\n".join(Built), re.M).group(1)
+	Heading = re.search(r"^== Wall (\d+) damaged by the host, repaired by its owner", Output, re.M)
+	if not Heading:
+		Fail("no block for the repaired wall", Result)
+	Mended = int(Heading.group(1))
+	Repair = Block(Output, "Wall %d damaged" % Mended)
+	if "%s ServerRepair at once: RecentlyDamaged" % Owner not in Repair:
+		Fail("a repair right after the blows must be refused as RecentlyDamaged", Result)
+	Repaired = [re.match(r"^\d+ s later %s CheckAction Repair: Ok, cost (\d+) Wood; ServerRepair: Ok;(.*)$" % Owner, Line) for Line in Repair]
+	Repaired = [Match for Match in Repaired if Match]
+	if len(Repaired) != 1 or int(Repaired[0].group(1)) == 0 or re.findall(r"(\S+World\d*) (\d+ hp|gone)", Repaired[0].group(2)) != [(World, "250 hp") for World in Worlds]:
+		Fail("the owner's paid repair does not bring the wall to full health on every world", Result)
+	ExpectOnlyPlayerGot(Repair, Owner, -int(Repaired[0].group(1)), "the repair", Result)
+	for World in Worlds:
+		Runs, Sounds = Callbacks(Repair, World)
+		if Runs is None or set(Runs) != {"changed"} or set(Runs["changed"]) != {Mended} or "S_Tavrin_Repair" not in Sounds:
+			Fail("%s was told %s and played %s of the repair" % (World, Runs, Sounds), Result)
+
 	Heading = re.search(r"^== Wall (\d+) broken by point damage \((\d+) a blow", Output, re.M)
 	if not Heading:
 		Fail("no block for the broken wall", Result)
@@ -260,6 +297,11 @@ def CheckBase(Output, NumClients, Result):
 		Fail("no block for the demolished foundation", Result)
 	Foundation = int(Heading.group(1))
 	Undermined = Block(Output, "Foundation %d" % Foundation)
+	Refunded = [re.match(r"^%s CheckAction Demolish: Ok, refund (\d+) Wood; ServerDemolish: Ok$" % Owner, Line) for Line in Undermined]
+	Refunded = [Match for Match in Refunded if Match]
+	if len(Refunded) != 1 or int(Refunded[0].group(1)) == 0:
+		Fail("the owner's demolish does not answer Ok with a refund", Result)
+	ExpectOnlyPlayerGot(Undermined, Owner, int(Refunded[0].group(1)), "the demolish", Result)
 	Collapsed = set()
 	for Line in Undermined:
 		Match = re.match(r"^wave \d+ at \+[\d.]+ s: \d+ collapsed \(ids ([\d,]+)\)$", Line)
