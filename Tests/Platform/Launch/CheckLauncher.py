@@ -137,6 +137,8 @@ def CheckListenSession(Executable, NumClients, *Arguments):
 
 	CheckBase(Output, NumClients, Result)
 	CheckGuard(Output, NumClients, Result)
+	CheckDecay(Output, NumClients, Result)
+	CheckSaves(Output, NumClients, Result)
 
 
 def Ids(Text):
@@ -360,6 +362,52 @@ def CheckGuard(Output, NumClients, Result):
 		Fail("the code lock is not shown locked by the cupboard's owner with the friend as guest: %r" % Shown["code lock"], Result)
 	if re.search(r"[0-9A-Fa-f]{32}", Output):
 		Fail("something the size of a code hash or salt is printed", Result)
+
+
+def CheckDecay(Output, NumClients, Result):
+	"""The skipped day: the cupboard pays for its pieces, which lose nothing, the same on every world."""
+	Worlds = ["ServerWorld"] + ["ClientWorld%d" % Index for Index in range(NumClients)]
+	Body = Block(Output, "A day skipped on the upkeep clock")
+	if Body is None or "server AdvanceUpkeepClock(86400) and RunUpkeepNow" not in Body:
+		Fail("no block for the skipped day", Result)
+	Lines = {}
+	for Line in Body:
+		Match = re.match(r"^(\S+World\d*)\s+pieces \(building:id\) (.*)$", Line)
+		if Match:
+			Lines[Match.group(1)] = Match.group(2)
+	if sorted(Lines) != sorted(Worlds) or len(set(Lines.values())) != 1:
+		Fail("the worlds do not agree on the skipped day: %s" % Lines, Result)
+	Pieces, Cupboard = Lines["ServerWorld"].split("; ", 1)
+	Charged = re.match(r"^cupboard 1 from (\d+) Wood, (\d+) Stone, protected .* to (\d+) Wood, (\d+) Stone, protected .*$", Cupboard)
+	if not Charged or int(Charged.group(3)) >= int(Charged.group(1)) or int(Charged.group(4)) > int(Charged.group(2)):
+		Fail("the cupboard was not charged for the day: %r" % Cupboard, Result)
+	Losses = re.findall(r"\d+:\d+ (lost \d+ hp|decayed away)", Pieces)
+	if not Losses or set(Losses) != {"lost 0 hp"}:
+		Fail("pieces the stocked cupboard covers must lose nothing: %r" % Pieces, Result)
+
+
+def CheckSaves(Output, NumClients, Result):
+	"""Save, clear and load: every world ends with the checksum it had before the save."""
+	Worlds = ["ServerWorld"] + ["ClientWorld%d" % Index for Index in range(NumClients)]
+	Body = Block(Output, "Save, clear and load on the server")
+	if Body is None:
+		Fail("no block for the save, clear and load", Result)
+	Sums = {}
+	for Line in Body:
+		Match = re.match(r"^(\S+World\d*)\s+(before the save|after clearing|after the load): (.*)$", Line)
+		if Match:
+			Sums.setdefault(Match.group(2), {})[Match.group(1)] = Match.group(3)
+	Before, Cleared, After = (Sums.get(When, {}) for When in ("before the save", "after clearing", "after the load"))
+	if sorted(Before) != sorted(Worlds) or sorted(After) != sorted(Worlds) or sorted(Cleared) != sorted(Worlds):
+		Fail("not every world gives its checksum at each point: %s" % Sums, Result)
+	if len(set(Before.values())) != 1 or Before["ServerWorld"] == "pieces=0 crc=00000000" or After != Before:
+		Fail("the checksums after the load %s differ from those before the save %s" % (After, Before), Result)
+	if set(Cleared.values()) != {"pieces=0 crc=00000000"}:
+		Fail("a world still holds pieces after clearing: %s" % Cleared, Result)
+	if not re.search(r'^LoadTavrinBuildings "(\w+)": [1-9]\d* pieces$', "\n".join(Body), re.M) or not any(Line.startswith("DeleteTavrinSave ") and Line.endswith(": deleted") for Line in Body):
+		Fail("the load restored nothing, or the slot was not deleted", Result)
+	if os.path.exists(os.path.join("Saved", "SaveGames", "TavrinDemoSession.sav")):
+		Fail("the demonstration left its slot behind", Result)
 
 
 def CheckListen(Executable):
