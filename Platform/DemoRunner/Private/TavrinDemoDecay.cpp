@@ -4,12 +4,15 @@
 #include "Net/NetworkHost.h"
 #include "Data/TavrinBuilding.h"
 #include "Data/TavrinPiece.h"
+#include "Data/TavrinPieceDefinition.h"
 #include "World/TavrinBuildingSubsystem.h"
 #include "World/TavrinWard.h"
 
 namespace
 {
 	const float Day = 86400.0f;
+	// Far from the cupboard, on the ground every world has.
+	const FVector Uncovered(-700.0f, -900.0f, 0.0f);
 	// Enough steps for health, removals and the cupboards' figures to reach every client.
 	const int32 StepsAfterChange = 6;
 
@@ -88,6 +91,17 @@ FString TavrinDemoDecay::Describe(FNetworkHost& Host)
 	{
 		return Out + TEXT("  (the server has no building subsystem)\n");
 	}
+	// A foundation no cupboard covers, so that the day shows decay beside what the cupboard pays for.
+	ATavrinBuilding* Lone = nullptr;
+	ETavrinResult Placed = ETavrinResult::NoPiece;
+	UTavrinPieceDefinition* Foundation = Subsystem->FindPieceById(FName(TEXT("Foundation")));
+	if (Foundation)
+	{
+		Subsystem->PlacePiece(Foundation, 0, FTransform(Uncovered), nullptr, false, Lone, Placed);
+	}
+	Host.Step(StepsAfterChange);
+	Out += FString::Printf(TEXT("  server PlacePiece: a Foundation at (%.0f, %.0f, %.0f) that no cupboard covers: %s\n"), Uncovered.X, Uncovered.Y, Uncovered.Z,
+		*StaticEnum<ETavrinResult>()->GetNameStringByValue(int64(Placed)));
 	TArray<UWorld*> Worlds = { Host.GetServerWorld() };
 	for (int32 Client = 0; Client < Host.GetNumClients(); ++Client)
 	{

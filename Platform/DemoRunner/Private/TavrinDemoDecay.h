@@ -1,5 +1,5 @@
-// What the demonstration shows of upkeep: the server skips a day on its upkeep clock and runs the
-// pass at once; every world (the host's and each client's) tells what its pieces lost and what its
+// What the demonstration shows of upkeep: the server places a foundation that no tool cupboard
+// covers, skips a day on its upkeep clock and runs the pass at once; every world (the host's and each client's) tells what its pieces lost and what its
 // copy of each tool cupboard was charged.
 #pragma once
 

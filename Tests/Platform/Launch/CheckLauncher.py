@@ -365,7 +365,8 @@ def CheckGuard(Output, NumClients, Result):
 
 
 def CheckDecay(Output, NumClients, Result):
-	"""The skipped day: the cupboard pays for its pieces, which lose nothing, the same on every world."""
+	"""The skipped day, the same on every world: the cupboard pays for its pieces, which lose nothing,
+	and the uncovered foundation decays."""
 	Worlds = ["ServerWorld"] + ["ClientWorld%d" % Index for Index in range(NumClients)]
 	Body = Block(Output, "A day skipped on the upkeep clock")
 	if Body is None or "server AdvanceUpkeepClock(86400) and RunUpkeepNow" not in Body:
@@ -381,9 +382,16 @@ def CheckDecay(Output, NumClients, Result):
 	Charged = re.match(r"^cupboard 1 from (\d+) Wood, (\d+) Stone, protected .* to (\d+) Wood, (\d+) Stone, protected .*$", Cupboard)
 	if not Charged or int(Charged.group(3)) >= int(Charged.group(1)) or int(Charged.group(4)) > int(Charged.group(2)):
 		Fail("the cupboard was not charged for the day: %r" % Cupboard, Result)
-	Losses = re.findall(r"\d+:\d+ (lost \d+ hp|decayed away)", Pieces)
-	if not Losses or set(Losses) != {"lost 0 hp"}:
+	if not re.search(r"^server PlacePiece: a Foundation at .* that no cupboard covers: Ok$", "\n".join(Body), re.M):
+		Fail("no uncovered foundation was placed for the day", Result)
+	# The cupboard's building registered first, the uncovered foundation's second.
+	Losses = re.findall(r"(\d+):\d+ (lost (\d+) hp|decayed away)", Pieces)
+	Covered = [Loss for Building, Loss, _ in Losses if Building == "1"]
+	Decayed = [int(Hp) for Building, _, Hp in Losses if Building == "2" and Hp]
+	if not Covered or set(Covered) != {"lost 0 hp"}:
 		Fail("pieces the stocked cupboard covers must lose nothing: %r" % Pieces, Result)
+	if len(Decayed) != 1 or Decayed[0] <= 0:
+		Fail("the uncovered foundation must lose health and stand: %r" % Pieces, Result)
 
 
 def CheckSaves(Output, NumClients, Result):
