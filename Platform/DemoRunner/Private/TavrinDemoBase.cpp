@@ -1,5 +1,7 @@
 #include "TavrinDemoBase.h"
 #include "TavrinDemoPieceLog.h"
+#include "TavrinDemoPlacer.h"
+#include "TavrinDemoResources.h"
 #include "TavrinDemoRequests.h"
 
 #include "Components/BoxComponent.h"
@@ -22,6 +24,7 @@
 #include "Data/TavrinSettings.h"
 #include "Player/TavrinBuilderComponent.h"
 #include "World/TavrinBuildingLibrary.h"
+#include "World/TavrinBuildingSubsystem.h"
 
 namespace
 {
@@ -150,6 +153,17 @@ namespace
 		return Text.IsEmpty() ? FString(TEXT("none")) : Text;
 	}
 
+	// "64 Wood"
+	FString CostText(const TArray<FTavrinItemCost>& Items)
+	{
+		FString Text;
+		for (const FTavrinItemCost& Item : Items)
+		{
+			Text += FString::Printf(TEXT("%s%d %s"), Text.IsEmpty() ? TEXT("") : TEXT(", "), Item.Count, *Item.ItemId.ToString());
+		}
+		return Text.IsEmpty() ? FString(TEXT("nothing")) : Text;
+	}
+
 	TArray<int32> SortedIds(const ATavrinBuilding* Building)
 	{
 		TArray<int32> Ids = Building->GetPieceIds();
@@ -218,8 +232,12 @@ namespace
 		FString WallOnEveryWorld(int32 WallId) const;
 		void RefuseStrangersBlows(int32 WallId, const TavrinDemoRequests::FPlayer& Stranger);
 		void DamageUntilBroken(int32 WallId);
+		bool HitWall(int32 WallId);
+		FString InventoriesText() const;
+		void RepairByOwner(int32 WallId, const TavrinDemoRequests::FPlayer& Owner);
+		void DemolishByOwner(int32 PieceId, const TavrinDemoRequests::FPlayer& Owner);
 		FString WeakestPiece() const;
-		void RemoveAndFollowWaves(const TArray<int32>& PieceIds);
+		void RemoveAndFollowWaves(const TFunction<void()>& Remove);
 		void BeginStage(const FString& Heading);
 		bool BuildFromRequests(const UTavrinPieceSet* Set, const TavrinDemoRequests::FPlayer& Builder, TArray<int32>& OutIds);
 		void AppendRefusedRequest(const UTavrinPieceSet* Set, const TavrinDemoRequests::FPlayer& Stranger);
@@ -471,6 +489,74 @@ namespace
 		}
 	}
 
+	// One blow of the host's through TakeDamage, under the configured raid rule.
+	bool FBaseSession::HitWall(int32 WallId)
+	{
+		APlayerController* Attacker = Host.GetHostController();
+		FHitResult Hit;
+		if (!Attacker || !TraceWall(WallId, Hit))
+		{
+			return false;
+		}
+		UGameplayStatics::ApplyPointDamage(Hit.Actor.Get(), WallHit, FVector(1.0f, 0.0f, 0.0f), Hit, Attacker, Attacker->GetPawn(), UDamageType::StaticClass());
+		StepUntilSettled();
+		return true;
+	}
+
+	// "Player256 has 1000 Wood, 500 Stone; ...": every player's inventory on the server.
+	FString FBaseSession::InventoriesText() const
+	{
+		TArray<FString> Texts;
+		for (const TavrinDemoRequests::FPlayer& Player : Requester.GetPlayers())
+		{
+			Texts.Add(TavrinDemoResources::Text(Player.Pawn, Player.PlayerId));
+		}
+		return FString::Join(Texts, TEXT("; "));
+	}
+
+	// The server body of the owner's repair request, run with the context the owner's placer gives
+	// on the server: its builder id, its pawn's reach and inventory through the automatic adapter.
+	void FBaseSession::RepairByOwner(int32 WallId, const TavrinDemoRequests::FPlayer& Owner)
+	{
+		UTavrinBuildingSubsystem* Subsystem = UTavrinBuildingSubsystem::Get(Host.GetServerWorld());
+		for (const TavrinDemoRequests::FPlayer& Player : Requester.GetPlayers())
+		{
+			TavrinDemoResources::Give(Player.Pawn);
+		}
+		int32 Blows = 0;
+		while (Blows < 2 && HitWall(WallId))
+		{
+			++Blows;
+		}
+		Out += FString::Printf(TEXT("  the host hits it %d times:%s\n"), Blows, *WallOnEveryWorld(WallId));
+		const FTavrinPlacementContext Context = Owner.Placer->MakeContext();
+		AController* Instigator = Owner.Pawn->GetController();
+		Out += FString::Printf(TEXT("  %s ServerRepair at once: %s\n"), *Owner.PlayerId, *ResultName(Subsystem->ServerRepair(Building, WallId, Context, Instigator)));
+		const float Wait = UTavrinSettings::Get()->RepairBlockedAfterDamage + 1.0f;
+		Host.StepWithDelta(Wait);
+		TArray<FTavrinItemCost> Cost;
+		const ETavrinResult Checked = Subsystem->CheckAction(ETavrinToolMode::Repair, Building, WallId, -1, Context, Cost);
+		Out += FString::Printf(TEXT("  inventories before: %s\n"), *InventoriesText());
+		const ETavrinResult Repaired = Subsystem->ServerRepair(Building, WallId, Context, Instigator);
+		StepUntilSettled();
+		Out += FString::Printf(TEXT("  %.0f s later %s CheckAction Repair: %s, cost %s; ServerRepair: %s;%s\n"), Wait, *Owner.PlayerId, *ResultName(Checked), *CostText(Cost),
+			*ResultName(Repaired), *WallOnEveryWorld(WallId));
+		Out += FString::Printf(TEXT("  inventories after: %s\n"), *InventoriesText());
+	}
+
+	// The server body of the owner's demolish request; the refund goes to the acting player.
+	void FBaseSession::DemolishByOwner(int32 PieceId, const TavrinDemoRequests::FPlayer& Owner)
+	{
+		UTavrinBuildingSubsystem* Subsystem = UTavrinBuildingSubsystem::Get(Host.GetServerWorld());
+		const FTavrinPlacementContext Context = Owner.Placer->MakeContext();
+		TArray<FTavrinItemCost> Refund;
+		const ETavrinResult Checked = Subsystem->CheckAction(ETavrinToolMode::Demolish, Building, PieceId, -1, Context, Refund);
+		Out += FString::Printf(TEXT("  inventories before: %s\n"), *InventoriesText());
+		const ETavrinResult Demolished = Subsystem->ServerDemolish(Building, PieceId, Context);
+		Out += FString::Printf(TEXT("  %s CheckAction Demolish: %s, refund %s; ServerDemolish: %s\n"), *Owner.PlayerId, *ResultName(Checked), *CostText(Refund), *ResultName(Demolished));
+		Out += FString::Printf(TEXT("  inventories after: %s\n"), *InventoriesText());
+	}
+
 	// Lowest stability on the server after a change, and the piece that has it.
 	FString FBaseSession::WeakestPiece() const
 	{
@@ -490,14 +576,11 @@ namespace
 
 	// Removes pieces on the server and steps a frame at a time until the building has nothing
 	// pending or is gone: every frame in which the server lost pieces is one wave of the collapse.
-	void FBaseSession::RemoveAndFollowWaves(const TArray<int32>& PieceIds)
+	void FBaseSession::RemoveAndFollowWaves(const TFunction<void()>& Remove)
 	{
 		UWorld* Server = Host.GetServerWorld();
 		const float Start = Server->GetTimeSeconds();
-		for (const int32 Id : PieceIds)
-		{
-			Building->RemovePiece(Id, ETavrinPieceEventType::Demolished);
-		}
+		Remove();
 		TSet<int32> Left(Building->GetPieceIds());
 		int32 Waves = 0;
 		float LastPieceAt = -1.0f;
@@ -607,19 +690,30 @@ namespace
 		RefuseStrangersBlows(WallId, SecondPlayer);
 		AppendEventsSeen();
 
+		const int32 RepairedId = Ids[4];
+		BeginStage(FString::Printf(TEXT("Wall %d damaged by the host, repaired by its owner"), RepairedId));
+		RepairByOwner(RepairedId, Builder);
+		AppendEventsSeen();
+
 		BeginStage(FString::Printf(TEXT("Wall %d broken by point damage (%.0f a blow, through TakeDamage)"), WallId, WallHit));
 		DamageUntilBroken(WallId);
 		AppendEventsSeen();
 
 		const int32 FoundationId = Ids[2];
-		BeginStage(FString::Printf(TEXT("Foundation %d, under the broken wall, demolished"), FoundationId));
-		RemoveAndFollowWaves({ FoundationId });
+		BeginStage(FString::Printf(TEXT("Foundation %d, under the broken wall, demolished by its owner"), FoundationId));
+		RemoveAndFollowWaves([this, FoundationId, &Builder]() { DemolishByOwner(FoundationId, Builder); });
 		StepUntilSettled();
 		AppendHoldings();
 		AppendEventsSeen();
 
 		BeginStage(TEXT("The other foundations demolished: nothing stands on the ground"));
-		RemoveAndFollowWaves({ Ids[0], Ids[1], Ids[3] });
+		RemoveAndFollowWaves([this, &Ids]()
+		{
+			for (const int32 Id : { Ids[0], Ids[1], Ids[3] })
+			{
+				Building->RemovePiece(Id, ETavrinPieceEventType::Demolished);
+			}
+		});
 		AppendEventsSeen();
 		return Out;
 	}

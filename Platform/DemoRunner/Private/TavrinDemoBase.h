@@ -1,7 +1,8 @@
 // What the demonstration shows of building over the network: on a running listen server a
 // client's player builds a small base from the default piece set through its own searches and
-// requests and a second player is refused on it; then the server damages a wall until it breaks,
-// takes a foundation away and demolishes the rest. After each stage every world (the host's and
+// requests and a second player is refused on it; the host damages a wall that the owner then
+// repairs and pays for, the server damages another until it breaks, the owner demolishes a
+// foundation for its refund, and the server demolishes the rest. After each stage every world (the host's and
 // each client's) says what its copy of the building holds and what it was told.
 #pragma once
 

@@ -1,5 +1,6 @@
 #include "TavrinDemoGuard.h"
 #include "TavrinDemoLockLog.h"
+#include "TavrinDemoResources.h"
 
 #include "Engine/World.h"
 #include "GameFramework/Pawn.h"
@@ -29,8 +30,6 @@ namespace
 
 	const FName Wood(TEXT("Wood"));
 	const FName Stone(TEXT("Stone"));
-	const int32 StartingWood = 1000;
-	const int32 StartingStone = 500;
 	const int32 DepositWood = 100;
 	const int32 DepositStone = 50;
 
@@ -145,9 +144,7 @@ namespace
 		}
 	}
 
-	// The demonstration's pawns carry no inventory of their own: each gets a resource component on
-	// the server, where it hands out its starting resources as it begins. Its counts stay there,
-	// because a client's copy of the pawn has no such component to receive them into.
+	// Each player's inventory on the server (TavrinDemoResources), given by the base's tool actions or now.
 	bool FGuardSession::GatherPlayers()
 	{
 		TArray<APlayerController*> Controllers = { Host.GetHostController() };
@@ -165,14 +162,7 @@ namespace
 			FPlayer& Player = Players.AddDefaulted_GetRef();
 			Player.Pawn = Pawn;
 			Player.Who = UTavrinBuilderComponent::GetBuilderIdForActor(Pawn);
-			Player.Resources = NewObject<UTavrinResourceComponent>(Pawn, TEXT("DemoResources"));
-			Player.Resources->SetIsReplicated(false);
-			Player.Resources->StartingResources = { FTavrinItemCost(), FTavrinItemCost() };
-			Player.Resources->StartingResources[0].ItemId = Wood;
-			Player.Resources->StartingResources[0].Count = StartingWood;
-			Player.Resources->StartingResources[1].ItemId = Stone;
-			Player.Resources->StartingResources[1].Count = StartingStone;
-			Player.Resources->RegisterComponent();
+			Player.Resources = TavrinDemoResources::Give(Pawn);
 		}
 		TArray<FString> Holdings;
 		for (const FPlayer& Player : Players)
@@ -330,7 +320,7 @@ namespace
 
 	FString FGuardSession::ResourcesText(const FPlayer& Player) const
 	{
-		return FString::Printf(TEXT("%s has %d Wood, %d Stone"), *Player.Who.PlayerId, Player.Resources->GetResource(Wood), Player.Resources->GetResource(Stone));
+		return TavrinDemoResources::Text(Player.Pawn, Player.Who.PlayerId);
 	}
 
 	FString FGuardSession::ProtectedText() const

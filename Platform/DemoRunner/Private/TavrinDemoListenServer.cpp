@@ -1,6 +1,7 @@
 #include "TavrinDemoListenServer.h"
 #include "TavrinDemoBase.h"
 #include "TavrinDemoCrate.h"
+#include "TavrinDemoDecay.h"
 #include "TavrinDemoGuard.h"
 #include "TavrinDemoSaves.h"
 
@@ -139,6 +140,7 @@ FString TavrinDemoListenServer::Describe(int32 NumClients)
 	}
 	Out += TavrinDemoBase::Describe(Host);
 	Out += TavrinDemoGuard::Describe(Host);
+	Out += TavrinDemoDecay::Describe(Host);
 	Out += TavrinDemoSaves::Describe(Host);
 	return Out;
 }

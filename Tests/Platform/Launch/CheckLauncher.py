@@ -137,6 +137,8 @@ def CheckListenSession(Executable, NumClients, *Arguments):
 
 	CheckBase(Output, NumClients, Result)
 	CheckGuard(Output, NumClients, Result)
+	CheckDecay(Output, NumClients, Result)
+	CheckSaves(Output, NumClients, Result)
 
 
 def Ids(Text):
@@ -181,6 +183,25 @@ def Callbacks(Body, World):
 					Runs.setdefault(Verb, []).extend(int(Id) for Id in IdText.split(","))
 			return Runs, Match.group(2)
 	return None, None
+
+
+def Inventories(Body, When, Result):
+	"""{player: (wood, stone)} from a stage's "inventories before/after" line."""
+	Lines = [Line for Line in Body if Line.startswith("inventories %s: " % When)]
+	if len(Lines) != 1:
+		Fail("the stage does not show every inventory %s" % When, Result)
+	return {Player: (int(Wood), int(Stone)) for Player, Wood, Stone in re.findall(r"(\w+) has (\d+) Wood, (\d+) Stone", Lines[0])}
+
+
+def ExpectOnlyPlayerGot(Body, Player, Wood, Stage, Result):
+	"""Between the stage's inventory lines only Player's changed, by Wood."""
+	Before, After = Inventories(Body, "before", Result), Inventories(Body, "after", Result)
+	Expected = dict(Before)
+	if Player not in Before:
+		Fail("%s: %s has no inventory" % (Stage, Player), Result)
+	Expected[Player] = (Before[Player][0] + Wood, Before[Player][1])
+	if len(Before) < 2 or After != Expected:
+		Fail("%s: inventories went from %s to %s, expected only %s's wood to change by %d" % (Stage, Before, After, Player, Wood), Result)
 
 
 def CheckBase(Output, NumClients, Result):
@@ -230,6 +251,24 @@ def CheckBase(Output, NumClients, Result):
 		if Runs != {}:
 			Fail("%s was told %s of refused blows" % (World, Runs), Result)
 
+	Owner = re.search(r"^client 0 \((\w+)\) searches", "\n".join(Built), re.M).group(1)
+	Heading = re.search(r"^== Wall (\d+) damaged by the host, repaired by its owner", Output, re.M)
+	if not Heading:
+		Fail("no block for the repaired wall", Result)
+	Mended = int(Heading.group(1))
+	Repair = Block(Output, "Wall %d damaged" % Mended)
+	if "%s ServerRepair at once: RecentlyDamaged" % Owner not in Repair:
+		Fail("a repair right after the blows must be refused as RecentlyDamaged", Result)
+	Repaired = [re.match(r"^\d+ s later %s CheckAction Repair: Ok, cost (\d+) Wood; ServerRepair: Ok;(.*)$" % Owner, Line) for Line in Repair]
+	Repaired = [Match for Match in Repaired if Match]
+	if len(Repaired) != 1 or int(Repaired[0].group(1)) == 0 or re.findall(r"(\S+World\d*) (\d+ hp|gone)", Repaired[0].group(2)) != [(World, "250 hp") for World in Worlds]:
+		Fail("the owner's paid repair does not bring the wall to full health on every world", Result)
+	ExpectOnlyPlayerGot(Repair, Owner, -int(Repaired[0].group(1)), "the repair", Result)
+	for World in Worlds:
+		Runs, Sounds = Callbacks(Repair, World)
+		if Runs is None or set(Runs) != {"changed"} or set(Runs["changed"]) != {Mended} or "S_Tavrin_Repair" not in Sounds:
+			Fail("%s was told %s and played %s of the repair" % (World, Runs, Sounds), Result)
+
 	Heading = re.search(r"^== Wall (\d+) broken by point damage \((\d+) a blow", Output, re.M)
 	if not Heading:
 		Fail("no block for the broken wall", Result)
@@ -260,6 +299,11 @@ def CheckBase(Output, NumClients, Result):
 		Fail("no block for the demolished foundation", Result)
 	Foundation = int(Heading.group(1))
 	Undermined = Block(Output, "Foundation %d" % Foundation)
+	Refunded = [re.match(r"^%s CheckAction Demolish: Ok, refund (\d+) Wood; ServerDemolish: Ok$" % Owner, Line) for Line in Undermined]
+	Refunded = [Match for Match in Refunded if Match]
+	if len(Refunded) != 1 or int(Refunded[0].group(1)) == 0:
+		Fail("the owner's demolish does not answer Ok with a refund", Result)
+	ExpectOnlyPlayerGot(Undermined, Owner, int(Refunded[0].group(1)), "the demolish", Result)
 	Collapsed = set()
 	for Line in Undermined:
 		Match = re.match(r"^wave \d+ at \+[\d.]+ s: \d+ collapsed \(ids ([\d,]+)\)$", Line)
@@ -318,6 +362,60 @@ def CheckGuard(Output, NumClients, Result):
 		Fail("the code lock is not shown locked by the cupboard's owner with the friend as guest: %r" % Shown["code lock"], Result)
 	if re.search(r"[0-9A-Fa-f]{32}", Output):
 		Fail("something the size of a code hash or salt is printed", Result)
+
+
+def CheckDecay(Output, NumClients, Result):
+	"""The skipped day, the same on every world: the cupboard pays for its pieces, which lose nothing,
+	and the uncovered foundation decays."""
+	Worlds = ["ServerWorld"] + ["ClientWorld%d" % Index for Index in range(NumClients)]
+	Body = Block(Output, "A day skipped on the upkeep clock")
+	if Body is None or "server AdvanceUpkeepClock(86400) and RunUpkeepNow" not in Body:
+		Fail("no block for the skipped day", Result)
+	Lines = {}
+	for Line in Body:
+		Match = re.match(r"^(\S+World\d*)\s+pieces \(building:id\) (.*)$", Line)
+		if Match:
+			Lines[Match.group(1)] = Match.group(2)
+	if sorted(Lines) != sorted(Worlds) or len(set(Lines.values())) != 1:
+		Fail("the worlds do not agree on the skipped day: %s" % Lines, Result)
+	Pieces, Cupboard = Lines["ServerWorld"].split("; ", 1)
+	Charged = re.match(r"^cupboard 1 from (\d+) Wood, (\d+) Stone, protected .* to (\d+) Wood, (\d+) Stone, protected .*$", Cupboard)
+	if not Charged or int(Charged.group(3)) >= int(Charged.group(1)) or int(Charged.group(4)) > int(Charged.group(2)):
+		Fail("the cupboard was not charged for the day: %r" % Cupboard, Result)
+	if not re.search(r"^server PlacePiece: a Foundation at .* that no cupboard covers: Ok$", "\n".join(Body), re.M):
+		Fail("no uncovered foundation was placed for the day", Result)
+	# The cupboard's building registered first, the uncovered foundation's second.
+	Losses = re.findall(r"(\d+):\d+ (lost (\d+) hp|decayed away)", Pieces)
+	Covered = [Loss for Building, Loss, _ in Losses if Building == "1"]
+	Decayed = [int(Hp) for Building, _, Hp in Losses if Building == "2" and Hp]
+	if not Covered or set(Covered) != {"lost 0 hp"}:
+		Fail("pieces the stocked cupboard covers must lose nothing: %r" % Pieces, Result)
+	if len(Decayed) != 1 or Decayed[0] <= 0:
+		Fail("the uncovered foundation must lose health and stand: %r" % Pieces, Result)
+
+
+def CheckSaves(Output, NumClients, Result):
+	"""Save, clear and load: every world ends with the checksum it had before the save."""
+	Worlds = ["ServerWorld"] + ["ClientWorld%d" % Index for Index in range(NumClients)]
+	Body = Block(Output, "Save, clear and load on the server")
+	if Body is None:
+		Fail("no block for the save, clear and load", Result)
+	Sums = {}
+	for Line in Body:
+		Match = re.match(r"^(\S+World\d*)\s+(before the save|after clearing|after the load): (.*)$", Line)
+		if Match:
+			Sums.setdefault(Match.group(2), {})[Match.group(1)] = Match.group(3)
+	Before, Cleared, After = (Sums.get(When, {}) for When in ("before the save", "after clearing", "after the load"))
+	if sorted(Before) != sorted(Worlds) or sorted(After) != sorted(Worlds) or sorted(Cleared) != sorted(Worlds):
+		Fail("not every world gives its checksum at each point: %s" % Sums, Result)
+	if len(set(Before.values())) != 1 or Before["ServerWorld"] == "pieces=0 crc=00000000" or After != Before:
+		Fail("the checksums after the load %s differ from those before the save %s" % (After, Before), Result)
+	if set(Cleared.values()) != {"pieces=0 crc=00000000"}:
+		Fail("a world still holds pieces after clearing: %s" % Cleared, Result)
+	if not re.search(r'^LoadTavrinBuildings "(\w+)": [1-9]\d* pieces$', "\n".join(Body), re.M) or not any(Line.startswith("DeleteTavrinSave ") and Line.endswith(": deleted") for Line in Body):
+		Fail("the load restored nothing, or the slot was not deleted", Result)
+	if os.path.exists(os.path.join("Saved", "SaveGames", "TavrinDemoSession.sav")):
+		Fail("the demonstration left its slot behind", Result)
 
 
 def CheckListen(Executable):
