@@ -13,11 +13,8 @@
 #include "CoreMinimal.h"
 #include "Components/BoxComponent.h"
 #include "Components/SceneComponent.h"
-#include "Engine/StaticMesh.h"
 #include "Engine/World.h"
 #include "Physics/PhysicsTestAccess.h"
-#include "PhysicsEngine/BoxElem.h"
-#include "UObject/Package.h"
 #include "CollisionQueryParams.h"
 #include "Data/TavrinBuilding.h"
 #include "Data/TavrinPieceActor.h"
@@ -25,6 +22,7 @@
 #include "Data/TavrinSettings.h"
 #include "World/TavrinBuildingSubsystem.h"
 #include "World/TavrinPlacementRecords.h"
+#include "BenchmarkBase.h"
 #include "BenchmarkWorld.h"
 
 #include <benchmark/benchmark.h>
@@ -66,70 +64,25 @@ namespace
 		return Values[std::min(Values.size() - 1, size_t(double(Values.size()) * Share))];
 	}
 
-	constexpr float CellSize = 300.0f;
-	constexpr float StoreyHeight = 300.0f;
+	constexpr float CellSize = TavrinBenchmark::BaseCellSize;
+	constexpr float StoreyHeight = TavrinBenchmark::BaseStoreyHeight;
 	constexpr float EyeHeight = 170.0f;
 	// The ground's top: a foundation fitted to it stands with its top face at 0.
 	constexpr float GroundTop = -20.0f;
 	const TCHAR* const OwnerId = TEXT("SearchBenchmarkBuilder");
 
-	// A definition with the shape's layout, and its one tier's mesh collides with the layout's
-	// boxes, as the default content's meshes do.
-	UTavrinPieceDefinition* MakeDefinition(const FString& Name, ETavrinShape Shape)
-	{
-		UPackage* Package = CreatePackage(*FString::Printf(TEXT("/Game/TavrinSearchBenchmarks/PD_%s"), *Name));
-		UTavrinPieceDefinition* Definition = NewObject<UTavrinPieceDefinition>(Package, FName(*(TEXT("PD_") + Name)), RF_Public | RF_Standalone);
-		Definition->PieceId = FName(*Name);
-		Definition->Shape = Shape;
-		Definition->ApplyShape();
-
-		UPackage* MeshPackage = CreatePackage(*FString::Printf(TEXT("/Game/TavrinSearchBenchmarks/SM_%s"), *Name));
-		UStaticMesh* Mesh = NewObject<UStaticMesh>(MeshPackage, FName(*(TEXT("SM_") + Name)), RF_Public | RF_Standalone);
-		FBox Bounds(ForceInit);
-		for (const FTavrinBox& Box : Definition->Boxes)
-		{
-			FKBoxElem& Elem = Mesh->CollisionBoxes.AddDefaulted_GetRef();
-			Elem.Center = Box.Center;
-			Elem.Rotation = Box.Rotation;
-			Elem.X = Box.Extent.X * 2.0f;
-			Elem.Y = Box.Extent.Y * 2.0f;
-			Elem.Z = Box.Extent.Z * 2.0f;
-			Bounds += Elem.CalcAABB(FTransform::Identity, 1.0f);
-		}
-		Mesh->LocalBounds = Bounds;
-
-		FTavrinTier& Tier = Definition->Tiers.AddDefaulted_GetRef();
-		Tier.TierId = FName(TEXT("Wood"));
-		Tier.Mesh = Mesh;
-		return Definition;
-	}
-
 	struct FSearchKit
 	{
-		UTavrinPieceDefinition* Foundation = nullptr;
-		UTavrinPieceDefinition* Wall = nullptr;
-		UTavrinPieceDefinition* Floor = nullptr;
-		UTavrinPieceDefinition* Roof = nullptr;
-
-		static const FSearchKit& Get()
+		static const TavrinBenchmark::FBaseKit& Get()
 		{
-			static const FSearchKit Kit;
+			static const TavrinBenchmark::FBaseKit Kit(TEXT("TavrinSearchBenchmarks"), TEXT("Search"));
 			return Kit;
-		}
-
-	private:
-		FSearchKit()
-		{
-			Foundation = MakeDefinition(TEXT("SearchFoundation"), ETavrinShape::SquareFoundation);
-			Wall = MakeDefinition(TEXT("SearchWall"), ETavrinShape::Wall);
-			Floor = MakeDefinition(TEXT("SearchFloor"), ETavrinShape::SquareFloor);
-			Roof = MakeDefinition(TEXT("SearchRoof"), ETavrinShape::Roof);
 		}
 	};
 
 	int32 SideFor(int32 Pieces)
 	{
-		return FMath::Max(1, FMath::CeilToInt(FMath::Sqrt(float(Pieces) / 4.0f)));
+		return TavrinBenchmark::BaseSideFor(Pieces);
 	}
 
 	bool HasRoof(int32 CellX, int32 CellY)
@@ -141,33 +94,9 @@ namespace
 	// the walls, or a roof on every third cell; cell by cell until Count pieces are added.
 	void AddBase(ATavrinBuilding* Building, const FVector& Corner, int32 Count)
 	{
-		const FSearchKit& Kit = FSearchKit::Get();
-		const int32 Side = SideFor(Count);
-		int32 Added = 0;
-		for (int32 Cell = 0; Added < Count; ++Cell)
-		{
-			const int32 X = Cell % Side;
-			const int32 Y = Cell / Side;
-			const FVector Centre = Corner + FVector(float(X) * CellSize, float(Y) * CellSize, 0.0f);
-			const struct
-			{
-				UTavrinPieceDefinition* Piece;
-				FTransform Transform;
-			} Pieces[] = {
-				{ Kit.Foundation, FTransform(Centre) },
-				{ Kit.Wall, FTransform(Centre + FVector(CellSize / 2.0f, 0.0f, 0.0f)) },
-				{ Kit.Wall, FTransform(FRotator(0.0f, 90.0f, 0.0f), Centre + FVector(0.0f, CellSize / 2.0f, 0.0f)) },
-				{ HasRoof(X, Y) ? Kit.Roof : Kit.Floor, FTransform(Centre + FVector(0.0f, 0.0f, StoreyHeight)) },
-			};
-			for (const auto& Each : Pieces)
-			{
-				if (Added < Count)
-				{
-					Building->AddPiece(Each.Piece, 0, Each.Transform, TArray<float>(), Each.Piece == Kit.Foundation, -1.0f, 0);
-					++Added;
-				}
-			}
-		}
+		TavrinBenchmark::AddBase(*Building, FSearchKit::Get(), Corner, SideFor(Count), Count, false,
+			[](int32 X, int32 Y, int32) { return HasRoof(X, Y); },
+			[](const FVector&, int32, int32) {});
 	}
 
 	enum class EAim : int32
@@ -482,7 +411,7 @@ namespace
 // range 2 picks the aims (edge, floor, ground, sky, inside).
 static void BM_SearchOverBase(benchmark::State& State)
 {
-	const FSearchKit& Kit = FSearchKit::Get();
+	const TavrinBenchmark::FBaseKit& Kit = FSearchKit::Get();
 	FSearchWorld World;
 	const int32 Pieces = int32(State.range(0));
 	const FVector Corner(0.0f, 0.0f, 0.0f);
@@ -498,7 +427,7 @@ BENCHMARK(BM_SearchOverBase)->ArgsProduct({ { 100, 1000, 10000 }, { 0, 1 }, { 0,
 // one's edges and the ground beside it, with a foundation selected (range 1 = 1) or a wall (0).
 static void BM_SearchAmongBuildings(benchmark::State& State)
 {
-	const FSearchKit& Kit = FSearchKit::Get();
+	const TavrinBenchmark::FBaseKit& Kit = FSearchKit::Get();
 	FSearchWorld World;
 	const int32 Count = int32(State.range(0));
 	const int32 Row = FMath::Max(1, FMath::CeilToInt(FMath::Sqrt(float(Count))));

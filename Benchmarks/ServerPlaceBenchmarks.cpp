@@ -10,10 +10,8 @@
 // apart (counter flush_us); its removal, the flush after it and the refund of its cost are not
 // timed. Counter per_second: calls per second of timed time.
 #include "CoreMinimal.h"
-#include "Engine/StaticMesh.h"
 #include "Engine/World.h"
 #include "GameFramework/Pawn.h"
-#include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
 #include "Data/TavrinBuilding.h"
 #include "Data/TavrinPieceDefinition.h"
@@ -21,6 +19,7 @@
 #include "Player/TavrinResourceComponent.h"
 #include "World/TavrinBuildingSubsystem.h"
 #include "World/TavrinPlacementRecords.h"
+#include "BenchmarkBase.h"
 #include "BenchmarkWorld.h"
 
 #include <benchmark/benchmark.h>
@@ -35,63 +34,27 @@ namespace
 		return std::chrono::duration<double>(FClock::now() - Start).count();
 	}
 
-	constexpr float CellSize = 300.0f;
-	constexpr float WallHeight = 300.0f;
+	constexpr float CellSize = TavrinBenchmark::BaseCellSize;
 	constexpr int32 WallCost = 5;
 	const FName Wood(TEXT("Wood"));
 
-	UTavrinPieceDefinition* MakeDefinition(const FString& Name, ETavrinShape Shape)
-	{
-		UPackage* Package = CreatePackage(*FString::Printf(TEXT("/Game/TavrinServerPlaceBenchmarks/PD_%s"), *Name));
-		UTavrinPieceDefinition* Definition = NewObject<UTavrinPieceDefinition>(Package, FName(*(TEXT("PD_") + Name)), RF_Public | RF_Standalone);
-		Definition->PieceId = FName(*Name);
-		Definition->Shape = Shape;
-		Definition->ApplyShape();
-
-		UPackage* MeshPackage = CreatePackage(*FString::Printf(TEXT("/Game/TavrinServerPlaceBenchmarks/SM_%s"), *Name));
-		UStaticMesh* Mesh = NewObject<UStaticMesh>(MeshPackage, FName(*(TEXT("SM_") + Name)), RF_Public | RF_Standalone);
-		FBox Bounds(ForceInit);
-		for (const FTavrinBox& Box : Definition->Boxes)
-		{
-			FKBoxElem& Elem = Mesh->CollisionBoxes.AddDefaulted_GetRef();
-			Elem.Center = Box.Center;
-			Elem.Rotation = Box.Rotation;
-			Elem.X = Box.Extent.X * 2.0f;
-			Elem.Y = Box.Extent.Y * 2.0f;
-			Elem.Z = Box.Extent.Z * 2.0f;
-			Bounds += Elem.CalcAABB(FTransform::Identity, 1.0f);
-		}
-		Mesh->LocalBounds = Bounds;
-
-		FTavrinTier& Tier = Definition->Tiers.AddDefaulted_GetRef();
-		Tier.TierId = FName(TEXT("Wood"));
-		Tier.Mesh = Mesh;
-		FTavrinItemCost& Cost = Tier.Cost.AddDefaulted_GetRef();
-		Cost.ItemId = Wood;
-		Cost.Count = WallCost;
-		return Definition;
-	}
-
+	// Every kind costs WallCost wood, so that an accepted request spends and a broke one fails.
 	struct FKit
 	{
-		UTavrinPieceDefinition* Foundation = nullptr;
-		UTavrinPieceDefinition* Wall = nullptr;
-		UTavrinPieceDefinition* Floor = nullptr;
-		UTavrinPieceDefinition* Roof = nullptr;
-
-		static const FKit& Get()
+		static const TavrinBenchmark::FBaseKit& Get()
 		{
-			static const FKit Kit;
+			static const TavrinBenchmark::FBaseKit Kit = []()
+			{
+				TavrinBenchmark::FBaseKit Made(TEXT("TavrinServerPlaceBenchmarks"), TEXT("Place"));
+				for (UTavrinPieceDefinition* Definition : { Made.Foundation, Made.Wall, Made.Floor, Made.Roof })
+				{
+					FTavrinItemCost& Cost = Definition->Tiers[0].Cost.AddDefaulted_GetRef();
+					Cost.ItemId = Wood;
+					Cost.Count = WallCost;
+				}
+				return Made;
+			}();
 			return Kit;
-		}
-
-	private:
-		FKit()
-		{
-			Foundation = MakeDefinition(TEXT("PlaceFoundation"), ETavrinShape::SquareFoundation);
-			Wall = MakeDefinition(TEXT("PlaceWall"), ETavrinShape::Wall);
-			Floor = MakeDefinition(TEXT("PlaceFloor"), ETavrinShape::SquareFloor);
-			Roof = MakeDefinition(TEXT("PlaceRoof"), ETavrinShape::Roof);
 		}
 	};
 
@@ -108,36 +71,24 @@ namespace
 		explicit FBase(int32 Count)
 			: FGameWorld(TEXT("TavrinServerPlaceBenchmarkWorld"))
 		{
-			const FKit& Kit = FKit::Get();
+			const TavrinBenchmark::FBaseKit& Kit = FKit::Get();
 			Subsystem = UTavrinBuildingSubsystem::Get(World);
 			Building = World->SpawnActor<ATavrinBuilding>(FVector(0.0f, 0.0f, 0.0f), FRotator(0.0f, 0.0f, 0.0f));
 			Building->SetOwnerInfo(TEXT("Owner"), 1);
 
-			const int32 PerCell = 4;
-			const int32 Side = FMath::Max(1, FMath::CeilToInt(FMath::Sqrt(float(Count) / float(PerCell))));
-			const TArray<float> NoStilts;
-			for (int32 Cell = 0; Building->GetPieceCount() < Count; ++Cell)
-			{
-				FCell& Made = Cells.AddDefaulted_GetRef();
-				Made.Centre = FVector(float(Cell % Side) * CellSize, float(Cell / Side) * CellSize, 0.0f);
-				// Every other cell is roofed instead of floored: the roof rests on the +X wall's top.
-				const bool bRoofed = Cell % 2 == 1;
-				const FTransform Pieces[] = {
-					FTransform(Made.Centre),
-					FTransform(Made.Centre + FVector(CellSize / 2.0f, 0.0f, 0.0f)),
-					FTransform(FRotator(0.0f, 90.0f, 0.0f), Made.Centre + FVector(0.0f, CellSize / 2.0f, 0.0f)),
-					FTransform(FRotator(0.0f, bRoofed ? 180.0f : 0.0f, 0.0f), Made.Centre + FVector(0.0f, 0.0f, WallHeight)),
-				};
-				UTavrinPieceDefinition* const Kinds[] = { Kit.Foundation, Kit.Wall, Kit.Wall, bRoofed ? Kit.Roof : Kit.Floor };
-				for (int32 Index = 0; Index < PerCell && Building->GetPieceCount() < Count; ++Index)
+			const int32 Side = TavrinBenchmark::BaseSideFor(Count);
+			// Every other cell is roofed instead of floored: the roof rests on the +X wall's top.
+			TavrinBenchmark::AddBase(*Building, Kit, FVector(0.0f, 0.0f, 0.0f), Side, Count, true,
+				[](int32, int32, int32 Cell) { return Cell % 2 == 1; },
+				[this](const FVector& Centre, int32 IndexInCell, int32 Id)
 				{
-					const int32 Id = Building->AddPiece(Kinds[Index], 0, Pieces[Index], NoStilts, Index == 0, -1.0f, 0);
-					if (Index == 0)
+					if (IndexInCell == 0)
 					{
+						FCell& Made = Cells.AddDefaulted_GetRef();
+						Made.Centre = Centre;
 						Made.FoundationId = Id;
 					}
-				}
-			}
+				});
 			Building->FlushPendingWork();
 			MiddleRowStart = (Side / 2) * Side;
 

@@ -12,75 +12,29 @@
 // (the default reach) in eight directions, looking down at the foundation edges and up at the wall
 // tops, from cells spread evenly over the base.
 #include "CoreMinimal.h"
-#include "Engine/StaticMesh.h"
 #include "Engine/World.h"
-#include "UObject/Package.h"
-#include "UObject/UObjectGlobals.h"
 #include "Data/TavrinBuilding.h"
 #include "Data/TavrinPieceDefinition.h"
 #include "Data/TavrinSettings.h"
 #include "World/TavrinBuildingSubsystem.h"
 #include "World/TavrinPlacementRecords.h"
+#include "BenchmarkBase.h"
 #include "BenchmarkWorld.h"
 
 #include <benchmark/benchmark.h>
 
 namespace
 {
-	constexpr float CellSize = 300.0f;
-	constexpr float WallHeight = 300.0f;
+	constexpr float CellSize = TavrinBenchmark::BaseCellSize;
 	constexpr float EyeHeight = 170.0f;
 	constexpr float Reach = 650.0f;
 
-	UTavrinPieceDefinition* MakeDefinition(const FString& Name, ETavrinShape Shape)
-	{
-		UPackage* Package = CreatePackage(*FString::Printf(TEXT("/Game/TavrinSocketBenchmarks/PD_%s"), *Name));
-		UTavrinPieceDefinition* Definition = NewObject<UTavrinPieceDefinition>(Package, FName(*(TEXT("PD_") + Name)), RF_Public | RF_Standalone);
-		Definition->PieceId = FName(*Name);
-		Definition->Shape = Shape;
-		Definition->ApplyShape();
-
-		UPackage* MeshPackage = CreatePackage(*FString::Printf(TEXT("/Game/TavrinSocketBenchmarks/SM_%s"), *Name));
-		UStaticMesh* Mesh = NewObject<UStaticMesh>(MeshPackage, FName(*(TEXT("SM_") + Name)), RF_Public | RF_Standalone);
-		FBox Bounds(ForceInit);
-		for (const FTavrinBox& Box : Definition->Boxes)
-		{
-			FKBoxElem& Elem = Mesh->CollisionBoxes.AddDefaulted_GetRef();
-			Elem.Center = Box.Center;
-			Elem.Rotation = Box.Rotation;
-			Elem.X = Box.Extent.X * 2.0f;
-			Elem.Y = Box.Extent.Y * 2.0f;
-			Elem.Z = Box.Extent.Z * 2.0f;
-			Bounds += Elem.CalcAABB(FTransform::Identity, 1.0f);
-		}
-		Mesh->LocalBounds = Bounds;
-
-		FTavrinTier& Tier = Definition->Tiers.AddDefaulted_GetRef();
-		Tier.TierId = FName(TEXT("Wood"));
-		Tier.Mesh = Mesh;
-		return Definition;
-	}
-
 	struct FSocketKit
 	{
-		UTavrinPieceDefinition* Foundation = nullptr;
-		UTavrinPieceDefinition* Wall = nullptr;
-		UTavrinPieceDefinition* Floor = nullptr;
-		UTavrinPieceDefinition* Roof = nullptr;
-
-		static const FSocketKit& Get()
+		static const TavrinBenchmark::FBaseKit& Get()
 		{
-			static const FSocketKit Kit;
+			static const TavrinBenchmark::FBaseKit Kit(TEXT("TavrinSocketBenchmarks"), TEXT("Socket"));
 			return Kit;
-		}
-
-	private:
-		FSocketKit()
-		{
-			Foundation = MakeDefinition(TEXT("SocketFoundation"), ETavrinShape::SquareFoundation);
-			Wall = MakeDefinition(TEXT("SocketWall"), ETavrinShape::Wall);
-			Floor = MakeDefinition(TEXT("SocketFloor"), ETavrinShape::SquareFloor);
-			Roof = MakeDefinition(TEXT("SocketRoof"), ETavrinShape::Roof);
 		}
 	};
 
@@ -91,35 +45,13 @@ namespace
 		explicit FSocketBase(int32 Count)
 			: FGameWorld(TEXT("TavrinSocketBenchmarkWorld"))
 		{
-			const FSocketKit& Kit = FSocketKit::Get();
-			Side = FMath::Max(1, FMath::CeilToInt(FMath::Sqrt(float(Count) / 4.0f)));
+			const TavrinBenchmark::FBaseKit& Kit = FSocketKit::Get();
+			Side = TavrinBenchmark::BaseSideFor(Count);
 			Building = World->SpawnActor<ATavrinBuilding>(FVector(0.0f, 0.0f, 0.0f), FRotator(0.0f, 0.0f, 0.0f));
-			for (int32 Cell = 0; Ids.Num() < Count; ++Cell)
-			{
-				const int32 X = Cell % Side;
-				const int32 Y = Cell / Side;
-				const FVector Centre = CellCentre(X, Y);
-				const bool bRoof = ((X + Y) & 1) != 0;
-				const struct
-				{
-					UTavrinPieceDefinition* Piece;
-					FTransform Transform;
-					bool bGrounded;
-				} CellPieces[] = {
-					{ Kit.Foundation, FTransform(Centre), true },
-					{ Kit.Wall, FTransform(Centre + FVector(CellSize / 2.0f, 0.0f, 0.0f)), false },
-					{ Kit.Wall, FTransform(FRotator(0.0f, 90.0f, 0.0f), Centre + FVector(0.0f, CellSize / 2.0f, 0.0f)), false },
-					// A roof rises from the +X wall towards the cell's -X side.
-					{ bRoof ? Kit.Roof : Kit.Floor, FTransform(FRotator(0.0f, bRoof ? 180.0f : 0.0f, 0.0f), Centre + FVector(0.0f, 0.0f, WallHeight)), false },
-				};
-				for (const auto& Piece : CellPieces)
-				{
-					if (Ids.Num() < Count)
-					{
-						Ids.Add(Building->AddPiece(Piece.Piece, 0, Piece.Transform, TArray<float>(), Piece.bGrounded, -1.0f, 0));
-					}
-				}
-			}
+			// Roofs alternate with floors like a chessboard.
+			TavrinBenchmark::AddBase(*Building, Kit, FVector(0.0f, 0.0f, 0.0f), Side, Count, true,
+				[](int32 X, int32 Y, int32) { return ((X + Y) & 1) != 0; },
+				[this](const FVector&, int32, int32 Id) { Ids.Add(Id); });
 			Building->FlushPendingWork();
 			Subsystem = UTavrinBuildingSubsystem::Get(World);
 			MakeAims();
@@ -204,7 +136,7 @@ namespace
 	void RunCandidates(benchmark::State& State, bool bFoundation)
 	{
 		FSocketBase Base(int32(State.range(0)));
-		const FSocketKit& Kit = FSocketKit::Get();
+		const TavrinBenchmark::FBaseKit& Kit = FSocketKit::Get();
 		FTavrinPlacementQuery Query;
 		Query.Piece = bFoundation ? Kit.Foundation : Kit.Wall;
 		Query.MaxDistance = Reach;

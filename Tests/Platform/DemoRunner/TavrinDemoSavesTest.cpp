@@ -3,7 +3,7 @@
 // the save; the slot is gone again at the end.
 #include "CoreMinimal.h"
 #include "Engine/World.h"
-#include "Misc/Paths.h"
+#include "SaveTestSupport.h"
 #include "Net/NetworkHost.h"
 #include "Data/TavrinBuilding.h"
 #include "Data/TavrinPieceDefinition.h"
@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -25,15 +24,12 @@ namespace
 	{
 	protected:
 		FNetworkHost Host{ NM_ListenServer };
-		std::filesystem::path Root;
+		TavrinSaveTestSupport::FTemporarySavedDir Saved;
 
 		void SetUp() override
 		{
 			// The stage's slot goes to a folder of this test's own.
-			char Template[] = "/tmp/tavrin-demo-saves-XXXXXX";
-			ASSERT_NE(mkdtemp(Template), nullptr);
-			Root = Template;
-			FPaths::SetProjectSavedDirOverride(FString(Template));
+			ASSERT_TRUE(Saved.Create("tavrin-demo-saves"));
 			for (int32 Client = 0; Client < GetParam(); ++Client)
 			{
 				Host.AddClient();
@@ -52,8 +48,7 @@ namespace
 
 		void TearDown() override
 		{
-			FPaths::SetProjectSavedDirOverride(FString());
-			std::filesystem::remove_all(Root);
+			Saved.Remove();
 		}
 
 		// Each world's checksum on the lines that end with When.

@@ -2,6 +2,7 @@
 // was, or applied whole, exactly as loading the parsed record.
 #include "CoreMinimal.h"
 #include "Kismet/GameplayStatics.h"
+#include "SaveTestSupport.h"
 #include "TavrinSaveTestUtils.h"
 
 #include <random>
@@ -10,22 +11,7 @@ using namespace TavrinSaveTest;
 
 namespace
 {
-	class TavrinSaveFuzz : public FSaveTest
-	{
-	protected:
-		/** What a refused load must leave unchanged. */
-		FString WorldState() const
-		{
-			FString State = Subsystem->GetWorldChecksum() + FString::Printf(TEXT(" buildings=%d"), Subsystem->GetAllBuildings().Num());
-			if (const ATavrinWard* Ward = FindWard())
-			{
-				TMap<FName, FString> Saved;
-				Ward->WriteSaveState(Saved);
-				State += TEXT(" ") + Saved.FindRef(TEXT("Authorized")) + TEXT(" ") + Saved.FindRef(TEXT("Stored"));
-			}
-			return State;
-		}
-	};
+	using TavrinSaveFuzz = FSaveTest;
 }
 
 TEST_F(TavrinSaveFuzz, MutatedAndCutSlotsLoadWholeOrNotAtAll)
@@ -49,18 +35,7 @@ TEST_F(TavrinSaveFuzz, MutatedAndCutSlotsLoadWholeOrNotAtAll)
 	for (int32 Round = 0; Round < 2000; ++Round)
 	{
 		TArray<uint8> Bytes = Valid;
-		const int32 Edits = 1 + (int32)(Random() % 4);
-		for (int32 Edit = 0; Edit < Edits && Bytes.Num() > 0; ++Edit)
-		{
-			const int32 At = (int32)(Random() % (uint32)Bytes.Num());
-			switch (Random() % 4)
-			{
-			case 0: Bytes[At] ^= (uint8)(1u << (Random() % 8)); break;
-			case 1: Bytes[At] = (uint8)Random(); break;
-			case 2: Bytes.InsertUninitialized(At); Bytes[At] = (uint8)Random(); break;
-			default: Bytes.RemoveAt(At); break;
-			}
-		}
+		TavrinSaveTestSupport::MutateBytes(Bytes, Random, 4);
 		UTavrinSaveGame* Loaded = Cast<UTavrinSaveGame>(UGameplayStatics::LoadGameFromMemory(Bytes));
 		if (!Loaded)
 		{

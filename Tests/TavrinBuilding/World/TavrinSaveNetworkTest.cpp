@@ -3,12 +3,11 @@
 // every machine (a late joiner too) ends with the checksum the server had before the save. A client
 // loads nothing.
 #include "CoreMinimal.h"
-#include "Misc/Paths.h"
+#include "SaveTestSupport.h"
 #include "Net/NetworkHost.h"
 #include "World/TavrinBuildingLibrary.h"
 #include "TavrinSaveTestUtils.h"
 
-#include <filesystem>
 
 using namespace TavrinSaveTest;
 
@@ -25,14 +24,11 @@ namespace
 	{
 	protected:
 		TUniquePtr<FNetworkHost> Host;
-		std::filesystem::path Root;
+		TavrinSaveTestSupport::FTemporarySavedDir Saved;
 
 		void SetUp() override
 		{
-			char Template[] = "/tmp/tavrin-net-saves-XXXXXX";
-			ASSERT_NE(mkdtemp(Template), nullptr);
-			Root = Template;
-			FPaths::SetProjectSavedDirOverride(FString(Template));
+			ASSERT_TRUE(Saved.Create("tavrin-net-saves"));
 			Host = MakeUnique<FNetworkHost>(GetParam().Mode);
 			for (int32 Client = 0; Client < GetParam().Clients; ++Client)
 			{
@@ -44,8 +40,7 @@ namespace
 		void TearDown() override
 		{
 			Host.Reset();
-			FPaths::SetProjectSavedDirOverride(FString());
-			std::filesystem::remove_all(Root);
+			Saved.Remove();
 		}
 
 		UWorld* Server() const { return Host->GetServerWorld(); }

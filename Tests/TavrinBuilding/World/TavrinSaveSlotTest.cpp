@@ -2,11 +2,10 @@
 // slot refused with the world left as it was.
 #include "CoreMinimal.h"
 #include "Kismet/GameplayStatics.h"
-#include "Misc/Paths.h"
 #include "World/TavrinBuildingLibrary.h"
+#include "SaveTestSupport.h"
 #include "TavrinSaveTestUtils.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,27 +17,23 @@ namespace
 	class TavrinSaveSlot : public FSaveTest
 	{
 	protected:
-		std::filesystem::path Root;
+		TavrinSaveTestSupport::FTemporarySavedDir Saved;
 
 		void SetUp() override
 		{
 			FSaveTest::SetUp();
-			char Template[] = "/tmp/tavrin-saves-XXXXXX";
-			ASSERT_NE(mkdtemp(Template), nullptr);
-			Root = Template;
-			FPaths::SetProjectSavedDirOverride(FString(Template));
+			ASSERT_TRUE(Saved.Create("tavrin-saves"));
 		}
 		void TearDown() override
 		{
-			FPaths::SetProjectSavedDirOverride(FString());
-			std::filesystem::remove_all(Root);
+			Saved.Remove();
 		}
 
-		std::filesystem::path SlotFile(const char* Name) const { return Root / "SaveGames" / (std::string(Name) + ".sav"); }
+		std::filesystem::path SlotFile(const char* Name) const { return Saved.SlotFile(Name); }
 
 		void WriteSlot(const char* Name, const TArray<uint8>& Bytes) const
 		{
-			std::filesystem::create_directories(Root / "SaveGames");
+			std::filesystem::create_directories(Saved.GetRoot() / "SaveGames");
 			std::ofstream(SlotFile(Name), std::ios::binary).write((const char*)Bytes.GetData(), Bytes.Num());
 		}
 
@@ -47,19 +42,6 @@ namespace
 			std::ifstream File(SlotFile(Name), std::ios::binary);
 			const std::string Text((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
 			return TArray<uint8>((const uint8*)Text.data(), (int32)Text.size());
-		}
-
-		/** What a refused load must leave as it was. */
-		FString WorldState() const
-		{
-			FString State = Subsystem->GetWorldChecksum() + FString::Printf(TEXT(" buildings=%d"), Subsystem->GetAllBuildings().Num());
-			if (const ATavrinWard* Ward = FindWard())
-			{
-				TMap<FName, FString> Saved;
-				Ward->WriteSaveState(Saved);
-				State += TEXT(" ") + Saved.FindRef(TEXT("Authorized")) + TEXT(" ") + Saved.FindRef(TEXT("Stored"));
-			}
-			return State;
 		}
 	};
 
@@ -175,7 +157,7 @@ TEST_F(TavrinSaveSlot, SlotNamesThatLeaveTheFolderNameNoSlot)
 		EXPECT_FALSE(UTavrinBuildingLibrary::DoesTavrinSaveExist(Name, 0)) << Name;
 		EXPECT_FALSE(UTavrinBuildingLibrary::DeleteTavrinSave(Name, 0)) << Name;
 	}
-	EXPECT_FALSE(std::filesystem::exists(Root / "SaveGames")) << "nothing was written";
+	EXPECT_FALSE(std::filesystem::exists(Saved.GetRoot() / "SaveGames")) << "nothing was written";
 	EXPECT_EQ(WorldState(), Before);
 }
 

@@ -112,6 +112,19 @@ namespace TavrinSaveTest
 			return nullptr;
 		}
 
+		/** What a refused load must leave as it was: the checksum, the buildings and the cupboard's state. */
+		FString WorldState() const
+		{
+			FString State = Subsystem->GetWorldChecksum() + FString::Printf(TEXT(" buildings=%d"), Subsystem->GetAllBuildings().Num());
+			if (const ATavrinWard* Ward = FindWard())
+			{
+				TMap<FName, FString> Saved;
+				Ward->WriteSaveState(Saved);
+				State += TEXT(" ") + Saved.FindRef(TEXT("Authorized")) + TEXT(" ") + Saved.FindRef(TEXT("Stored"));
+			}
+			return State;
+		}
+
 		/** A record of one building holding one piece, for the record rules. */
 		FTavrinWorldSaveData OnePiece(const FTavrinPieceSaveData& Piece, const FTransform& BuildingTransform = FTransform(FVector(100.0f, 0.0f, 0.0f))) const
 		{

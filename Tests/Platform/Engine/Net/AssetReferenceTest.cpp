@@ -15,6 +15,16 @@ namespace
 		return Host.GetServerWorld()->GetNetDriver()->GetClientConnections()[ClientIndex];
 	}
 
+	/** A linker owned by the first client's controller, so that its server calls are allowed; replicated. */
+	ANetTestLinker* SpawnClientOwnedLinker(FNetTestHost& Host)
+	{
+		FActorSpawnParameters Params;
+		Params.Owner = Host.GetServerControllerOf(0);
+		ANetTestLinker* Linker = Host.GetServerWorld()->SpawnActor<ANetTestLinker>(FVector::ZeroVector, FRotator::ZeroRotator, Params);
+		Host.Step();
+		return Linker;
+	}
+
 	/** Bytes Connection sends in the next step. */
 	int64 BytesOfNextStep(FNetTestHost& Host, UNetConnection* Connection)
 	{
@@ -85,11 +95,7 @@ TEST(NetAssetReference, TheSecondReferenceToAnAssetCostsLessAndStillResolvesForE
 TEST(NetAssetReference, AClientsRequestsNameAssetsByPathOnceThenById)
 {
 	FNetTestHost Host(NM_DedicatedServer, 1);
-	FActorSpawnParameters Params;
-	Params.Owner = Host.GetServerControllerOf(0);
-	ANetTestLinker* Linker = Host.GetServerWorld()->SpawnActor<ANetTestLinker>(FVector::ZeroVector, FRotator::ZeroRotator, Params);
-	Host.Step();
-	ANetTestLinker* Replica = Host.FindReplica(0, Linker);
+	ANetTestLinker* Replica = Host.FindReplica(0, SpawnClientOwnedLinker(Host));
 	ASSERT_NE(Replica, nullptr);
 	UNetConnection* ToServer = Host.GetClientWorld(0)->GetNetDriver()->GetServerConnection();
 
@@ -115,11 +121,7 @@ TEST(NetAssetReference, AClientsRequestsNameAssetsByPathOnceThenById)
 TEST(NetAssetReference, AnAssetTheServerDoesNotHoldReachesItAsNoneAndIsNeverKeptPending)
 {
 	FNetTestHost Host(NM_DedicatedServer, 1);
-	FActorSpawnParameters Params;
-	Params.Owner = Host.GetServerControllerOf(0);
-	ANetTestLinker* Linker = Host.GetServerWorld()->SpawnActor<ANetTestLinker>(FVector::ZeroVector, FRotator::ZeroRotator, Params);
-	Host.Step();
-	ANetTestLinker* Replica = Host.FindReplica(0, Linker);
+	ANetTestLinker* Replica = Host.FindReplica(0, SpawnClientOwnedLinker(Host));
 	ASSERT_NE(Replica, nullptr);
 	UNetDriver* Server = Host.GetServerWorld()->GetNetDriver();
 	const FString Path = UNetTestPart::StaticClass()->GetPathName();

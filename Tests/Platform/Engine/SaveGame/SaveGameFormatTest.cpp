@@ -1,5 +1,6 @@
 #include "SaveGameBytes.h"
 #include "SaveGameTestTypes.h"
+#include "SaveTestSupport.h"
 #include "Kismet/GameplayStatics.h"
 #include <gtest/gtest.h>
 #include <random>
@@ -217,18 +218,7 @@ TEST(SaveGameFormat, MutatedAndCutFilesLoadWholeOrNotAtAll)
 	for (int32 Round = 0; Round < 4000; ++Round)
 	{
 		TArray<uint8> Bytes = Valid;
-		const int32 Edits = 1 + (int32)(Random() % 3);
-		for (int32 Edit = 0; Edit < Edits && Bytes.Num() > 0; ++Edit)
-		{
-			const int32 At = (int32)(Random() % (uint32)Bytes.Num());
-			switch (Random() % 4)
-			{
-			case 0: Bytes[At] ^= (uint8)(1u << (Random() % 8)); break;
-			case 1: Bytes[At] = (uint8)Random(); break;
-			case 2: Bytes.InsertUninitialized(At); Bytes[At] = (uint8)Random(); break;
-			default: Bytes.RemoveAt(At); break;
-			}
-		}
+		TavrinSaveTestSupport::MutateBytes(Bytes, Random, 3);
 		USaveGame* Object = UGameplayStatics::LoadGameFromMemory(Bytes);
 		if (!Object)
 		{

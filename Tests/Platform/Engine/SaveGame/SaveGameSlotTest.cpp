@@ -1,4 +1,5 @@
 #include "SaveGameBytes.h"
+#include "SaveTestSupport.h"
 #include "SaveGameTestTypes.h"
 #include "Engine/World.h"
 #include "Kismet/GameplayStatics.h"
@@ -18,18 +19,14 @@ namespace
 	protected:
 		void SetUp() override
 		{
-			char Template[] = "/tmp/tavrin-slots-XXXXXX";
-			ASSERT_NE(mkdtemp(Template), nullptr);
-			Root = Template;
-			FPaths::SetProjectSavedDirOverride(FString(Template));
+			ASSERT_TRUE(Saved.Create("tavrin-slots"));
 		}
 		void TearDown() override
 		{
-			FPaths::SetProjectSavedDirOverride(FString());
-			std::filesystem::remove_all(Root);
+			Saved.Remove();
 		}
 
-		std::filesystem::path SlotFile(const char* Name) const { return Root / "SaveGames" / (std::string(Name) + ".sav"); }
+		std::filesystem::path SlotFile(const char* Name) const { return Saved.SlotFile(Name); }
 
 		static USaveGameTestRecord* Record(int32 Count)
 		{
@@ -43,7 +40,7 @@ namespace
 			return Object ? Object->Count : INDEX_NONE;
 		}
 
-		std::filesystem::path Root;
+		TavrinSaveTestSupport::FTemporarySavedDir Saved;
 	};
 }
 
@@ -53,7 +50,7 @@ TEST_F(SaveGameSlots, ASlotIsOneOwnerOnlyFileReplacedWhole)
 	struct stat Status;
 	ASSERT_EQ(stat(SlotFile("World One").c_str(), &Status), 0);
 	EXPECT_EQ(Status.st_mode & 0777, 0600u);
-	EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Root / "SaveGames"), std::filesystem::directory_iterator()), 1) << "no temporary file stays behind";
+	EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Saved.GetRoot() / "SaveGames"), std::filesystem::directory_iterator()), 1) << "no temporary file stays behind";
 
 	EXPECT_TRUE(UGameplayStatics::DoesSaveGameExist(TEXT("World One"), 3)) << "the user index is ignored";
 	EXPECT_EQ(LoadedCount(TEXT("World One")), 1);
@@ -71,14 +68,14 @@ TEST_F(SaveGameSlots, ASlotIsOneOwnerOnlyFileReplacedWhole)
 
 TEST_F(SaveGameSlots, TheOverrideMovesOnlyTheSavedFolder)
 {
-	EXPECT_EQ(FPaths::ProjectSavedDir(), FString(Root.c_str()) + TEXT("/"));
+	EXPECT_EQ(FPaths::ProjectSavedDir(), FString(Saved.GetRoot().c_str()) + TEXT("/"));
 	EXPECT_EQ(FPaths::ProjectConfigDir(), FPaths::ProjectDir() + TEXT("Config/"));
 	EXPECT_EQ(FPaths::ProjectContentDir(), FPaths::ProjectDir() + TEXT("Content/"));
 }
 
 TEST_F(SaveGameSlots, UnreadableAndUnwritableSlotsFail)
 {
-	std::filesystem::create_directories(Root / "SaveGames");
+	std::filesystem::create_directories(Saved.GetRoot() / "SaveGames");
 	std::ofstream(SlotFile("Garbage"), std::ios::binary) << "GVAS and then nothing sensible";
 	EXPECT_TRUE(UGameplayStatics::DoesSaveGameExist(TEXT("Garbage"), 0));
 	EXPECT_EQ(UGameplayStatics::LoadGameFromSlot(TEXT("Garbage"), 0), nullptr);
@@ -89,8 +86,8 @@ TEST_F(SaveGameSlots, UnreadableAndUnwritableSlotsFail)
 	EXPECT_FALSE(UGameplayStatics::SaveGameToSlot(Record(1), TEXT("Folder"), 0));
 	EXPECT_EQ(UGameplayStatics::LoadGameFromSlot(TEXT("Missing"), 0), nullptr);
 
-	std::filesystem::remove_all(Root / "SaveGames");
-	std::ofstream(Root / "SaveGames") << "a file where the folder should be";
+	std::filesystem::remove_all(Saved.GetRoot() / "SaveGames");
+	std::ofstream(Saved.GetRoot() / "SaveGames") << "a file where the folder should be";
 	EXPECT_FALSE(UGameplayStatics::SaveGameToSlot(Record(1), TEXT("Slot"), 0));
 }
 
@@ -98,10 +95,10 @@ TEST_F(SaveGameSlots, NamesThatLeaveTheFolderNameNoSlot)
 {
 	// Valid slots planted where the bad names would lead, so that each refusal is the name's own.
 	ASSERT_TRUE(UGameplayStatics::SaveGameToSlot(Record(9), TEXT("Inner"), 0));
-	std::filesystem::create_directories(Root / "SaveGames" / "sub");
-	std::filesystem::copy_file(SlotFile("Inner"), Root / "SaveGames" / "sub" / "x.sav");
-	std::filesystem::copy_file(SlotFile("Inner"), Root / "SaveGames" / "..sav");
-	std::filesystem::copy_file(SlotFile("Inner"), Root / "Outside.sav");
+	std::filesystem::create_directories(Saved.GetRoot() / "SaveGames" / "sub");
+	std::filesystem::copy_file(SlotFile("Inner"), Saved.GetRoot() / "SaveGames" / "sub" / "x.sav");
+	std::filesystem::copy_file(SlotFile("Inner"), Saved.GetRoot() / "SaveGames" / "..sav");
+	std::filesystem::copy_file(SlotFile("Inner"), Saved.GetRoot() / "Outside.sav");
 
 	const FString BadNames[] = {
 		TEXT(""), TEXT("."), TEXT(".."), TEXT("sub/x"), TEXT("../Outside"), TEXT("sub\\x"), TEXT("C:x"),
@@ -114,9 +111,9 @@ TEST_F(SaveGameSlots, NamesThatLeaveTheFolderNameNoSlot)
 		EXPECT_FALSE(UGameplayStatics::DoesSaveGameExist(Name, 0)) << *Name;
 		EXPECT_FALSE(UGameplayStatics::DeleteGameInSlot(Name, 0)) << *Name;
 	}
-	EXPECT_TRUE(std::filesystem::exists(Root / "SaveGames" / "sub" / "x.sav"));
-	EXPECT_TRUE(std::filesystem::exists(Root / "SaveGames" / "..sav"));
-	EXPECT_TRUE(std::filesystem::exists(Root / "Outside.sav"));
+	EXPECT_TRUE(std::filesystem::exists(Saved.GetRoot() / "SaveGames" / "sub" / "x.sav"));
+	EXPECT_TRUE(std::filesystem::exists(Saved.GetRoot() / "SaveGames" / "..sav"));
+	EXPECT_TRUE(std::filesystem::exists(Saved.GetRoot() / "Outside.sav"));
 	EXPECT_EQ(LoadedCount(TEXT("Inner")), 9);
 }
 

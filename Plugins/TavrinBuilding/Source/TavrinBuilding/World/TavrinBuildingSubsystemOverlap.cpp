@@ -13,57 +13,15 @@
 #include "Data/TavrinSettings.h"
 #include "Player/TavrinPredictedPiece.h"
 #include "World/TavrinHull.h"
+#include "World/TavrinNeighbourWalk.h"
 #include "World/TavrinPlacementRecords.h"
 
 namespace
 {
-	// Existing pieces are only looked for this far beyond the new piece's own radius.
-	constexpr float PieceSearchSlack = 450.0f;
-
-	// A building's cached bounds are compared with the new piece's bounds grown by this.
-	constexpr float BuildingBoundsSlack = 20.0f;
-
 	bool OverlapsPieces(const UTavrinBuildingSubsystem& Subsystem, const FTavrinPlacement& Placement, const TArray<FTavrinHull>& NewHulls, float Tolerance)
 	{
-		const FBox HullBounds = FTavrinHull::GetBounds(NewHulls);
-		const FBox NewBounds = HullBounds.ExpandBy(BuildingBoundsSlack);
-		const float SearchRadius = Placement.Piece->GetBoundingRadius() + PieceSearchSlack;
-		const FVector Center = Placement.Transform.GetTranslation();
-		TArray<int32> Ids;
-		TArray<FTavrinHull> Hulls;
-		for (const ATavrinBuilding* Building : Subsystem.GetAllBuildings())
-		{
-			const FBox& Bounds = Building->GetCachedBounds();
-			if (!Bounds.IsValid || !Bounds.Intersect(NewBounds))
-			{
-				continue;
-			}
-			Ids.Reset();
-			Building->QueryPiecesInRadius(Center, SearchRadius, Ids);
-			const FTransform Root = Building->GetRootWorldTransform();
-			const float Scale = Root.GetMaximumAxisScale();
-			for (const int32 Id : Ids)
-			{
-				const FTavrinPiece* Piece = Building->FindPiece(Id);
-				if (!Piece || !Piece->Piece)
-				{
-					continue;
-				}
-				// Most pieces in the search radius are too far to touch: building their hulls
-				// would be most of the cost of a search.
-				const float Reach = FTavrinHull::GetPieceReach(*Piece->Piece, -Tolerance, Scale);
-				if (!FTavrinHull::MayReach(HullBounds, Root.TransformPosition(FVector(Piece->Location)), Reach))
-				{
-					continue;
-				}
-				FTavrinHull::MakeForPiece(Piece->Piece, Building->GetPieceWorldTransform(*Piece), -Tolerance, Hulls);
-				if (FTavrinHull::AnyIntersect(NewHulls, Hulls))
-				{
-					return true;
-				}
-			}
-		}
-		return false;
+		return TavrinNeighbourWalk::ForEachTouchingPiece(Subsystem.GetAllBuildings(), Placement, NewHulls, -Tolerance,
+			[](const FTavrinPiece&, const FTransform&) { return false; });
 	}
 
 	bool OverlapsPredicted(const FTavrinPlacementContext& Context, const TArray<FTavrinHull>& NewHulls, float Tolerance)

@@ -9,18 +9,13 @@
 #include "Data/TavrinPieceRecords.h"
 #include "Data/TavrinSettings.h"
 #include "World/TavrinHull.h"
+#include "World/TavrinNeighbourWalk.h"
 #include "World/TavrinPlacementRecords.h"
 
 namespace
 {
 	// Hulls grow by this on both sides of a contact, so gaps just under twice it still close.
 	constexpr float ContactMargin = 3.0f;
-
-	// Neighbours are only looked for this far beyond the new piece's own radius.
-	constexpr float PieceSearchSlack = 450.0f;
-
-	// A building's cached bounds are compared with the new piece's bounds grown by this.
-	constexpr float BuildingBoundsSlack = 20.0f;
 
 	// Centres closer than this in height rest side by side; farther apart, one carries the other.
 	constexpr float SideBySideHeight = 50.0f;
@@ -90,53 +85,18 @@ float UTavrinBuildingSubsystem::ComputeStability(const FTavrinPlacement& Placeme
 
 	TArray<FTavrinHull> NewHulls;
 	FTavrinHull::MakeForPiece(Definition, Placement.Transform, ContactMargin, NewHulls);
-	const FBox HullBounds = FTavrinHull::GetBounds(NewHulls);
-	const FBox NewBounds = HullBounds.ExpandBy(BuildingBoundsSlack);
 	TArray<FTavrinBox> Scratch;
 	const float NewZ = Placement.Transform.TransformPosition(FirstBoxCenter(*Definition, Scratch)).Z;
-	const float SearchRadius = Definition->GetBoundingRadius() + PieceSearchSlack;
-	const FVector Center = Placement.Transform.GetTranslation();
-
-	TArray<int32> Ids;
-	TArray<FTavrinHull> Hulls;
-	for (const ATavrinBuilding* Building : GetAllBuildings())
-	{
-		const FBox& Bounds = Building->GetCachedBounds();
-		if (!Bounds.IsValid || !Bounds.Intersect(NewBounds))
+	TavrinNeighbourWalk::ForEachTouchingPiece(GetAllBuildings(), Placement, NewHulls, ContactMargin,
+		[&](const FTavrinPiece& Neighbor, const FTransform& NeighborWorld)
 		{
-			continue;
-		}
-		Ids.Reset();
-		Building->QueryPiecesInRadius(Center, SearchRadius, Ids);
-		const FTransform Root = Building->GetRootWorldTransform();
-		const float Scale = Root.GetMaximumAxisScale();
-		for (const int32 Id : Ids)
-		{
-			const FTavrinPiece* Neighbor = Building->FindPiece(Id);
-			if (!Neighbor || !Neighbor->Piece)
-			{
-				continue;
-			}
-			// A neighbour out of reach of the new piece's hulls cannot touch it; most of those in
-			// the search radius are, and their hulls are not built.
-			const float Reach = FTavrinHull::GetPieceReach(*Neighbor->Piece, ContactMargin, Scale);
-			if (!FTavrinHull::MayReach(HullBounds, Root.TransformPosition(FVector(Neighbor->Location)), Reach))
-			{
-				continue;
-			}
-			const FTransform NeighborWorld = Building->GetPieceWorldTransform(*Neighbor);
-			FTavrinHull::MakeForPiece(Neighbor->Piece, NeighborWorld, ContactMargin, Hulls);
-			if (!FTavrinHull::AnyIntersect(NewHulls, Hulls))
-			{
-				continue;
-			}
-			// Touching is support even when the neighbour passes on nothing: whether that is enough
-			// is the stability verdict's question, not this one's.
+			// Touching is support even when the neighbour passes on nothing: whether that is
+			// enough is the stability verdict's question, not this one's.
 			bSupported = true;
-			const float NeighborZ = NeighborWorld.TransformPosition(FirstBoxCenter(*Neighbor->Piece, Scratch)).Z;
-			const float Factor = SupportFactor(*Definition, NewZ, *Neighbor, NeighborZ);
-			Best = FMath::Max(Best, WeighSupport(Mode, Factor, Neighbor->Stability));
-		}
-	}
+			const float NeighborZ = NeighborWorld.TransformPosition(FirstBoxCenter(*Neighbor.Piece, Scratch)).Z;
+			const float Factor = SupportFactor(*Definition, NewZ, Neighbor, NeighborZ);
+			Best = FMath::Max(Best, WeighSupport(Mode, Factor, Neighbor.Stability));
+			return true;
+		});
 	return Best;
 }
