@@ -33,13 +33,31 @@ namespace TavrinCollision
 		return static_cast<size_t>(Hash);
 	}
 
+	namespace
+	{
+		bool SameBits(float A, float B)
+		{
+			uint32 BitsA;
+			uint32 BitsB;
+			std::memcpy(&BitsA, &A, sizeof(uint32));
+			std::memcpy(&BitsB, &B, sizeof(uint32));
+			return BitsA == BitsB;
+		}
+
+		bool SameBits(const FVector& A, const FVector& B)
+		{
+			return SameBits(A.X, B.X) && SameBits(A.Y, B.Y) && SameBits(A.Z, B.Z);
+		}
+	}
+
 	bool FPlacementEqual::operator()(const FTransform& A, const FTransform& B) const
 	{
-		uint32 BitsA[10];
-		uint32 BitsB[10];
-		PlacementBits(A, BitsA);
-		PlacementBits(B, BitsB);
-		return std::memcmp(BitsA, BitsB, sizeof(BitsA)) == 0;
+		// The same bits as PlacementBits compares, component by component: a refill compares one
+		// placement per instance.
+		const FQuat RotationA = A.GetRotation();
+		const FQuat RotationB = B.GetRotation();
+		return SameBits(A.GetTranslation(), B.GetTranslation()) && SameBits(RotationA.X, RotationB.X) && SameBits(RotationA.Y, RotationB.Y)
+			&& SameBits(RotationA.Z, RotationB.Z) && SameBits(RotationA.W, RotationB.W) && SameBits(A.GetScale3D(), B.GetScale3D());
 	}
 }
 

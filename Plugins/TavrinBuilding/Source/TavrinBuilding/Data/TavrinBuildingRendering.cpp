@@ -213,6 +213,44 @@ void ATavrinBuilding::RefillRenderBatch(int32 BatchIndex, TArray<FTransform>& In
 	const bool bAnyChanged = ChangedInstanceIds.Num() > 0;
 	int32 Old = 0;
 	const int32 OldCount = OldInstances.Num();
+	// OldCount is OldIds' length or 0, so every index below it reads OldIds.
+	const int32* const OldIdData = OldIds.GetData();
+	// The records are of a few kinds: whether a kind's tier draws with this mesh is asked of its
+	// definition once, not once per record.
+	struct FKindUse
+	{
+		const UTavrinPieceDefinition* Definition = nullptr;
+		uint8 Tier = 0;
+		bool bUses = false;
+	};
+	FKindUse KindUses[4];
+	int32 NextKindUse = 0;
+	auto DrawsHere = [&](const FTavrinPiece& Piece)
+	{
+		if (!Piece.Piece || Piece.IsActorBacked())
+		{
+			return false;
+		}
+		bool bUses = false;
+		bool bFound = false;
+		for (const FKindUse& Use : KindUses)
+		{
+			if (Use.Definition == Piece.Piece && Use.Tier == Piece.Tier)
+			{
+				bUses = Use.bUses;
+				bFound = true;
+				break;
+			}
+		}
+		if (!bFound)
+		{
+			const FTavrinTier& Tier = Piece.Piece->GetTier(Piece.Tier);
+			bUses = Tier.Mesh == Mesh || Tier.StiltMesh == Mesh;
+			KindUses[NextKindUse] = FKindUse{ Piece.Piece, Piece.Tier, bUses };
+			NextKindUse = (NextKindUse + 1) % UE_ARRAY_COUNT(KindUses);
+		}
+		return bUses && KnownPieces.Contains(Piece.Id);
+	};
 	// Copies come in long runs of old instances; each run is staged in one go.
 	int32 RunStart = 0;
 	int32 RunEnd = 0;
@@ -228,7 +266,7 @@ void ATavrinBuilding::RefillRenderBatch(int32 BatchIndex, TArray<FTransform>& In
 			for (int32 Index = 0; Index < Length; ++Index)
 			{
 				Transforms[Index] = OldInstances[RunStart + Index].Transform;
-				Ids[Index] = OldIds[RunStart + Index];
+				Ids[Index] = OldIdData[RunStart + Index];
 			}
 		}
 		RunStart = RunEnd = 0;
@@ -239,28 +277,28 @@ void ATavrinBuilding::RefillRenderBatch(int32 BatchIndex, TArray<FTransform>& In
 		{
 			continue;
 		}
-		if (Old < OldCount && OldIds[Old] != Piece.Id && !DrawsWithMesh(Piece, Mesh))
+		if (Old < OldCount && OldIdData[Old] != Piece.Id && !DrawsHere(Piece))
 		{
 			continue;
 		}
 		// Old instances of pieces no longer drawn here are passed over.
-		while (Old < OldCount && OldIds[Old] != Piece.Id)
+		while (Old < OldCount && OldIdData[Old] != Piece.Id)
 		{
-			const FTavrinPiece* Drawn = FindPiece(OldIds[Old]);
-			if (Drawn && DrawsWithMesh(*Drawn, Mesh) && !(bAnyChanged && ChangedInstanceIds.Contains(Drawn->Id)))
+			const FTavrinPiece* Drawn = FindPiece(OldIdData[Old]);
+			if (Drawn && DrawsHere(*Drawn) && !(bAnyChanged && ChangedInstanceIds.Contains(Drawn->Id)))
 			{
 				break;
 			}
 			++Old;
 		}
-		if (Old < OldCount && OldIds[Old] == Piece.Id && !(bAnyChanged && ChangedInstanceIds.Contains(Piece.Id)))
+		if (Old < OldCount && OldIdData[Old] == Piece.Id && !(bAnyChanged && ChangedInstanceIds.Contains(Piece.Id)))
 		{
 			if (Old != RunEnd)
 			{
 				StageRun();
 				RunStart = Old;
 			}
-			while (Old < OldCount && OldIds[Old] == Piece.Id)
+			while (Old < OldCount && OldIdData[Old] == Piece.Id)
 			{
 				++Old;
 			}
