@@ -5,7 +5,12 @@
 #include "World/TavrinBuildingLibrary.h"
 #include "World/TavrinBuildingSubsystem.h"
 
-const TCHAR* const TavrinDemoSaves::SlotName = TEXT("TavrinDemoSession");
+#include <unistd.h>
+
+FString TavrinDemoSaves::GetSlotName()
+{
+	return FString::Printf(TEXT("TavrinDemoSession-%d"), static_cast<int32>(getpid()));
+}
 
 namespace
 {
@@ -35,14 +40,15 @@ FString TavrinDemoSaves::Describe(FNetworkHost& Host)
 	{
 		return Out + TEXT("  (the server has no building subsystem)\n");
 	}
+	const FString SlotName = GetSlotName();
 	AppendChecksums(Out, Host, TEXT("before the save"));
-	Out += FString::Printf(TEXT("  SaveTavrinBuildings \"%s\": %s\n"), SlotName, UTavrinBuildingLibrary::SaveTavrinBuildings(Server, SlotName, 0) ? TEXT("saved") : TEXT("failed"));
+	Out += FString::Printf(TEXT("  SaveTavrinBuildings \"%s\": %s\n"), *SlotName, UTavrinBuildingLibrary::SaveTavrinBuildings(Server, SlotName, 0) ? TEXT("saved") : TEXT("failed"));
 	Subsystem->ClearAllBuildings();
 	Host.Step(StepsAfterChange);
 	AppendChecksums(Out, Host, TEXT("after clearing"));
-	Out += FString::Printf(TEXT("  LoadTavrinBuildings \"%s\": %d pieces\n"), SlotName, UTavrinBuildingLibrary::LoadTavrinBuildings(Server, SlotName, 0, false));
+	Out += FString::Printf(TEXT("  LoadTavrinBuildings \"%s\": %d pieces\n"), *SlotName, UTavrinBuildingLibrary::LoadTavrinBuildings(Server, SlotName, 0, false));
 	Host.Step(StepsAfterChange);
 	AppendChecksums(Out, Host, TEXT("after the load"));
-	Out += FString::Printf(TEXT("  DeleteTavrinSave \"%s\": %s\n"), SlotName, UTavrinBuildingLibrary::DeleteTavrinSave(SlotName, 0) ? TEXT("deleted") : TEXT("failed"));
+	Out += FString::Printf(TEXT("  DeleteTavrinSave \"%s\": %s\n"), *SlotName, UTavrinBuildingLibrary::DeleteTavrinSave(SlotName, 0) ? TEXT("deleted") : TEXT("failed"));
 	return Out;
 }

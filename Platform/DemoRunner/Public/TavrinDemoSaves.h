@@ -9,8 +9,9 @@ class FNetworkHost;
 
 namespace TavrinDemoSaves
 {
-	// The slot the demonstration writes and deletes again.
-	DEMORUNNER_API extern const TCHAR* const SlotName;
+	// The slot the demonstration writes and deletes again; named after the process, so that runs
+	// side by side in one project never load or delete each other's slot.
+	DEMORUNNER_API FString GetSlotName();
 
 	// Runs the stage on Host's worlds and describes it as lines of text.
 	DEMORUNNER_API FString Describe(FNetworkHost& Host);

@@ -86,9 +86,10 @@ TEST_P(TavrinDemoSavesStage, EveryWorldEndsWithTheChecksumTheServerHadBeforeTheS
 		EXPECT_EQ(Entry.second, Before.at(Server)) << Entry.first << "\n" << Text;
 		EXPECT_EQ(Cleared.at(Entry.first), "pieces=0 crc=00000000") << Entry.first << "\n" << Text;
 	}
-	EXPECT_NE(Text.find("SaveTavrinBuildings \"TavrinDemoSession\": saved"), std::string::npos) << Text;
-	EXPECT_NE(Text.find("DeleteTavrinSave \"TavrinDemoSession\": deleted"), std::string::npos) << Text;
-	EXPECT_FALSE(UTavrinBuildingLibrary::DoesTavrinSaveExist(TavrinDemoSaves::SlotName, 0));
+	const std::string Slot = *TavrinDemoSaves::GetSlotName();
+	EXPECT_NE(Text.find("SaveTavrinBuildings \"" + Slot + "\": saved"), std::string::npos) << Text;
+	EXPECT_NE(Text.find("DeleteTavrinSave \"" + Slot + "\": deleted"), std::string::npos) << Text;
+	EXPECT_FALSE(UTavrinBuildingLibrary::DoesTavrinSaveExist(TavrinDemoSaves::GetSlotName(), 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Clients, TavrinDemoSavesStage, ::testing::Values(1, 2));

@@ -412,9 +412,10 @@ def CheckSaves(Output, NumClients, Result):
 		Fail("the checksums after the load %s differ from those before the save %s" % (After, Before), Result)
 	if set(Cleared.values()) != {"pieces=0 crc=00000000"}:
 		Fail("a world still holds pieces after clearing: %s" % Cleared, Result)
-	if not re.search(r'^LoadTavrinBuildings "(\w+)": [1-9]\d* pieces$', "\n".join(Body), re.M) or not any(Line.startswith("DeleteTavrinSave ") and Line.endswith(": deleted") for Line in Body):
+	Loaded = re.search(r'^LoadTavrinBuildings "([\w-]+)": [1-9]\d* pieces$', "\n".join(Body), re.M)
+	if not Loaded or not any(Line.startswith("DeleteTavrinSave ") and Line.endswith(": deleted") for Line in Body):
 		Fail("the load restored nothing, or the slot was not deleted", Result)
-	if os.path.exists(os.path.join("Saved", "SaveGames", "TavrinDemoSession.sav")):
+	if os.path.exists(os.path.join("Saved", "SaveGames", Loaded.group(1) + ".sav")):
 		Fail("the demonstration left its slot behind", Result)
 
 
