@@ -26,6 +26,7 @@
 #include "Data/TavrinBuilding.h"
 #include "Data/TavrinPieceDefinition.h"
 #include "Data/TavrinSettings.h"
+#include "BenchmarkBase.h"
 #include "BenchmarkWorld.h"
 
 #include <benchmark/benchmark.h>
@@ -58,35 +59,11 @@ namespace
 	constexpr float CellSize = 300.0f;
 	constexpr float WallHeight = 300.0f;
 
-	// A definition with the shape's layout, and its one tier's mesh collides with the layout's
-	// boxes, as the default content's meshes do.
+	// A definition whose one tier's mesh collides with the layout's boxes, as the default content's
+	// meshes do.
 	UTavrinPieceDefinition* MakeDefinition(const FString& Name, ETavrinShape Shape)
 	{
-		UPackage* Package = CreatePackage(*FString::Printf(TEXT("/Game/TavrinScaleBenchmarks/PD_%s"), *Name));
-		UTavrinPieceDefinition* Definition = NewObject<UTavrinPieceDefinition>(Package, FName(*(TEXT("PD_") + Name)), RF_Public | RF_Standalone);
-		Definition->PieceId = FName(*Name);
-		Definition->Shape = Shape;
-		Definition->ApplyShape();
-
-		UPackage* MeshPackage = CreatePackage(*FString::Printf(TEXT("/Game/TavrinScaleBenchmarks/SM_%s"), *Name));
-		UStaticMesh* Mesh = NewObject<UStaticMesh>(MeshPackage, FName(*(TEXT("SM_") + Name)), RF_Public | RF_Standalone);
-		FBox Bounds(ForceInit);
-		for (const FTavrinBox& Box : Definition->Boxes)
-		{
-			FKBoxElem& Elem = Mesh->CollisionBoxes.AddDefaulted_GetRef();
-			Elem.Center = Box.Center;
-			Elem.Rotation = Box.Rotation;
-			Elem.X = Box.Extent.X * 2.0f;
-			Elem.Y = Box.Extent.Y * 2.0f;
-			Elem.Z = Box.Extent.Z * 2.0f;
-			Bounds += Elem.CalcAABB(FTransform::Identity, 1.0f);
-		}
-		Mesh->LocalBounds = Bounds;
-
-		FTavrinTier& Tier = Definition->Tiers.AddDefaulted_GetRef();
-		Tier.TierId = FName(TEXT("Wood"));
-		Tier.Mesh = Mesh;
-		return Definition;
+		return TavrinBenchmark::MakeCollidingDefinition(TEXT("TavrinScaleBenchmarks"), Name, Shape);
 	}
 
 	// Pillars that can stand in the middle of a base at once, each with a mesh of its own.
