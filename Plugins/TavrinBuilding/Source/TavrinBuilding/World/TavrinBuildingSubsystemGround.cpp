@@ -2,6 +2,7 @@
 // setting a foundation's height and stilts from the ground under its footprint. Nothing here
 // changes the world, so the ghost, the server's re-check and the save loader can all call it.
 #include "World/TavrinBuildingSubsystem.h"
+#include "World/TavrinPlacementTraces.h"
 
 #include "CollisionQueryParams.h"
 #include "Engine/EngineTypes.h"
@@ -39,20 +40,10 @@ namespace
 	// Stilt lengths travel as bytes of two units each.
 	constexpr float StiltStoredMax = 510.0f;
 
-	ECollisionChannel GetTraceChannel()
-	{
-		return UTavrinSettings::Get()->TraceChannel;
-	}
-
 	float GetViewYaw(const FVector& ViewDirection)
 	{
 		const FVector Direction = ViewDirection.GetSafeNormal();
 		return Direction.IsZero() ? 0.0f : Direction.Rotation().Yaw;
-	}
-
-	float SnapYaw(float Yaw, float Step)
-	{
-		return FMath::FloorToFloat((Yaw + Step * 0.5f) / Step) * Step;
 	}
 
 	float SnapToCell(float Value, float Cell)
@@ -78,7 +69,7 @@ void UTavrinBuildingSubsystem::PlaceOnGround(const FTavrinPlacementQuery& Query,
 
 	const float Step = FMath::Max(Piece->RotationStep, 1.0f);
 	const float ViewYaw = GetViewYaw(Query.ViewDirection);
-	FTransform T(FRotator(0.0f, static_cast<float>(Query.RotationIndex) * Step + SnapYaw(ViewYaw, Step), 0.0f), Hit.ImpactPoint);
+	FTransform T(FRotator(0.0f, static_cast<float>(Query.RotationIndex) * Step + TavrinPlacementTraces::SnapYaw(ViewYaw, Step), 0.0f), Hit.ImpactPoint);
 
 	if (Query.bGridSnap)
 	{
@@ -120,7 +111,7 @@ void UTavrinBuildingSubsystem::PlaceOnGround(const FTavrinPlacementQuery& Query,
 		Params.AddIgnoredActors(Query.IgnoreActors);
 		const FVector Location = T.GetLocation();
 		const UWorld* World = GetWorld();
-		if (!World || !World->LineTraceSingleByChannel(GroundHit, Location + FVector(0.0f, 0.0f, PropTraceAbove), Location - FVector(0.0f, 0.0f, PropTraceBelow), GetTraceChannel(), Params))
+		if (!World || !World->LineTraceSingleByChannel(GroundHit, Location + FVector(0.0f, 0.0f, PropTraceAbove), Location - FVector(0.0f, 0.0f, PropTraceBelow), TavrinPlacementTraces::GetTraceChannel(), Params))
 		{
 			Placement.Transform = T;
 			Placement.Result = ETavrinResult::NotOnGround;
@@ -220,7 +211,7 @@ bool UTavrinBuildingSubsystem::SampleGround(const UTavrinPieceDefinition* Piece,
 	const TArray<FVector>& Points = Piece->Footprint.Num() > 0 ? Piece->Footprint : Origin;
 	const FVector Above(0.0f, 0.0f, Piece->MaxHeightOffset + GroundTraceAbove);
 	const FVector Below(0.0f, 0.0f, Piece->MaxStiltHeight + Piece->FoundationDepth + GroundTraceBelow);
-	const ECollisionChannel Channel = GetTraceChannel();
+	const ECollisionChannel Channel = TavrinPlacementTraces::GetTraceChannel();
 	bool bAllHit = true;
 	for (const FVector& Point : Points)
 	{

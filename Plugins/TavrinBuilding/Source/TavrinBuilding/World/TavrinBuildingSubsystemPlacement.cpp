@@ -3,6 +3,7 @@
 // from its own world: sockets from its own solver, foundations from its own ground, props and
 // surface pieces from its own traces.
 #include "World/TavrinBuildingSubsystem.h"
+#include "World/TavrinPlacementTraces.h"
 
 #include "CollisionQueryParams.h"
 #include "Components/PrimitiveComponent.h"
@@ -43,12 +44,6 @@ namespace
 	bool IsClientWorld(const UWorld* World)
 	{
 		return World->GetNetMode() == NM_Client;
-	}
-
-	ECollisionChannel TraceChannel()
-	{
-		const UTavrinSettings* Settings = UTavrinSettings::Get();
-		return Settings ? Settings->TraceChannel.GetValue() : ECC_Visibility;
 	}
 
 	// Whether a unit direction leans no more than Degrees from another unit direction.
@@ -178,7 +173,7 @@ namespace
 			FCollisionQueryParams Params(ServerPropTraceTag, false, Context.BuilderActor);
 			Subsystem.IgnoreAllBuildings(Params);
 			FHitResult Hit;
-			if (!Subsystem.GetWorld()->LineTraceSingleByChannel(Hit, Location + Up * PropTraceAbove, Location - Up * PropTraceBelow, TraceChannel(), Params))
+			if (!Subsystem.GetWorld()->LineTraceSingleByChannel(Hit, Location + Up * PropTraceAbove, Location - Up * PropTraceBelow, TavrinPlacementTraces::GetTraceChannel(), Params))
 			{
 				return ETavrinResult::NotOnGround;
 			}
@@ -228,7 +223,7 @@ namespace
 			FHitResult Hit;
 			// A trace that starts inside a piece reports it at once with an upward normal: the
 			// point lies within the piece, not on its top face.
-			if (!Subsystem.GetWorld()->LineTraceSingleByChannel(Hit, Location + Reach, Location - Reach, TraceChannel(), Params) || Hit.bStartPenetrating)
+			if (!Subsystem.GetWorld()->LineTraceSingleByChannel(Hit, Location + Reach, Location - Reach, TavrinPlacementTraces::GetTraceChannel(), Params) || Hit.bStartPenetrating)
 			{
 				return ETavrinResult::InvalidRequest;
 			}

@@ -2,6 +2,7 @@
 // the aim hits, then the ground. It runs every frame on the local builder, so it traces once for the
 // aim and evaluates only the few socket candidates that can matter.
 #include "World/TavrinBuildingSubsystem.h"
+#include "World/TavrinPlacementTraces.h"
 
 #include "CollisionQueryParams.h"
 #include "Engine/EngineTypes.h"
@@ -21,11 +22,6 @@ namespace
 
 	// A hit normal must be steeper than this to count as a top face.
 	constexpr float MinSurfaceNormalZ = 0.7f;
-
-	float SnapYaw(float Yaw, float Step)
-	{
-		return FMath::FloorToFloat((Yaw + Step / 2.0f) / Step) * Step;
-	}
 
 	FTransform YawAt(float Yaw, const FVector& Location)
 	{
@@ -61,8 +57,7 @@ FTavrinPlacement UTavrinBuildingSubsystem::FindPlacement(const FTavrinPlacementQ
 	const FVector Dir = Query.ViewDirection.GetSafeNormal();
 	const float ViewYaw = Dir.IsZero() ? 0.0f : Dir.Rotation().Yaw;
 
-	const UTavrinSettings* Settings = UTavrinSettings::Get();
-	const ECollisionChannel Channel = Settings ? Settings->TraceChannel.GetValue() : ECC_Visibility;
+	const ECollisionChannel Channel = TavrinPlacementTraces::GetTraceChannel();
 	FCollisionQueryParams Params(FName(TEXT("TavrinAim")), false);
 	Params.AddIgnoredActors(Query.IgnoreActors);
 	const FVector TraceEnd = Query.ViewLocation + Dir * Query.MaxDistance;
@@ -126,7 +121,7 @@ FTavrinPlacement UTavrinBuildingSubsystem::FindPlacement(const FTavrinPlacementQ
 			Placement.Kind = ETavrinPlacementKind::Surface;
 			// A hit that resolves to no piece still names its building, with piece 0.
 			GetPieceFromHit(Hit, Placement.Building, Placement.AttachedTo);
-			Placement.Transform = YawAt(float(Query.RotationIndex) * Step + SnapYaw(ViewYaw, Step), Hit.ImpactPoint);
+			Placement.Transform = YawAt(float(Query.RotationIndex) * Step + TavrinPlacementTraces::SnapYaw(ViewYaw, Step), Hit.ImpactPoint);
 			Placement.Result = Placement.Building ? ETavrinResult::Ok : ETavrinResult::NeedsSupport;
 			IgnoreComponents.Reset();
 			if (UPrimitiveComponent* HitComponent = Hit.GetComponent())
