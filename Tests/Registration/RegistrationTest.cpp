@@ -70,6 +70,7 @@ namespace
 			{ ETypeKind::Struct, TEXT("TavrinCostLine") },
 			{ ETypeKind::Struct, TEXT("TavrinTheme") },
 			{ ETypeKind::Struct, TEXT("TavrinWheelStyle") },
+			{ ETypeKind::Struct, TEXT("TavrinWheelItem") },
 			{ ETypeKind::Struct, TEXT("TavrinPiece") },
 			{ ETypeKind::Struct, TEXT("TavrinPieceArray") },
 			{ ETypeKind::Struct, TEXT("TavrinPieceEvent") },

@@ -101,20 +101,43 @@ TEST(TavrinBuilderInterface, ScriptsCallEveryFunctionAndReadTheGettersWithoutSid
 		TEXT("SelectCategory"), TEXT("SelectPiece"), TEXT("SelectPieceIndex"), TEXT("CycleCategory"), TEXT("CyclePiece"),
 		TEXT("CycleTier"), TEXT("CycleToolMode"), TEXT("SetTier"), TEXT("SetToolMode"), TEXT("Rotate"), TEXT("AdjustHeight"),
 		TEXT("ToggleGridSnap"), TEXT("SetBuildMode"), TEXT("ToggleBuildMode"), TEXT("SetUIOpen"), TEXT("SetWheelHintSeen"),
+		TEXT("PlaceSelected"), TEXT("PrimaryAction"), TEXT("ApplyToolToAimed"), TEXT("UseAimed"), TEXT("OpenKeypadOnAim"),
+		TEXT("RequestKeypad"), TEXT("RequestLockAction"), TEXT("RequestWardAction"), TEXT("RequestFreeBuild"),
+		TEXT("RequestSkipUpkeepTime"), TEXT("RequestTestResources"), TEXT("PlaceRequest"), TEXT("GetCostAdapter"),
+		TEXT("GetCostLines"), TEXT("GetPieceCostLines"), TEXT("OpenWheel"), TEXT("CloseWheel"), TEXT("WheelConfirm"),
+		TEXT("WheelBack"), TEXT("WheelKeyReleased"), TEXT("WheelStickCentered"), TEXT("AddWheelInput"),
 	};
 	const TCHAR* const Getters[] = {
 		TEXT("IsInBuildMode"), TEXT("IsGridSnapOn"), TEXT("IsWheelOpen"), TEXT("IsUIOpen"), TEXT("IsFreeBuild"), TEXT("GetToolMode"),
 		TEXT("GetSelectedPiece"), TEXT("GetSelectedTier"), TEXT("GetCurrentCategory"), TEXT("GetCategories"),
 		TEXT("GetPiecesInCurrentCategory"), TEXT("GetPieceSet"), TEXT("GetBuilderPawn"), TEXT("GetBuilderId"), TEXT("IsLocalBuilder"),
-		TEXT("CanUseTestResources"),
+		TEXT("CanUseTestResources"), TEXT("GetAimedPiece"), TEXT("GetAimedLock"), TEXT("GetUsePrompt"), TEXT("HasKeypadPrompt"),
+		TEXT("GetPlacement"), TEXT("GetCurrentResult"), TEXT("GetGhostTransform"), TEXT("GetLastMessage"), TEXT("GetWheelItems"),
+		TEXT("GetWheelIndex"), TEXT("GetWheelLevel"), TEXT("GetWheelCategory"), TEXT("GetWheelCursor"),
+		TEXT("GetWheelHoverProgress"), TEXT("HasUsedWheel"), TEXT("HasPickedOnWheel"),
+	};
+	// Reliable, protected and for the network alone: a script asks through the requests above.
+	const TCHAR* const RemoteCalls[] = {
+		TEXT("ServerSkipUpkeepTime"), TEXT("ServerFreeBuild"), TEXT("ServerTestResources"), TEXT("ClientWardResult"),
+		TEXT("ServerWardAction"), TEXT("ClientLockResult"), TEXT("ServerLockAction"), TEXT("ClientResult"), TEXT("ServerUse"),
+		TEXT("ServerTool"), TEXT("ServerPlace"),
 	};
 	TSet<FString> Declared;
 	for (TFieldIterator<UFunction> It(UTavrinBuilderComponent::StaticClass(), EFieldIteratorFlags::ExcludeSuper); It; ++It)
 	{
 		Declared.Add(It->GetName());
 	}
-	EXPECT_EQ(Declared.Num(), int32(UE_ARRAY_COUNT(Operations) + UE_ARRAY_COUNT(Getters)));
+	EXPECT_EQ(Declared.Num(), int32(UE_ARRAY_COUNT(Operations) + UE_ARRAY_COUNT(Getters) + UE_ARRAY_COUNT(RemoteCalls)));
 	const UClass* Class = UTavrinBuilderComponent::StaticClass();
+	for (const TCHAR* Name : RemoteCalls)
+	{
+		const UFunction* Function = Class->FindFunctionByName(Name);
+		ASSERT_NE(Function, nullptr) << Name;
+		EXPECT_TRUE(Function->HasAllFunctionFlags(EFunctionFlags(FUNC_Net | FUNC_NetReliable | FUNC_Protected))) << Name;
+		EXPECT_EQ(Function->HasAnyFunctionFlags(FUNC_NetServer), FCString::Strncmp(Name, TEXT("Server"), 6) == 0) << Name;
+		EXPECT_EQ(Function->HasAnyFunctionFlags(FUNC_NetClient), FCString::Strncmp(Name, TEXT("Client"), 6) == 0) << Name;
+		EXPECT_FALSE(Function->HasAnyFunctionFlags(EFunctionFlags(FUNC_BlueprintCallable | FUNC_NetValidate))) << Name;
+	}
 	for (const TCHAR* Name : Operations)
 	{
 		const UFunction* Function = Class->FindFunctionByName(Name);

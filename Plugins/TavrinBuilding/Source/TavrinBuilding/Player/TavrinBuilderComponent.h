@@ -20,6 +20,8 @@
 #include "Player/TavrinCostAdapter.h"
 #include "Player/TavrinPredictedPiece.h"
 #include "World/TavrinPlacementRecords.h"
+#include "UI/TavrinWheelItem.h"
+#include "UI/TavrinWheelStyle.h"
 #include "TavrinBuilderComponent.generated.h"
 
 class AActor;
@@ -125,6 +127,43 @@ private:
 
 	UPROPERTY(Transient, Instanced)
 	UTavrinCostAdapter* FreeAdapter = nullptr;
+
+protected:
+	// ---- Remote calls. Each body runs the shared code that the host's own requests run at once;
+	// answers go to the requesting player only. ----
+
+	UFUNCTION(Server, Reliable)
+	void ServerSkipUpkeepTime(float Hours);
+
+	UFUNCTION(Server, Reliable)
+	void ServerFreeBuild(bool bFree);
+
+	UFUNCTION(Server, Reliable)
+	void ServerTestResources();
+
+	UFUNCTION(Client, Reliable)
+	void ClientWardResult(ETavrinWardAction Action, ETavrinResult Result);
+
+	UFUNCTION(Server, Reliable)
+	void ServerWardAction(ATavrinWard* Ward, ETavrinWardAction Action, FName ItemId, int32 Count);
+
+	UFUNCTION(Client, Reliable)
+	void ClientLockResult(UTavrinCodeLockComponent* Lock, ETavrinLockAction Action, ETavrinLockResult Result, float LockoutSeconds);
+
+	UFUNCTION(Server, Reliable)
+	void ServerLockAction(UTavrinCodeLockComponent* Lock, ETavrinLockAction Action, const FString& Code);
+
+	UFUNCTION(Client, Reliable)
+	void ClientResult(int32 RequestId, ETavrinAction Action, ETavrinResult Result, UTavrinPieceDefinition* Piece);
+
+	UFUNCTION(Server, Reliable)
+	void ServerUse(ATavrinBuilding* Building, int32 PieceId);
+
+	UFUNCTION(Server, Reliable)
+	void ServerTool(ETavrinToolMode Mode, ATavrinBuilding* Building, int32 PieceId, int32 TargetTier);
+
+	UFUNCTION(Server, Reliable)
+	void ServerPlace(const FTavrinPlaceRequest& Request);
 
 public:
 	// ---- Selection and modes ----
@@ -248,7 +287,153 @@ public:
 	UFUNCTION(BlueprintPure, Category = "Builder")
 	bool CanUseTestResources() const;
 
+	// ---- Aim, placement and ghost ----
+
+	// True when a building is aimed at and the piece id is above 0.
+	UFUNCTION(BlueprintPure, Category = "Builder")
+	bool GetAimedPiece(ATavrinBuilding*& OutBuilding, int32& OutPieceId) const;
+
+	UFUNCTION(BlueprintPure, Category = "Builder")
+	UTavrinCodeLockComponent* GetAimedLock() const;
+
+	UFUNCTION(BlueprintPure, Category = "Builder")
+	FText GetUsePrompt() const { return UsePrompt; }
+
+	UFUNCTION(BlueprintPure, Category = "Builder")
+	bool HasKeypadPrompt() const { return bKeypadPrompt; }
+
+	UFUNCTION(BlueprintPure, Category = "Builder")
+	const FTavrinPlacement& GetPlacement() const { return CurrentPlacement; }
+
+	// The tool check of the aimed piece in a tool mode, else the placement's result.
+	UFUNCTION(BlueprintPure, Category = "Builder")
+	ETavrinResult GetCurrentResult() const;
+
+	// False while the ghost is hidden or not made yet.
+	UFUNCTION(BlueprintPure, Category = "Builder")
+	bool GetGhostTransform(FTransform& OutTransform) const;
+
+	// ---- Requests ----
+
+	// Places the selected piece at the current placement; false when nothing was sent.
+	UFUNCTION(BlueprintCallable, Category = "Builder")
+	bool PlaceSelected();
+
+	// The main build input: confirms on the wheel, places, or applies the current tool.
+	UFUNCTION(BlueprintCallable, Category = "Builder")
+	void PrimaryAction();
+
+	// Places (Place) or applies the tool to the aimed piece, whatever the current tool, in or out
+	// of build mode.
+	UFUNCTION(BlueprintCallable, Category = "Builder")
+	void ApplyToolToAimed(ETavrinToolMode Mode);
+
+	// Uses the aimed object, or asks the HUD for its keypad or cupboard screen.
+	UFUNCTION(BlueprintCallable, Category = "Builder")
+	bool UseAimed();
+
+	UFUNCTION(BlueprintCallable, Category = "Builder")
+	bool OpenKeypadOnAim();
+
+	UFUNCTION(BlueprintCallable, Category = "Builder")
+	void RequestKeypad(UTavrinCodeLockComponent* Lock);
+
+	UFUNCTION(BlueprintCallable, Category = "Builder")
+	void RequestLockAction(UTavrinCodeLockComponent* Lock, ETavrinLockAction Action, const FString& Code);
+
+	UFUNCTION(BlueprintCallable, Category = "Builder")
+	void RequestWardAction(ATavrinWard* Ward, ETavrinWardAction Action, FName ItemId, int32 Count);
+
+	UFUNCTION(BlueprintCallable, Category = "Builder")
+	void RequestFreeBuild(bool bFree);
+
+	UFUNCTION(BlueprintCallable, Category = "Builder")
+	void RequestSkipUpkeepTime(float Hours);
+
+	UFUNCTION(BlueprintCallable, Category = "Builder")
+	void RequestTestResources();
+
+	// Sends a placement; a client shows it at once when prediction is on. A request without an
+	// id gets the next one.
+	UFUNCTION(BlueprintCallable, Category = "Builder")
+	void PlaceRequest(const FTavrinPlaceRequest& Request);
+
+	// The last result's message, its age in world seconds and whether it was a success.
+	UFUNCTION(BlueprintPure, Category = "Builder")
+	FText GetLastMessage(float& Age, bool& bSuccess) const;
+
+	// The free adapter while free build is on, else the one that pays.
+	UFUNCTION(BlueprintCallable, Category = "Builder")
+	UTavrinCostAdapter* GetCostAdapter();
+
+	// The current tool's cost of the aimed piece, or the selected piece's cost with Place.
+	UFUNCTION(BlueprintCallable, Category = "Builder")
+	TArray<FTavrinCostLine> GetCostLines();
+
+	UFUNCTION(BlueprintCallable, Category = "Builder")
+	TArray<FTavrinCostLine> GetPieceCostLines(const UTavrinPieceDefinition* Piece);
+
+	// ---- Piece wheel ----
+
+	UFUNCTION(BlueprintCallable, Category = "Builder")
+	void OpenWheel();
+
+	// Closes the wheel, picking its hovered item when bSelect is set.
+	UFUNCTION(BlueprintCallable, Category = "Builder")
+	void CloseWheel(bool bSelect);
+
+	UFUNCTION(BlueprintCallable, Category = "Builder")
+	void WheelConfirm();
+
+	UFUNCTION(BlueprintCallable, Category = "Builder")
+	void WheelBack();
+
+	UFUNCTION(BlueprintCallable, Category = "Builder")
+	void WheelKeyReleased();
+
+	UFUNCTION(BlueprintCallable, Category = "Builder")
+	void WheelStickCentered();
+
+	// Mouse movement (bAbsolute false) or the stick's position (true).
+	UFUNCTION(BlueprintCallable, Category = "Builder")
+	void AddWheelInput(FVector2D Delta, bool bAbsolute);
+
+	// The items of the wheel's current level and page.
+	UFUNCTION(BlueprintPure, Category = "Builder")
+	TArray<FTavrinWheelItem> GetWheelItems() const;
+
+	UFUNCTION(BlueprintPure, Category = "Builder")
+	int32 GetWheelIndex() const { return WheelIndex; }
+
+	UFUNCTION(BlueprintPure, Category = "Builder")
+	int32 GetWheelLevel() const { return WheelLevel; }
+
+	UFUNCTION(BlueprintPure, Category = "Builder")
+	FName GetWheelCategory() const { return WheelCategory; }
+
+	UFUNCTION(BlueprintPure, Category = "Builder")
+	FVector2D GetWheelCursor() const { return WheelCursor; }
+
+	UFUNCTION(BlueprintPure, Category = "Builder")
+	float GetWheelHoverProgress() const;
+
+	UFUNCTION(BlueprintPure, Category = "Builder")
+	bool HasUsedWheel() const { return bUsedWheel; }
+
+	UFUNCTION(BlueprintPure, Category = "Builder")
+	bool HasPickedOnWheel() const { return bPickedOnWheel; }
+
 	// ---- Native ----
+
+	// Turns an answer into the last message, a sound and OnActionResult, and settles the
+	// predictions made under RequestId.
+	void HandleResult(int32 RequestId, ETavrinAction Action, ETavrinResult Result, UTavrinPieceDefinition* Piece);
+
+	// Who asks, what pays, how far it reaches and what this machine predicted.
+	FTavrinPlacementContext MakePlacementContext();
+
+	// CostAdapter, else an adapter made once from the settings' class.
+	UTavrinCostAdapter* GetPaymentAdapter();
 
 	// The builder id of any actor: the builder component on the actor, its controller or the
 	// controller's pawn answers when there is one; otherwise the player state's player, with no
@@ -268,35 +453,71 @@ public:
 	virtual void TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction) override;
 
 protected:
-	// ---- Per-frame steps and their helpers, filled in by the aim, wheel, request and
-	// prediction code of this class ----
+	// ---- Shared bodies of the requests: the host's own requests run them at once, a client's
+	// run them on the server ----
 
-	// Will trace from the player's view and rebuild the aimed piece, lock, prompts and tool check.
+	void ExecuteTool(ETavrinToolMode Mode, ATavrinBuilding* Building, int32 PieceId, int32 TargetTier);
+	void ExecuteUse(ATavrinBuilding* Building, int32 PieceId);
+	void ExecuteLockAction(UTavrinCodeLockComponent* Lock, ETavrinLockAction Action, const FString& Code);
+	void ExecuteWardAction(ATavrinWard* Ward, ETavrinWardAction Action, FName ItemId, int32 Count);
+	void ExecuteFreeBuild(bool bFree);
+	void ExecuteSkipUpkeepTime(float Hours);
+	void ExecuteTestResources();
+
+	// The tool request for the aimed piece with Mode: refused here when the aim's check already
+	// failed, else sent.
+	void RequestTool(ETavrinToolMode Mode);
+
+	// ---- Per-frame steps and their helpers ----
+
+	// Traces from the player's view and rebuilds the aimed piece, lock, prompts and tool check.
 	void UpdateAim();
 
-	// Will grow the hover time of the wheel's hovered slot and open what it hovers long enough.
+	// Grows the hover time of the wheel's hovered slot and opens what it hovers long enough.
 	void UpdateWheel(float DeltaTime);
 
-	// Will offer the keypad of a code lock this player just placed until its deadline passes.
+	// Offers the keypad of a code lock this player just placed until its deadline passes.
 	void UpdateKeypadPrompt();
 
-	// Will ask the building subsystem for the best placement of the selected piece.
+	// Asks the building subsystem for the best placement of the selected piece.
 	void UpdatePlacement();
 
-	// Will show the current placement or the aimed piece as the tinted ghost, with its stilts.
+	// Shows the current placement or the aimed piece as the tinted ghost, with its stilts.
 	void UpdateGhost();
 
-	// Will hide the cupboard areas shown before and, with bShow, show those near the pawn.
+	// Hides the cupboard areas shown before and, with bShow, shows those near the pawn.
 	void UpdateWardAreas(bool bShow);
 
-	// Will drop predicted placements that replicated or timed out, with their previews.
+	// Drops predicted placements that replicated or timed out, with their previews.
 	void ReconcilePredictedPieces();
 
-	// Will close the wheel, picking its hovered item when bSelect is set.
-	void CloseWheel(bool bSelect);
-
-	// Will hide the ghost and every stilt.
+	// Hides the ghost and every stilt.
 	void HideGhost();
+
+	void SetGhostColor(const FLinearColor& Color);
+
+	// A mesh component on the owner that stays where it is put in world space; only a prediction's
+	// preview (bGhost false) casts a shadow.
+	UStaticMeshComponent* CreatePreviewComponent(bool bGhost);
+
+	// The player's view; false without one. OutPawnDistance lets a third-person camera reach as
+	// far as the pawn could.
+	bool GetViewPoint(FVector& OutLocation, FVector& OutDirection, float& OutPawnDistance) const;
+
+	// The interface's lock when the actor's class implements it, else its first lock component.
+	static UTavrinCodeLockComponent* GetLockOfActor(AActor* Actor);
+
+	// ---- Wheel helpers ----
+
+	// Every item of the current level, before paging.
+	TArray<FTavrinWheelItem> BuildWheelItems() const;
+
+	void EnterWheelCategory(FName Category);
+
+	void HoverActivateWheelItem(const FTavrinWheelItem& Item);
+
+	// The piece set's style when it brings its own, else the settings'.
+	const FTavrinWheelStyle& GetWheelStyle() const;
 
 	// ---- Native state: each machine's own ----
 
