@@ -16,6 +16,11 @@ UActorComponent::UActorComponent()
 	}
 }
 
+ENetRole UActorComponent::GetOwnerRole() const
+{
+	return OwnerPrivate ? OwnerPrivate->GetLocalRole() : ROLE_None;
+}
+
 int32 UActorComponent::GetFunctionCallspace(UFunction* Function, FFrame* Stack)
 {
 	// A static function belongs to no actor; a component without an owner has no role to ask.

@@ -68,15 +68,65 @@ FTransform USceneComponent::GetParentToWorld() const
 	return AttachParent ? AttachParent->GetComponentTransform() : FTransform::Identity;
 }
 
+FTransform USceneComponent::GetRelativeFromWorld(const FTransform& World, const FTransform& ParentToWorld) const
+{
+	FTransform Relative = World.GetRelativeTransform(ParentToWorld);
+	if (bAbsoluteLocation)
+	{
+		Relative.SetLocation(World.GetLocation());
+	}
+	if (bAbsoluteRotation)
+	{
+		Relative.SetRotation(World.GetRotation());
+	}
+	if (bAbsoluteScale)
+	{
+		Relative.SetScale3D(World.GetScale3D());
+	}
+	return Relative;
+}
+
 void USceneComponent::UpdateComponentToWorld()
 {
-	ComponentToWorld = GetRelativeTransform() * GetParentToWorld();
+	const FTransform Relative = GetRelativeTransform();
+	FTransform World = Relative * GetParentToWorld();
+	if (bAbsoluteLocation)
+	{
+		World.SetLocation(Relative.GetLocation());
+	}
+	if (bAbsoluteRotation)
+	{
+		World.SetRotation(Relative.GetRotation());
+	}
+	if (bAbsoluteScale)
+	{
+		World.SetScale3D(Relative.GetScale3D());
+	}
+	ComponentToWorld = World;
 	OnUpdateTransform();
 	TArray<USceneComponent*> Children = AttachChildren;
 	for (USceneComponent* Child : Children)
 	{
 		Child->UpdateComponentToWorld();
 	}
+}
+
+void USceneComponent::SetUsingAbsoluteLocation(bool bInAbsoluteLocation)
+{
+	bAbsoluteLocation = bInAbsoluteLocation;
+	UpdateComponentToWorld();
+}
+
+void USceneComponent::SetUsingAbsoluteRotation(bool bInAbsoluteRotation)
+{
+	bAbsoluteRotation = bInAbsoluteRotation;
+	UpdateComponentToWorld();
+}
+
+void USceneComponent::SetUsingAbsoluteScale(bool bInAbsoluteScale)
+{
+	bAbsoluteScale = bInAbsoluteScale;
+	UpdateComponentToWorld();
 }
 
 FVector USceneComponent::GetForwardVector() const
@@ -96,7 +146,7 @@ FVector USceneComponent::GetUpVector() const
 
 void USceneComponent::SetWorldTransform(const FTransform& NewTransform, bool /*bSweep*/, FHitResult* /*OutSweepHitResult*/, int32 /*Teleport*/)
 {
-	const FTransform Relative = AttachParent ? NewTransform.GetRelativeTransform(GetParentToWorld()) : NewTransform;
+	const FTransform Relative = AttachParent ? GetRelativeFromWorld(NewTransform, GetParentToWorld()) : NewTransform;
 	SetRelativeTransform(Relative);
 }
 
@@ -176,7 +226,7 @@ bool USceneComponent::AttachToComponent(USceneComponent* Parent, const FAttachme
 	Parent->AttachChildren.Add(this);
 
 	const FTransform ParentWorld = Parent->GetComponentTransform();
-	const FTransform KeptWorld = OldWorld.GetRelativeTransform(ParentWorld);
+	const FTransform KeptWorld = GetRelativeFromWorld(OldWorld, ParentWorld);
 	FVector Location = RelativeLocation;
 	FRotator Rotation = RelativeRotation;
 	FVector Scale = RelativeScale3D;

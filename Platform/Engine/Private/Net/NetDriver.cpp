@@ -13,6 +13,7 @@
 #include "UObject/UnrealType.h"
 #include "RepLayout.h"
 
+#include "NetRemoteFunctions.h"
 #include "NetWireFormat.h"
 
 using namespace TavrinNetWire;
@@ -312,6 +313,11 @@ void UNetDriver::ProcessRemoteFunction(AActor* Actor, UFunction* Function, void*
 	{
 		return;
 	}
+	const int32 FunctionIndex = FNetRemoteFunctions::Get(SubObject ? SubObject->GetClass() : Actor->GetClass()).IndexOf(Function->GetFName());
+	if (FunctionIndex == INDEX_NONE)
+	{
+		return;
+	}
 	TArray<uint8> Parameters;
 	TArray<uint32> AssetIds;
 	if (Parms)
@@ -324,8 +330,7 @@ void UNetDriver::ProcessRemoteFunction(AActor* Actor, UFunction* Function, void*
 	TArray<uint8> Message;
 	FMemoryWriter Writer(Message);
 	TavrinNet::WriteVarUInt(Writer, NetId);
-	FString FunctionName = Function->GetName();
-	Writer << FunctionName;
+	TavrinNet::WriteVarUInt(Writer, (uint32)FunctionIndex);
 	WriteCallTarget(Writer, SubObjectName);
 	WriteBytes(Writer, Parameters);
 	// A call is counted for its class once per connection it goes to, when it is made.

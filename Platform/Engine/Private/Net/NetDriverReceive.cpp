@@ -13,6 +13,7 @@
 #include "UObject/UnrealType.h"
 #include "RepLayout.h"
 
+#include "NetRemoteFunctions.h"
 #include "NetWireFormat.h"
 
 using namespace TavrinNetWire;
@@ -260,8 +261,7 @@ bool UNetDriver::ValidateOpenings(FArchive& Ar)
 bool UNetDriver::ValidateCall(FArchive& Ar)
 {
 	const uint32 NetId = TavrinNet::ReadVarUInt(Ar);
-	FString FunctionName;
-	Ar << FunctionName;
+	const uint32 FunctionIndex = TavrinNet::ReadVarUInt(Ar);
 	FString SubObjectName;
 	if (!ReadCallTarget(Ar, SubObjectName))
 	{
@@ -274,10 +274,11 @@ bool UNetDriver::ValidateCall(FArchive& Ar)
 	}
 	AActor* Actor = FindActorByNetId(NetId);
 	UObject* Target = IsGone(Actor) ? nullptr : FindCallTarget(Actor, SubObjectName);
-	UFunction* Function = Target ? Target->FindFunction(FName(*FunctionName)) : nullptr;
-	if (!Function || !Function->HasAnyFunctionFlags(FUNC_Net))
+	UFunction* Function = Target ? FNetRemoteFunctions::Get(Target->GetClass()).Find(FunctionIndex) : nullptr;
+	if (!Function)
 	{
-		// A call to an actor or component that is gone is dropped when applied, not a fault of the packet.
+		// A call to an actor or component that is gone, or to a function its class does not have, is
+		// dropped alone when applied: the rest of the packet reads as it should.
 		return true;
 	}
 	FNetParmsBuffer Parms(Function);
@@ -354,8 +355,7 @@ void UNetDriver::ReceiveOpenings(FArchive& Ar, int32 Count)
 void UNetDriver::ReceiveCall(UNetConnection* From, FArchive& Ar)
 {
 	const uint32 NetId = TavrinNet::ReadVarUInt(Ar);
-	FString FunctionName;
-	Ar << FunctionName;
+	const uint32 FunctionIndex = TavrinNet::ReadVarUInt(Ar);
 	FString SubObjectName;
 	TArray<uint8> Parameters;
 	if (!ReadCallTarget(Ar, SubObjectName) || !ReadBytes(Ar, Parameters))
@@ -364,9 +364,15 @@ void UNetDriver::ReceiveCall(UNetConnection* From, FArchive& Ar)
 	}
 	AActor* Actor = FindActorByNetId(NetId);
 	UObject* Target = IsGone(Actor) ? nullptr : FindCallTarget(Actor, SubObjectName);
-	UFunction* Function = Target ? Target->FindFunction(FName(*FunctionName)) : nullptr;
-	if (!Function || !Function->HasAnyFunctionFlags(FUNC_Net))
+	if (!Target)
 	{
+		return;
+	}
+	UFunction* Function = FNetRemoteFunctions::Get(Target->GetClass()).Find(FunctionIndex);
+	if (!Function)
+	{
+		// Both ends list the same functions: an index past the list was made up or damaged on the way.
+		++RejectedCalls;
 		return;
 	}
 	if (bIsServer)

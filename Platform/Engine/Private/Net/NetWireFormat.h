@@ -89,7 +89,7 @@ namespace TavrinNetWire
 		return IsNetAddressable(Found) ? Found : nullptr;
 	}
 
-	/** A call's target after its function: a byte, 0 for the actor itself, 1 for one of its components followed by the component's name. */
+	/** A call's target after its function's index: a byte, 0 for the actor itself, 1 for one of its components followed by the component's name. */
 	inline void WriteCallTarget(FArchive& Ar, FString& SubObjectName)
 	{
 		uint8 bComponent = SubObjectName.IsEmpty() ? 0 : 1;

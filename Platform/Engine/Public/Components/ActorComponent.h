@@ -28,6 +28,8 @@ public:
 		return Cast<T>(OwnerPrivate);
 	}
 	virtual UWorld* GetWorld() const override;
+	/** The owner's local role; ROLE_None without an owner. */
+	ENetRole GetOwnerRole() const;
 
 	/**
 	 * Registers with the owner's world. On an actor that has already initialised or begun play the

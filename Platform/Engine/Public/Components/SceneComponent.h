@@ -53,6 +53,15 @@ public:
 	/** Recomputes the world transform from the parent's and passes it down to the children. */
 	void UpdateComponentToWorld();
 
+	// ---- absolute transform: the relative value is the world value and the parent's is ignored
+
+	void SetUsingAbsoluteLocation(bool bInAbsoluteLocation);
+	void SetUsingAbsoluteRotation(bool bInAbsoluteRotation);
+	void SetUsingAbsoluteScale(bool bInAbsoluteScale);
+	bool IsUsingAbsoluteLocation() const { return bAbsoluteLocation; }
+	bool IsUsingAbsoluteRotation() const { return bAbsoluteRotation; }
+	bool IsUsingAbsoluteScale() const { return bAbsoluteScale; }
+
 	// ---- attachment
 
 	/** Before registration only: names the parent that registration attaches to. */
@@ -95,6 +104,8 @@ protected:
 private:
 	void SetRelativeTransformInternal(const FVector& Location, const FRotator& Rotation, const FVector& Scale);
 	FTransform GetParentToWorld() const;
+	/** The relative transform that puts this component at World under a parent at ParentToWorld. */
+	FTransform GetRelativeFromWorld(const FTransform& World, const FTransform& ParentToWorld) const;
 
 	UPROPERTY(EditAnywhere, Category=Transform)
 	FVector RelativeLocation = FVector::ZeroVector;
@@ -104,6 +115,15 @@ private:
 
 	UPROPERTY(EditAnywhere, Category=Transform)
 	FVector RelativeScale3D = FVector::OneVector;
+
+	UPROPERTY(EditAnywhere, Category=Transform)
+	bool bAbsoluteLocation = false;
+
+	UPROPERTY(EditAnywhere, Category=Transform)
+	bool bAbsoluteRotation = false;
+
+	UPROPERTY(EditAnywhere, Category=Transform)
+	bool bAbsoluteScale = false;
 
 	UPROPERTY(EditAnywhere, Category=Rendering)
 	bool bVisible = true;

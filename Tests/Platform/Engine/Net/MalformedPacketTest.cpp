@@ -190,7 +190,7 @@ TEST(NetMalformedPackets, PacketWithADamagedTailAppliesNoneOfItsMessages)
 		{"update cut before its block", {3, 1}},
 		{"update whose block runs past the end", {3, 1, 40, 1}},
 		{"opening cut inside its class path", {1, 1, 9, 5, 0, 0, 0, 'A'}},
-		{"call cut before its parameters", {2, 1, 0, 0, 0, 0}},
+		{"call cut before its parameters", {2, 1, 0, 0}},
 		{"close cut before its net id", {4}},
 		{"close with a net id that never ends", {4, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}},
 		{"asset paths cut inside a path", {5, 1, 9, 5, 0, 0, 0, 'A'}},

@@ -3,7 +3,9 @@
 #include "Engine/NetDriver.h"
 #include "GameFramework/PlayerController.h"
 #include "Net/NetTestAccess.h"
+#include "Engine/NetConnection.h"
 #include <gtest/gtest.h>
+#include <cstring>
 
 namespace
 {
@@ -231,4 +233,149 @@ TEST(NetRemoteCalls, ActorSpawnedOnAClientIsItsOwnAuthority)
 	EXPECT_EQ(Joined(FNetTestJournal::Of(FNetTestHost::ClientName(0))), "ServerAdd 1");
 	EXPECT_FALSE(RanACall(TEXT("ServerWorld")));
 	EXPECT_EQ(Host.GetServerWorld()->GetNetDriver()->GetNetIdForActor(Local), 0u);
+}
+
+namespace
+{
+	/** The remote calls a world ran, in order, without its other journal entries. */
+	std::string CallsRanIn(const FString& WorldName)
+	{
+		TArray<FString> Calls;
+		for (const FString& Entry : FNetTestJournal::Of(WorldName))
+		{
+			if (Entry.StartsWith(TEXT("Server"), ESearchCase::CaseSensitive) || Entry.StartsWith(TEXT("Client"), ESearchCase::CaseSensitive))
+			{
+				Calls.Add(Entry);
+			}
+		}
+		return Joined(Calls);
+	}
+
+	bool AnyPacketHolds(const UNetConnection* Connection, const char* Text)
+	{
+		const int32 Length = (int32)std::strlen(Text);
+		for (const TArray<uint8>& Packet : FNetTestAccess::GetSentPacketLog(Connection))
+		{
+			for (int32 Offset = 0; Offset + Length <= Packet.Num(); ++Offset)
+			{
+				if (std::memcmp(Packet.GetData() + Offset, Text, Length) == 0)
+				{
+					return true;
+				}
+			}
+		}
+		return false;
+	}
+}
+
+// Both ends list a class's remote functions alike, its inherited ones first, so a call names its
+// function by its place in that list and no name travels.
+TEST(NetRemoteCalls, ASubclassesOwnAndInheritedFunctionsArriveWithoutTheirNamesOnTheWire)
+{
+	FNetTestHost Host(NM_DedicatedServer, 1);
+	UNetConnection* ToClient = Host.GetServerWorld()->GetNetDriver()->GetClientConnections()[0];
+	UNetConnection* ToServer = Host.GetClientWorld(0)->GetNetDriver()->GetServerConnection();
+	FActorSpawnParameters Params;
+	Params.Owner = Host.GetServerControllerOf(0);
+	ANetTestHeir* Heir = Host.GetServerWorld()->SpawnActor<ANetTestHeir>(FVector::ZeroVector, FRotator::ZeroRotator, Params);
+	Host.Step();
+	ANetTestHeir* Replica = Host.FindReplica(0, Heir);
+	ASSERT_NE(Replica, nullptr);
+	FNetTestJournal::Reset();
+	FNetTestAccess::SetRecordSentPackets(ToClient, true);
+	FNetTestAccess::SetRecordSentPackets(ToServer, true);
+
+	Replica->ServerMark(1);
+	Replica->ServerAdd(2);
+	Replica->ServerPing(3);
+	Heir->ClientAck(4);
+	Heir->ClientShow(5);
+	Host.Step(2);
+
+	EXPECT_EQ(CallsRanIn(TEXT("ServerWorld")), "ServerMark 1|ServerAdd 2|ServerPing 3");
+	EXPECT_EQ(CallsRanIn(FNetTestHost::ClientName(0)), "ClientAck 4|ClientShow 5");
+	EXPECT_EQ(Heir->Health, 102);
+	for (const char* Name : {"ServerMark", "ServerAdd", "ServerPing", "ClientAck", "ClientShow"})
+	{
+		EXPECT_FALSE(AnyPacketHolds(ToServer, Name)) << Name;
+		EXPECT_FALSE(AnyPacketHolds(ToClient, Name)) << Name;
+	}
+}
+
+// An index past the target class's list is refused and counted, without the rest of the packet.
+TEST(NetRemoteCalls, AnUnknownFunctionIndexIsRefusedAloneAndCounted)
+{
+	FNetTestHost Host(NM_DedicatedServer, 1);
+	UNetDriver* Server = Host.GetServerWorld()->GetNetDriver();
+	UNetDriver* Client = Host.GetClientWorld(0)->GetNetDriver();
+	UNetConnection* ToClient = Server->GetClientConnections()[0];
+	UNetConnection* ToServer = Client->GetServerConnection();
+	ANetTestActor* Actor = Host.SpawnOnServer(Host.GetServerControllerOf(0));
+	Host.Step();
+	ANetTestActor* Replica = Host.FindReplica(0, Actor);
+	ASSERT_NE(Replica, nullptr);
+
+	// One real call each way, recorded as the packet that carried it alone.
+	FNetTestAccess::SetRecordSentPackets(ToClient, true);
+	FNetTestAccess::SetRecordSentPackets(ToServer, true);
+	Replica->ServerAdd(1);
+	Host.Step(2);
+	Actor->ClientShow(2);
+	Host.Step();
+	const TArray<uint8> Request = FNetTestAccess::GetSentPacketLog(ToServer).Last();
+	const TArray<uint8> Reply = FNetTestAccess::GetSentPacketLog(ToClient).Last();
+	ASSERT_EQ(Actor->Health, 101);
+	const uint8 NetId = (uint8)Server->GetNetIdForActor(Actor);
+	ASSERT_LT(NetId, 128);
+	// Kind, net id, then the function's index (one byte for so short a list).
+	ASSERT_EQ(Request[0], 2);
+	ASSERT_EQ(Request[1], NetId);
+	ASSERT_EQ(Reply[0], 2);
+	ASSERT_EQ(Reply[1], NetId);
+
+	struct FReceiver
+	{
+		const char* Name;
+		UNetDriver* Driver;
+		UNetConnection* From;
+		const TArray<uint8>& Call;
+		FString World;
+		std::string Ran;
+	};
+	const FReceiver Receivers[] = {
+		{"server", Server, ToClient, Request, TEXT("ServerWorld"), "ServerAdd 1"},
+		{"client", Client, ToServer, Reply, FNetTestHost::ClientName(0), "ClientShow 2"},
+	};
+	struct FIndex
+	{
+		const char* Name;
+		TArray<uint8> Bytes;
+	};
+	// The actor's class has four remote functions.
+	const FIndex Indexes[] = {
+		{"one past the list", {4}},
+		{"far past it", {0xc8, 0x01}},
+		{"the largest index", {0xff, 0xff, 0xff, 0xff, 0x0f}},
+	};
+	for (const FReceiver& Receiver : Receivers)
+	{
+		for (const FIndex& Index : Indexes)
+		{
+			SCOPED_TRACE(std::string(Receiver.Name) + ", " + Index.Name);
+			TArray<uint8> Packet = {Receiver.Call[0], Receiver.Call[1]};
+			Packet.Append(Index.Bytes);
+			Packet.Append(Receiver.Call.GetData() + 3, Receiver.Call.Num() - 3);
+			// The same call whole after it: only the unknown one goes.
+			Packet.Append(Receiver.Call);
+			const int32 RejectedCalls = FNetTestAccess::GetRejectedCallCount(Receiver.Driver);
+			const int32 RejectedPackets = FNetTestAccess::GetRejectedPacketCount(Receiver.Driver);
+			FNetTestJournal::Reset();
+			FNetTestAccess::GetIncomingPackets(Receiver.From).Add(Packet);
+			Receiver.Driver->TickDispatch();
+			EXPECT_EQ(FNetTestAccess::GetRejectedCallCount(Receiver.Driver), RejectedCalls + 1);
+			EXPECT_EQ(FNetTestAccess::GetRejectedPacketCount(Receiver.Driver), RejectedPackets);
+			EXPECT_EQ(CallsRanIn(Receiver.World), Receiver.Ran);
+		}
+	}
+	EXPECT_EQ(Actor->Health, 104);
 }

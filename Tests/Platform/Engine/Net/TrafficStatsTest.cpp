@@ -124,8 +124,8 @@ TEST(NetTrafficStats, CallsCountOnTheSendingConnectionAndTheirActorsClass)
 	EXPECT_EQ(Delta.Properties, 0);
 	// Packets carry nothing but their messages.
 	EXPECT_EQ(FNetTestAccess::GetStats(Client->GetServerConnection()).Bytes, FNetTestAccess::GetBytesSent(Client->GetServerConnection()));
-	// Kind, net id, function name (length and text), target (the actor itself), parameter block (length and int).
-	EXPECT_EQ(Delta.Bytes, 2 * (1 + 1 + (4 + 10) + 1 + (1 + 4)));
+	// Kind, net id, function index, target (the actor itself), parameter block (length and int).
+	EXPECT_EQ(Delta.Bytes, 2 * (1 + 1 + 1 + 1 + (1 + 4)));
 	ExpectStats(FNetTestAccess::GetClassStats(Client, ANetTestActor::StaticClass()), Delta.Bytes, 2, 0, 0);
 	EXPECT_EQ(Actor->Health, 107);
 }

@@ -49,6 +49,93 @@ TEST(SceneComponents, AttachmentRulesDecideTheRelativeTransform)
 	}
 }
 
+// An absolute part of a component's transform is its world value and stays put when the parent
+// moves; the other parts keep following. Setting, attaching and detaching keep to that.
+TEST(SceneComponents, AbsolutePartsOfTheTransformIgnoreTheParent)
+{
+	struct FPose
+	{
+		FVector Location;
+		float Yaw;
+		float Scale;
+	};
+	struct FCase
+	{
+		const TCHAR* Label;
+		bool bLocation;
+		bool bRotation;
+		bool bScale;
+		FPose UnderFirstParent;
+		FPose UnderMovedParent;
+	};
+	// Parent first at (100,0,0), yaw 90, scale 2; then at (200,0,0), yaw 45, scale 0.5.
+	// Child relative: (10,0,0), yaw 30, scale 1.5.
+	const FVector Followed(100.f, 20.f, 0.f);
+	const FVector FollowedMoved(203.53553f, 3.53553f, 0.f);
+	const FVector Own(10.f, 0.f, 0.f);
+	const FCase Cases[] = {
+		{TEXT("relative"), false, false, false, {Followed, 120.f, 3.f}, {FollowedMoved, 75.f, 0.75f}},
+		{TEXT("absolute location"), true, false, false, {Own, 120.f, 3.f}, {Own, 75.f, 0.75f}},
+		{TEXT("absolute rotation"), false, true, false, {Followed, 30.f, 3.f}, {FollowedMoved, 30.f, 0.75f}},
+		{TEXT("absolute scale"), false, false, true, {Followed, 120.f, 1.5f}, {FollowedMoved, 75.f, 1.5f}},
+		{TEXT("all absolute"), true, true, true, {Own, 30.f, 1.5f}, {Own, 30.f, 1.5f}},
+	};
+	auto ExpectPose = [](const USceneComponent* Component, const FPose& Pose, const FString& Where)
+	{
+		EXPECT_TRUE(Component->GetComponentLocation().Equals(Pose.Location, 1e-3f)) << *Where << " " << *Component->GetComponentLocation().ToString();
+		EXPECT_TRUE(Component->GetComponentRotation().Equals(FRotator(0.f, Pose.Yaw, 0.f), 1e-3f)) << *Where << " " << *Component->GetComponentRotation().ToString();
+		EXPECT_TRUE(Component->GetComponentScale().Equals(FVector(Pose.Scale), 1e-4f)) << *Where << " " << *Component->GetComponentScale().ToString();
+	};
+	for (const FCase& Case : Cases)
+	{
+		FTestWorld World;
+		AJournalActor* Parent = World->SpawnActor<AJournalActor>(FVector(100.f, 0.f, 0.f), FRotator(0.f, 90.f, 0.f));
+		Parent->SetActorScale3D(FVector(2.f));
+		USceneComponent* Child = NewObject<USceneComponent>(Parent, FName(TEXT("Child")));
+		Child->SetupAttachment(Parent->GetRootComponent());
+		Child->SetRelativeTransform(FTransform(FRotator(0.f, 30.f, 0.f), FVector(10.f, 0.f, 0.f), FVector(1.5f)));
+		Child->RegisterComponent();
+
+		// Switching takes effect at once and keeps the relative values.
+		Child->SetUsingAbsoluteLocation(Case.bLocation);
+		Child->SetUsingAbsoluteRotation(Case.bRotation);
+		Child->SetUsingAbsoluteScale(Case.bScale);
+		EXPECT_EQ(Child->IsUsingAbsoluteLocation(), Case.bLocation) << Case.Label;
+		EXPECT_EQ(Child->IsUsingAbsoluteRotation(), Case.bRotation) << Case.Label;
+		EXPECT_EQ(Child->IsUsingAbsoluteScale(), Case.bScale) << Case.Label;
+		EXPECT_TRUE(Child->GetRelativeLocation().Equals(Own)) << Case.Label;
+		ExpectPose(Child, Case.UnderFirstParent, FString(Case.Label) + TEXT(" first parent"));
+
+		Parent->SetActorLocationAndRotation(FVector(200.f, 0.f, 0.f), FRotator(0.f, 45.f, 0.f));
+		Parent->SetActorScale3D(FVector(0.5f));
+		ExpectPose(Child, Case.UnderMovedParent, FString(Case.Label) + TEXT(" moved parent"));
+
+		// A world transform set on the child lands exactly; an absolute part is stored as given.
+		const FTransform Target(FRotator(0.f, -20.f, 0.f), FVector(-40.f, 60.f, 5.f), FVector(1.25f));
+		const FPose TargetPose{Target.GetLocation(), -20.f, 1.25f};
+		Child->SetWorldTransform(Target);
+		ExpectPose(Child, TargetPose, FString(Case.Label) + TEXT(" set world"));
+		if (Case.bLocation)
+		{
+			EXPECT_TRUE(Child->GetRelativeLocation().Equals(Target.GetLocation(), 1e-3f)) << Case.Label;
+		}
+		if (Case.bRotation)
+		{
+			EXPECT_TRUE(Child->GetRelativeRotation().Equals(FRotator(0.f, -20.f, 0.f), 1e-3f)) << Case.Label;
+		}
+		if (Case.bScale)
+		{
+			EXPECT_TRUE(Child->GetRelativeScale3D().Equals(FVector(1.25f), 1e-4f)) << Case.Label;
+		}
+
+		// Attaching and detaching with the world transform kept keep it, absolute parts included.
+		Child->DetachFromComponent(FDetachmentTransformRules::KeepWorldTransform);
+		ExpectPose(Child, TargetPose, FString(Case.Label) + TEXT(" detached"));
+		Child->AttachToComponent(Parent->GetRootComponent(), FAttachmentTransformRules::KeepWorldTransform);
+		ExpectPose(Child, TargetPose, FString(Case.Label) + TEXT(" attached again"));
+	}
+}
+
 TEST(SceneComponents, RunTimeComponentsRegisterAndCatchUpWithPlay)
 {
 	FTestWorld World;

@@ -185,12 +185,13 @@ TEST(Players, ComponentScriptCallsFollowTheirOwnersRole)
 		ENetRole Role;
 		bool bOwned;
 		TArray<FString> Expected;
+		ENetRole ExpectedOwnerRole;
 	};
 	const FCase Cases[] = {
-		{TEXT("authority"), ROLE_Authority, true, {TEXT("Authority1"), TEXT("Any2")}},
-		{TEXT("simulated proxy"), ROLE_SimulatedProxy, true, {TEXT("Any2")}},
-		{TEXT("autonomous proxy"), ROLE_AutonomousProxy, true, {TEXT("Any2")}},
-		{TEXT("no owner"), ROLE_SimulatedProxy, false, {TEXT("Authority1"), TEXT("Any2")}},
+		{TEXT("authority"), ROLE_Authority, true, {TEXT("Authority1"), TEXT("Any2")}, ROLE_Authority},
+		{TEXT("simulated proxy"), ROLE_SimulatedProxy, true, {TEXT("Any2")}, ROLE_SimulatedProxy},
+		{TEXT("autonomous proxy"), ROLE_AutonomousProxy, true, {TEXT("Any2")}, ROLE_AutonomousProxy},
+		{TEXT("no owner"), ROLE_SimulatedProxy, false, {TEXT("Authority1"), TEXT("Any2")}, ROLE_None},
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -211,6 +212,7 @@ TEST(Players, ComponentScriptCallsFollowTheirOwnersRole)
 		FParms Second{2};
 		Component->ProcessEvent(Component->FindFunctionChecked(TEXT("AnyChange")), &Second);
 		EXPECT_EQ(Component->Ran, Case.Expected) << Case.Label;
+		EXPECT_EQ(Component->GetOwnerRole(), Case.ExpectedOwnerRole) << Case.Label;
 
 		// A native call makes no test of its own.
 		Component->AuthorityChange(3);

@@ -130,6 +130,16 @@ void ANetTestActor::MulticastShow_Implementation(int32 Value)
 	FNetTestJournal::Add(this, FString::Printf(TEXT("MulticastShow %d"), Value));
 }
 
+void ANetTestHeir::ServerMark_Implementation(int32 Value)
+{
+	FNetTestJournal::Add(this, FString::Printf(TEXT("ServerMark %d"), Value));
+}
+
+void ANetTestHeir::ClientAck_Implementation(int32 Value)
+{
+	FNetTestJournal::Add(this, FString::Printf(TEXT("ClientAck %d"), Value));
+}
+
 UNetTestDial::UNetTestDial()
 {
 	SetIsReplicatedByDefault(true);

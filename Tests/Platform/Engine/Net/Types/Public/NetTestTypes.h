@@ -124,6 +124,19 @@ protected:
 	virtual void BeginPlay() override;
 };
 
+/** A subclass with remote functions of its own besides those it inherits, one sorting ahead of them. */
+UCLASS()
+class ANetTestHeir : public ANetTestActor
+{
+	GENERATED_BODY()
+
+public:
+	UFUNCTION(Server, Reliable)
+	void ServerMark(int32 Value);
+	UFUNCTION(Client, Reliable)
+	void ClientAck(int32 Value);
+};
+
 class ANetTestInventory;
 
 /** One stack of an inventory that replicates item by item. */
