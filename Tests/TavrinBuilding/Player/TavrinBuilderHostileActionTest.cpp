@@ -182,6 +182,7 @@ TEST_P(TavrinBuilderHostileActions, ALockRequestWithoutALockOrOutOfReachOrRangeA
 		{ "no lock", false, nullptr, 0.0f, ETavrinLockAction::EnterCode, ETavrinLockResult::NoLock },
 		{ "a component that is not a lock", false, NotALock, 0.0f, ETavrinLockAction::Unlock, ETavrinLockResult::NoLock },
 		{ "beyond reach and 300", true, nullptr, 310.0f, ETavrinLockAction::EnterCode, ETavrinLockResult::TooFar },
+		{ "within reach and 300, not a manager", true, nullptr, 290.0f, ETavrinLockAction::Unlock, ETavrinLockResult::NoPermission },
 		{ "action byte 8", true, nullptr, 0.0f, (ETavrinLockAction)8, ETavrinLockResult::NoLock },
 		{ "action byte 255", true, nullptr, 0.0f, (ETavrinLockAction)255, ETavrinLockResult::NoLock },
 	};
@@ -287,6 +288,7 @@ TEST_P(TavrinBuilderHostileActions, ACupboardRequestWithoutACupboardOrRightsOrOu
 		{ "no cupboard", false, false, 0.0f, ETavrinWardAction::Deposit, Wood, 10, ETavrinResult::NoPiece },
 		{ "a building as the cupboard", false, true, 0.0f, ETavrinWardAction::Deposit, Wood, 10, ETavrinResult::NoPiece },
 		{ "beyond reach and 300", true, false, 310.0f, ETavrinWardAction::Deposit, Wood, 10, ETavrinResult::TooFar },
+		{ "within reach and 300, a deposit of 0", true, false, 290.0f, ETavrinWardAction::Deposit, Wood, 0, ETavrinResult::InvalidRequest },
 		{ "action byte 7", true, false, 0.0f, (ETavrinWardAction)7, Wood, 10, ETavrinResult::InvalidRequest },
 		{ "action byte 255", true, false, 0.0f, (ETavrinWardAction)255, Wood, 10, ETavrinResult::InvalidRequest },
 		{ "deposit of 0", true, false, 0.0f, ETavrinWardAction::Deposit, Wood, 0, ETavrinResult::InvalidRequest },

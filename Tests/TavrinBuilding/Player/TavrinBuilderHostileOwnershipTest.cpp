@@ -220,6 +220,10 @@ TEST_P(TavrinBuilderHostileOwnership, AClientsEditsOfItsOwnBuilderReachNoOtherMa
 	Mine->SelectPiece(Wall);
 	Mine->SetToolMode(ETavrinToolMode::Demolish);
 	Mine->SetTier(2);
+	Mine->OpenWheel();
+	Mine->PlaceRequest(GroundFoundation(0));
+	ASSERT_TRUE(Mine->IsWheelOpen());
+	ASSERT_EQ(Mine->ReadPredictedPieces().Num(), 1);
 	Settle();
 
 	for (int32 Machine = 0; Machine < Machines(); ++Machine)
@@ -238,23 +242,26 @@ TEST_P(TavrinBuilderHostileOwnership, AClientsEditsOfItsOwnBuilderReachNoOtherMa
 		EXPECT_NE(Copy->GetSelectedPiece(), Wall);
 		EXPECT_EQ(Copy->GetToolMode(), ETavrinToolMode::Place);
 		EXPECT_EQ(Copy->GetSelectedTier(), 0);
+		EXPECT_FALSE(Copy->IsWheelOpen());
+		EXPECT_TRUE(Cast<UHostileTestBuilder>(Copy)->ReadPredictedPieces().IsEmpty());
 	}
 
 	// Acting under the owner's name on the owner's building: the server knows better.
 	const FString Before = Snapshot();
+	const int32 First = Answers->ActionAnswers.Num();
 	Send(TEXT("ServerTool"), [this](FCall& Call) { Call.Set(TEXT("Mode"), ETavrinToolMode::Demolish).Set(TEXT("Building"), OnAttacker(Foreign)).Set(TEXT("PieceId"), ForeignId); });
 	Send(TEXT("ServerTool"), [this](FCall& Call) { Call.Set(TEXT("Mode"), ETavrinToolMode::Upgrade).Set(TEXT("Building"), OnAttacker(Foreign)).Set(TEXT("PieceId"), ForeignId).Set(TEXT("TargetTier"), 1); });
 	Send(TEXT("ServerFreeBuild"), [](FCall& Call) { Call.Set(TEXT("bFree"), true); });
 	Send(TEXT("ServerTestResources"), [](FCall&) {});
 	Settle();
 
-	ASSERT_EQ(Answers->ActionAnswers.Num(), 3);
-	EXPECT_EQ(Answers->ActionAnswers[0].Action, ETavrinAction::Demolish);
-	EXPECT_EQ(Answers->ActionAnswers[0].Result, ETavrinResult::NoPermission);
-	EXPECT_EQ(Answers->ActionAnswers[1].Action, ETavrinAction::Upgrade);
-	EXPECT_EQ(Answers->ActionAnswers[1].Result, ETavrinResult::NoPermission);
-	EXPECT_EQ(Answers->ActionAnswers[2].Action, ETavrinAction::Use);
-	EXPECT_EQ(Answers->ActionAnswers[2].Result, ETavrinResult::NoPermission);
+	ASSERT_EQ(Answers->ActionAnswers.Num(), First + 3);
+	EXPECT_EQ(Answers->ActionAnswers[First].Action, ETavrinAction::Demolish);
+	EXPECT_EQ(Answers->ActionAnswers[First].Result, ETavrinResult::NoPermission);
+	EXPECT_EQ(Answers->ActionAnswers[First + 1].Action, ETavrinAction::Upgrade);
+	EXPECT_EQ(Answers->ActionAnswers[First + 1].Result, ETavrinResult::NoPermission);
+	EXPECT_EQ(Answers->ActionAnswers[First + 2].Action, ETavrinAction::Use);
+	EXPECT_EQ(Answers->ActionAnswers[First + 2].Result, ETavrinResult::NoPermission);
 	EXPECT_FALSE(ServerBuilder(Attacker)->IsFreeBuild());
 	EXPECT_EQ(Snapshot(), Before);
 	EXPECT_EQ(BystanderAnswers(), 0);
