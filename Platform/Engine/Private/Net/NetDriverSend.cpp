@@ -76,7 +76,7 @@ void UNetDriver::TickFlush()
 		{
 			AdvanceInFlight(ServerConnection);
 		}
-		if (ServerConnection && ServerConnection->PendingCalls.Num() > 0)
+		if (ServerConnection && ServerConnection->PendingCalls.Num() > 0 && !ServerConnection->AreRemoteCallsHeld())
 		{
 			TArray<uint8> Packet;
 			FMemoryWriter Writer(Packet);
@@ -214,6 +214,11 @@ void UNetDriver::FlushServerConnection(UNetConnection* Connection, const TArray<
 
 void UNetDriver::WritePendingCalls(FArchive& Ar, UNetConnection* Connection, TArray<uint32>& OutAssetIds)
 {
+	if (Connection->AreRemoteCallsHeld())
+	{
+		// They stay queued as they were made; the asset ids they name go with them on release.
+		return;
+	}
 	for (TArray<uint8>& Call : Connection->PendingCalls)
 	{
 		uint8 Type = (uint8)ENetMessage::Call;

@@ -99,6 +99,12 @@ private:
 	/** While held, no property update is sent; on release the latest values go in the next exchange. */
 	void HoldPropertyUpdates(bool bHold) { bPropertyUpdatesHeld = bHold; }
 	bool ArePropertyUpdatesHeld() const { return bPropertyUpdatesHeld; }
+	/**
+	 * While held, no remote call is sent: each is kept, in call order, and none is lost (an unreliable
+	 * one may still be lost when made); on release they go in the next exchange ahead of any later one.
+	 */
+	void HoldRemoteCalls(bool bHold) { bRemoteCallsHeld = bHold; }
+	bool AreRemoteCallsHeld() const { return bRemoteCallsHeld; }
 	/** The actor does not open on this connection (nor its updates and calls go) until released. */
 	void HoldActor(const AActor* Actor) { HeldActors.Add(Actor); }
 	void ReleaseActor(const AActor* Actor) { HeldActors.Remove(Actor); }
@@ -120,5 +126,6 @@ private:
 	uint32 DropState = 0;
 	int32 DroppedUnreliable = 0;
 	bool bPropertyUpdatesHeld = false;
+	bool bRemoteCallsHeld = false;
 	TSet<const AActor*> HeldActors;
 };

@@ -25,6 +25,13 @@ struct HEADLESS_API FNetTestAccess
 	/** While held, no property update is sent; on release the latest values go in the next exchange. */
 	static void HoldPropertyUpdates(UNetConnection* Connection, bool bHold);
 	static bool ArePropertyUpdatesHeld(const UNetConnection* Connection);
+	/**
+	 * While held, the remote calls the connection would send wait, in call order, none lost, while
+	 * property updates flow; on release they go in the next exchange. Either end: a client's
+	 * connection holds its server calls, a server's connection to a client that client's calls.
+	 */
+	static void HoldRemoteCalls(UNetConnection* Connection, bool bHold);
+	static bool AreRemoteCallsHeld(const UNetConnection* Connection);
 	/** The actor neither opens nor gets calls and updates on the connection until released. */
 	static void HoldActor(UNetConnection* Connection, const AActor* Actor);
 	static void ReleaseActor(UNetConnection* Connection, const AActor* Actor);
@@ -53,7 +60,7 @@ struct HEADLESS_API FNetTestAccess
 	static FNetTrafficStats GetClassStats(const UNetDriver* Driver, const UClass* Class);
 	/** Packets received damaged or truncated and dropped whole. */
 	static int32 GetRejectedPacketCount(const UNetDriver* Driver);
-	/** Remote calls the server refused because the caller did not own the actor. */
+	/** Remote calls refused: on the server from a client that did not own the actor; on either end, those naming a function the target's class does not have. */
 	static int32 GetRejectedCallCount(const UNetDriver* Driver);
 	/** References a client keeps pending until one of them resolves. */
 	static int32 GetPendingReferenceCount(const UNetDriver* Driver);
