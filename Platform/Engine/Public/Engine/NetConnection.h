@@ -35,6 +35,8 @@ struct FNetTrafficStats
 	int32 Properties = 0;
 	/** Fast-array items sent as added, changed or removed. */
 	int32 FastArrayItems = 0;
+	/** Of Bytes, what remote calls' parameter blocks took; the rest of a call is its framing. */
+	int64 ParameterBytes = 0;
 
 	void Add(const FNetTrafficStats& Other)
 	{
@@ -42,7 +44,17 @@ struct FNetTrafficStats
 		Messages += Other.Messages;
 		Properties += Other.Properties;
 		FastArrayItems += Other.FastArrayItems;
+		ParameterBytes += Other.ParameterBytes;
 	}
+};
+
+/** A remote call made and not sent yet: its message after the kind byte, and what it costs and names. */
+struct FPendingRemoteCall
+{
+	TArray<uint8> Message;
+	/** The asset ids its parameters name, whose paths go ahead of it the first time. */
+	TArray<uint32> AssetIds;
+	int32 ParameterBytes = 0;
 };
 
 UCLASS(Transient)
@@ -67,10 +79,8 @@ private:
 
 	/** Packets delivered and not read yet, oldest first. */
 	TArray<TArray<uint8>> IncomingPackets;
-	/** Remote calls made since the last exchange, each already serialised, in call order. */
-	TArray<TArray<uint8>> PendingCalls;
-	/** The asset ids each pending call names, in the same order. */
-	TArray<TArray<uint32>> PendingCallAssetIds;
+	/** Remote calls made since the last exchange (or held since), each already serialised, in call order. */
+	TArray<FPendingRemoteCall> PendingCalls;
 	/** Sending: the asset ids whose path this end has told the other. */
 	TSet<uint32> ExportedAssetIds;
 	/** Receiving: what the other end's asset ids stand for, as it told this end. */

@@ -39,7 +39,11 @@ struct HEADLESS_API FNetTestAccess
 
 	// ---- a connection's traffic
 
-	/** What the connection has sent so far: bytes, messages, properties, fast-array items. */
+	/**
+	 * What the connection has sent so far: bytes, messages, properties, fast-array items, and the part
+	 * of the bytes that remote calls' parameters took. A call message counts its kind byte; the asset
+	 * paths told ahead of it are a message of their own.
+	 */
 	static const FNetTrafficStats& GetStats(const UNetConnection* Connection);
 	static int64 GetBytesSent(const UNetConnection* Connection);
 	static int32 GetPacketsSent(const UNetConnection* Connection);
@@ -56,7 +60,11 @@ struct HEADLESS_API FNetTestAccess
 
 	// ---- a driver's counters and asset switches
 
-	/** What the driver has sent about actors of exactly Class, over all its connections. */
+	/**
+	 * What the driver has sent about actors of exactly Class, over all its connections. A remote call
+	 * (an actor's or one of its components') is counted when made, once per connection it goes to, as
+	 * the connection counts it, without asset paths: the difference across one call is that call's cost.
+	 */
 	static FNetTrafficStats GetClassStats(const UNetDriver* Driver, const UClass* Class);
 	/** Packets received damaged or truncated and dropped whole. */
 	static int32 GetRejectedPacketCount(const UNetDriver* Driver);
