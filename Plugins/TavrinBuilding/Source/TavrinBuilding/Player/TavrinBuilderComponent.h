@@ -25,6 +25,7 @@
 #include "TavrinBuilderComponent.generated.h"
 
 class AActor;
+class AController;
 class APawn;
 class ATavrinBuilding;
 class ATavrinWard;
@@ -631,4 +632,24 @@ protected:
 private:
 	// Selects the first entry of GetCategories, when there is one.
 	void SelectFirstCategory();
+
+	// ---- Request helpers ----
+
+	// The action every answer about a tool request carries: Upgrade, Repair, else Demolish.
+	static ETavrinAction GetToolAction(ETavrinToolMode Mode);
+
+	// The owner's local role is Authority: the shared bodies run here instead of being sent.
+	bool HasRequestAuthority() const;
+
+	// The requesting player's answer: handled here when the builder is local, else sent to it.
+	void AnswerResult(int32 RequestId, ETavrinAction Action, ETavrinResult Result, UTavrinPieceDefinition* Piece);
+
+	// The controller a server body acts for: the pawn's, or the owner when it is one.
+	AController* GetRequestController() const;
+
+	// The world time the messages and the keypad deadline count in; 0 without a world.
+	float GetRequestTime() const;
+
+	// One cost line per line of Source that asks for something, priced by the current adapter.
+	TArray<FTavrinCostLine> MakeCostLines(const TArray<FTavrinItemCost>& Source);
 };
