@@ -341,14 +341,21 @@ TEST(TavrinBuilderGhost, ThePlaceToolShowsTheSearchedPlacementWhereItsActorClass
 	ASSERT_EQ(Placement.Piece, Door);
 	// The selected tier is held to the tiers the piece has.
 	EXPECT_EQ(Placement.Tier, 1);
-	EXPECT_EQ(Scene.Builder->GetCurrentResult(), Placement.Result);
+	EXPECT_EQ(Placement.Result, ETavrinResult::Ok);
+	EXPECT_EQ(Scene.Builder->GetCurrentResult(), ETavrinResult::Ok);
 	EXPECT_EQ(Scene.GhostMesh(), Door->Tiers[1].Mesh);
-	EXPECT_EQ(Scene.GhostColor(), Placement.Result == ETavrinResult::Ok ? UTavrinSettings::Get()->GhostValidColor : UTavrinSettings::Get()->GhostInvalidColor);
+	EXPECT_EQ(Scene.GhostColor(), UTavrinSettings::Get()->GhostValidColor);
 	FTransform Shown;
 	ASSERT_TRUE(Scene.Builder->GetGhostTransform(Shown));
 	const FTransform Drawn = AAimTestPieceActor::PreviewOffset() * Placement.Transform;
 	ExpectNear(Shown.GetLocation(), Drawn.GetLocation(), TEXT("drawn where the actor class draws it"));
 	EXPECT_TRUE(Shown.GetRotation().Equals(Drawn.GetRotation(), 1e-4f)) << *Describe(Shown);
+
+	// This machine's own prediction on that spot stands in the way of the next search.
+	Scene.Builder->PredictAt(Door, Placement.Transform);
+	Scene.Frames(1);
+	EXPECT_EQ(Scene.Builder->GetPlacement().Result, ETavrinResult::Blocked);
+	EXPECT_EQ(Scene.GhostColor(), UTavrinSettings::Get()->GhostInvalidColor);
 
 	// Another tool keeps the last placement, and leaving build mode hides the ghost.
 	Scene.Builder->SetToolMode(ETavrinToolMode::Repair);
