@@ -415,4 +415,11 @@ TEST(TavrinBuilderGhost, CupboardAreasShowWithinNineHundredUnitsBeyondTheirRadiu
 	Scene.Builder->SetBuildMode(true);
 	Scene.Frames(1);
 	EXPECT_FALSE(Near->AreaMesh->IsVisible());
+
+	// A player who leaves the world leaves no area shown behind.
+	Scene.Builder->bShowWardAreas = true;
+	Scene.Frames(1);
+	ASSERT_TRUE(Near->AreaMesh->IsVisible());
+	Scene.Pawn->Destroy();
+	EXPECT_FALSE(Near->AreaMesh->IsVisible());
 }
