@@ -333,9 +333,11 @@ void UNetDriver::ProcessRemoteFunction(AActor* Actor, UFunction* Function, void*
 	TavrinNet::WriteVarUInt(Writer, (uint32)FunctionIndex);
 	WriteCallTarget(Writer, SubObjectName);
 	WriteBytes(Writer, Parameters);
-	// A call is counted for its class once per connection it goes to, when it is made.
+	// A call is counted for its class once per connection it goes to, when it is made, as the
+	// connection counts it when sent: its kind byte included, the asset paths told ahead of it not.
 	FNetTrafficStats CallStats;
 	CallStats.Bytes = 1 + Message.Num();
+	CallStats.ParameterBytes = Parameters.Num();
 	const bool bReliable = Function->HasAnyFunctionFlags(FUNC_NetReliable);
 	auto Queue = [&](UNetConnection* Connection)
 	{
@@ -343,8 +345,10 @@ void UNetDriver::ProcessRemoteFunction(AActor* Actor, UFunction* Function, void*
 		{
 			return;
 		}
-		Connection->PendingCalls.Add(Message);
-		Connection->PendingCallAssetIds.Add(AssetIds);
+		FPendingRemoteCall& Pending = Connection->PendingCalls.AddDefaulted_GetRef();
+		Pending.Message = Message;
+		Pending.AssetIds = AssetIds;
+		Pending.ParameterBytes = Parameters.Num();
 		CountMessage(nullptr, Actor, CallStats);
 	};
 

@@ -76,7 +76,7 @@ void UNetDriver::TickFlush()
 		{
 			AdvanceInFlight(ServerConnection);
 		}
-		if (ServerConnection && ServerConnection->PendingCalls.Num() > 0)
+		if (ServerConnection && ServerConnection->PendingCalls.Num() > 0 && !ServerConnection->AreRemoteCallsHeld())
 		{
 			TArray<uint8> Packet;
 			FMemoryWriter Writer(Packet);
@@ -214,21 +214,23 @@ void UNetDriver::FlushServerConnection(UNetConnection* Connection, const TArray<
 
 void UNetDriver::WritePendingCalls(FArchive& Ar, UNetConnection* Connection, TArray<uint32>& OutAssetIds)
 {
-	for (TArray<uint8>& Call : Connection->PendingCalls)
+	if (Connection->AreRemoteCallsHeld())
+	{
+		// They stay queued as they were made; the asset ids they name go with them on release.
+		return;
+	}
+	for (FPendingRemoteCall& Call : Connection->PendingCalls)
 	{
 		uint8 Type = (uint8)ENetMessage::Call;
 		Ar << Type;
-		Ar.Serialize(Call.GetData(), Call.Num());
+		Ar.Serialize(Call.Message.GetData(), Call.Message.Num());
 		FNetTrafficStats Message;
-		Message.Bytes = 1 + Call.Num();
+		Message.Bytes = 1 + Call.Message.Num();
+		Message.ParameterBytes = Call.ParameterBytes;
 		CountMessage(Connection, nullptr, Message);
-	}
-	for (const TArray<uint32>& CallIds : Connection->PendingCallAssetIds)
-	{
-		OutAssetIds.Append(CallIds);
+		OutAssetIds.Append(Call.AssetIds);
 	}
 	Connection->PendingCalls.Reset();
-	Connection->PendingCallAssetIds.Reset();
 }
 
 void UNetDriver::DeliverWithExports(UNetConnection* Connection, TArray<uint8>& Packet, const TArray<uint32>& AssetIds)

@@ -35,6 +35,8 @@ struct FNetTrafficStats
 	int32 Properties = 0;
 	/** Fast-array items sent as added, changed or removed. */
 	int32 FastArrayItems = 0;
+	/** Of Bytes, what remote calls' parameter blocks took; the rest of a call is its framing. */
+	int64 ParameterBytes = 0;
 
 	void Add(const FNetTrafficStats& Other)
 	{
@@ -42,7 +44,17 @@ struct FNetTrafficStats
 		Messages += Other.Messages;
 		Properties += Other.Properties;
 		FastArrayItems += Other.FastArrayItems;
+		ParameterBytes += Other.ParameterBytes;
 	}
+};
+
+/** A remote call made and not sent yet: its message after the kind byte, and what it costs and names. */
+struct FPendingRemoteCall
+{
+	TArray<uint8> Message;
+	/** The asset ids its parameters name, whose paths go ahead of it the first time. */
+	TArray<uint32> AssetIds;
+	int32 ParameterBytes = 0;
 };
 
 UCLASS(Transient)
@@ -67,10 +79,8 @@ private:
 
 	/** Packets delivered and not read yet, oldest first. */
 	TArray<TArray<uint8>> IncomingPackets;
-	/** Remote calls made since the last exchange, each already serialised, in call order. */
-	TArray<TArray<uint8>> PendingCalls;
-	/** The asset ids each pending call names, in the same order. */
-	TArray<TArray<uint32>> PendingCallAssetIds;
+	/** Remote calls made since the last exchange (or held since), each already serialised, in call order. */
+	TArray<FPendingRemoteCall> PendingCalls;
 	/** Sending: the asset ids whose path this end has told the other. */
 	TSet<uint32> ExportedAssetIds;
 	/** Receiving: what the other end's asset ids stand for, as it told this end. */
@@ -99,6 +109,12 @@ private:
 	/** While held, no property update is sent; on release the latest values go in the next exchange. */
 	void HoldPropertyUpdates(bool bHold) { bPropertyUpdatesHeld = bHold; }
 	bool ArePropertyUpdatesHeld() const { return bPropertyUpdatesHeld; }
+	/**
+	 * While held, no remote call is sent: each is kept, in call order, and none is lost (an unreliable
+	 * one may still be lost when made); on release they go in the next exchange ahead of any later one.
+	 */
+	void HoldRemoteCalls(bool bHold) { bRemoteCallsHeld = bHold; }
+	bool AreRemoteCallsHeld() const { return bRemoteCallsHeld; }
 	/** The actor does not open on this connection (nor its updates and calls go) until released. */
 	void HoldActor(const AActor* Actor) { HeldActors.Add(Actor); }
 	void ReleaseActor(const AActor* Actor) { HeldActors.Remove(Actor); }
@@ -120,5 +136,6 @@ private:
 	uint32 DropState = 0;
 	int32 DroppedUnreliable = 0;
 	bool bPropertyUpdatesHeld = false;
+	bool bRemoteCallsHeld = false;
 	TSet<const AActor*> HeldActors;
 };

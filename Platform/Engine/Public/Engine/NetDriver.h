@@ -100,7 +100,7 @@ private:
 	/** References to the asset at Path arrive as none until it is released; a client keeps them pending (one not loaded here yet), the server does not (one it does not hold). */
 	void MakeAssetPathUnavailable(const FString& Path) { UnavailableAssetPaths.Add(Path); }
 	void ReleaseAssetPath(const FString& Path) { UnavailableAssetPaths.Remove(Path); }
-	/** Remote calls the server refused because the caller did not own the actor. */
+	/** Remote calls refused: on the server from a client that did not own the actor; on either end, those naming a function the target's class does not have. */
 	int32 GetRejectedCallCount() const { return RejectedCalls; }
 	/** What this driver has sent about actors of exactly Class, over all its connections; calls count when made. */
 	FNetTrafficStats GetClassStats(const UClass* Class) const;
@@ -113,7 +113,7 @@ private:
 	void CountMessage(UNetConnection* Connection, const AActor* Actor, const FNetTrafficStats& Message);
 	void FlushServerConnection(UNetConnection* Connection, const TArray<AActor*>& Candidates);
 	void Deliver(UNetConnection* Connection, TArray<uint8>& Packet);
-	/** Writes Connection's pending remote calls, in call order, and adds the asset ids they name to OutAssetIds. */
+	/** Writes Connection's pending remote calls, in call order, and adds the asset ids they name to OutAssetIds; none while its calls are held. */
 	void WritePendingCalls(FArchive& Ar, UNetConnection* Connection, TArray<uint32>& OutAssetIds);
 	/** Delivers Packet with the paths of the assets in AssetIds that Connection has not been told yet ahead of its messages. */
 	void DeliverWithExports(UNetConnection* Connection, TArray<uint8>& Packet, const TArray<uint32>& AssetIds);

@@ -33,6 +33,16 @@ bool FNetTestAccess::ArePropertyUpdatesHeld(const UNetConnection* Connection)
 	return Connection->ArePropertyUpdatesHeld();
 }
 
+void FNetTestAccess::HoldRemoteCalls(UNetConnection* Connection, bool bHold)
+{
+	Connection->HoldRemoteCalls(bHold);
+}
+
+bool FNetTestAccess::AreRemoteCallsHeld(const UNetConnection* Connection)
+{
+	return Connection->AreRemoteCallsHeld();
+}
+
 void FNetTestAccess::HoldActor(UNetConnection* Connection, const AActor* Actor)
 {
 	Connection->HoldActor(Actor);

@@ -25,6 +25,13 @@ struct HEADLESS_API FNetTestAccess
 	/** While held, no property update is sent; on release the latest values go in the next exchange. */
 	static void HoldPropertyUpdates(UNetConnection* Connection, bool bHold);
 	static bool ArePropertyUpdatesHeld(const UNetConnection* Connection);
+	/**
+	 * While held, the remote calls the connection would send wait, in call order, none lost, while
+	 * property updates flow; on release they go in the next exchange. Either end: a client's
+	 * connection holds its server calls, a server's connection to a client that client's calls.
+	 */
+	static void HoldRemoteCalls(UNetConnection* Connection, bool bHold);
+	static bool AreRemoteCallsHeld(const UNetConnection* Connection);
 	/** The actor neither opens nor gets calls and updates on the connection until released. */
 	static void HoldActor(UNetConnection* Connection, const AActor* Actor);
 	static void ReleaseActor(UNetConnection* Connection, const AActor* Actor);
@@ -32,7 +39,11 @@ struct HEADLESS_API FNetTestAccess
 
 	// ---- a connection's traffic
 
-	/** What the connection has sent so far: bytes, messages, properties, fast-array items. */
+	/**
+	 * What the connection has sent so far: bytes, messages, properties, fast-array items, and the part
+	 * of the bytes that remote calls' parameters took. A call message counts its kind byte; the asset
+	 * paths told ahead of it are a message of their own.
+	 */
 	static const FNetTrafficStats& GetStats(const UNetConnection* Connection);
 	static int64 GetBytesSent(const UNetConnection* Connection);
 	static int32 GetPacketsSent(const UNetConnection* Connection);
@@ -49,11 +60,15 @@ struct HEADLESS_API FNetTestAccess
 
 	// ---- a driver's counters and asset switches
 
-	/** What the driver has sent about actors of exactly Class, over all its connections. */
+	/**
+	 * What the driver has sent about actors of exactly Class, over all its connections. A remote call
+	 * (an actor's or one of its components') is counted when made, once per connection it goes to, as
+	 * the connection counts it, without asset paths: the difference across one call is that call's cost.
+	 */
 	static FNetTrafficStats GetClassStats(const UNetDriver* Driver, const UClass* Class);
 	/** Packets received damaged or truncated and dropped whole. */
 	static int32 GetRejectedPacketCount(const UNetDriver* Driver);
-	/** Remote calls the server refused because the caller did not own the actor. */
+	/** Remote calls refused: on the server from a client that did not own the actor; on either end, those naming a function the target's class does not have. */
 	static int32 GetRejectedCallCount(const UNetDriver* Driver);
 	/** References a client keeps pending until one of them resolves. */
 	static int32 GetPendingReferenceCount(const UNetDriver* Driver);

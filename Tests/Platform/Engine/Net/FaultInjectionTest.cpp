@@ -1,5 +1,6 @@
-// A connection's fault switches: latency, lost unreliable calls, held property updates, a held actor.
+// A connection's fault switches: latency, lost unreliable calls, held property updates or remote calls, a held actor.
 #include "NetTestHost.h"
+#include "NetReferenceTestTypes.h"
 #include "Engine/NetConnection.h"
 #include "Engine/NetDriver.h"
 #include "GameFramework/PlayerController.h"
@@ -39,6 +40,23 @@ namespace
 		Host.Step(2);
 		OutDropped = FNetTestAccess::GetDroppedUnreliableCount(ToServer(Host, 0));
 		return Joined(FNetTestJournal::Of(TEXT("ServerWorld")));
+	}
+
+	/** The remote calls a world ran, in order, without its other journal entries. */
+	std::string CallsRanIn(const FString& WorldName)
+	{
+		TArray<FString> Calls;
+		for (const FString& Entry : FNetTestJournal::Of(WorldName))
+		{
+			for (const TCHAR* Kind : {TEXT("Server"), TEXT("Client"), TEXT("Multicast")})
+			{
+				if (Entry.StartsWith(Kind, ESearchCase::CaseSensitive))
+				{
+					Calls.Add(Entry);
+				}
+			}
+		}
+		return Joined(Calls);
 	}
 }
 
@@ -148,6 +166,101 @@ TEST(NetFaults, HeldPropertyUpdatesLetAReplyArriveBeforeTheStateItRefersTo)
 	EXPECT_EQ(Replica->Health, 60);
 	// Only the latest value is sent, notified once.
 	EXPECT_EQ(Joined(FNetTestJournal::Of(FNetTestHost::ClientName(0))), "ClientShow 55|OnRep_Health 100->60");
+}
+
+// Calls held on a connection wait while property updates and openings flow, so that the state a
+// reply refers to can arrive before the reply; on release every call goes, in call order.
+TEST(NetFaults, HeldRemoteCallsWaitInOrderWhileUpdatesAndOpeningsFlow)
+{
+	struct FCase
+	{
+		const char* Name;
+		bool bFromClient;
+	};
+	const FCase Cases[] = {
+		{"the server's calls to a client", false},
+		{"a client's calls to the server", true},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		FNetTestHost Host(NM_DedicatedServer, 1);
+		ANetTestActor* Actor = Host.SpawnOnServer(Host.GetServerControllerOf(0));
+		FActorSpawnParameters Params;
+		Params.Owner = Host.GetServerControllerOf(0);
+		ANetTestLinker* Linker = Host.GetServerWorld()->SpawnActor<ANetTestLinker>(FVector::ZeroVector, FRotator::ZeroRotator, Params);
+		Host.Step();
+		ANetTestActor* Replica = Host.FindReplica(0, Actor);
+		ANetTestLinker* LinkerReplica = Host.FindReplica(0, Linker);
+		ASSERT_NE(Replica, nullptr);
+		ASSERT_NE(LinkerReplica, nullptr);
+		UNetConnection* Held = Case.bFromClient ? ToServer(Host, 0) : ToClient(Host, 0);
+		const FString Receiver = Case.bFromClient ? FString(TEXT("ServerWorld")) : FNetTestHost::ClientName(0);
+		FNetTestJournal::Reset();
+
+		FNetTestAccess::HoldRemoteCalls(Held, true);
+		EXPECT_TRUE(FNetTestAccess::AreRemoteCallsHeld(Held));
+		ANetTestActor* Fresh = nullptr;
+		std::string Expected;
+		for (int32 Round = 1; Round <= 3; ++Round)
+		{
+			if (Case.bFromClient)
+			{
+				Replica->ServerAdd(Round);
+				Expected += (Round > 1 ? "|" : "") + std::string("ServerAdd ") + std::to_string(Round);
+			}
+			else
+			{
+				Actor->ClientShow(Round);
+				Expected += (Round > 1 ? "|" : "") + std::string("ClientShow ") + std::to_string(Round);
+			}
+			if (Round == 2)
+			{
+				// A call naming an asset and, from the server, an actor that opens in the same exchange.
+				if (Case.bFromClient)
+				{
+					LinkerReplica->ServerRefer(UNetTestPart::StaticClass());
+					Expected += "|ServerRefer NetTestPart";
+				}
+				else
+				{
+					Fresh = Host.SpawnOnServer();
+					Linker->MulticastRefer(UNetTestPart::StaticClass(), Fresh);
+				}
+			}
+			Actor->Label = FString::Printf(TEXT("round %d"), Round);
+			Host.Step(2);
+			EXPECT_EQ(Replica->Label, Actor->Label) << "round " << Round;
+			EXPECT_EQ(CallsRanIn(Receiver), "") << "round " << Round;
+		}
+		EXPECT_EQ(Actor->Health, 100);
+		if (!Case.bFromClient)
+		{
+			ASSERT_NE(Host.FindReplica(0, Fresh), nullptr);
+			const std::string Refer = "|MulticastRefer NetTestPart " + std::string(*NetTestNameOf(Host.FindReplica(0, Fresh)));
+			Expected.insert(Expected.find("|ClientShow 3"), Refer);
+		}
+
+		// Released: the held calls go first, then one made after the release.
+		FNetTestAccess::HoldRemoteCalls(Held, false);
+		EXPECT_FALSE(FNetTestAccess::AreRemoteCallsHeld(Held));
+		if (Case.bFromClient)
+		{
+			Replica->ServerAdd(4);
+			Expected += "|ServerAdd 4";
+		}
+		else
+		{
+			Actor->ClientShow(4);
+			Expected += "|ClientShow 4";
+		}
+		Host.Step(2);
+		EXPECT_EQ(CallsRanIn(Receiver), Expected);
+		EXPECT_EQ(Actor->Health, Case.bFromClient ? 110 : 100);
+		EXPECT_EQ(FNetTestAccess::GetRejectedCallCount(Host.GetServerWorld()->GetNetDriver()), 0);
+		EXPECT_EQ(FNetTestAccess::GetRejectedPacketCount(Host.GetClientWorld(0)->GetNetDriver()), 0);
+		EXPECT_EQ(FNetTestAccess::GetRejectedPacketCount(Host.GetServerWorld()->GetNetDriver()), 0);
+	}
 }
 
 TEST(NetFaults, HeldActorArrivesOnlyWhenReleasedAndReferencesToItResolveThen)

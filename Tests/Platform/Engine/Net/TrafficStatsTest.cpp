@@ -1,5 +1,6 @@
 // What the server's traffic counters report, per connection and per actor class.
 #include "NetTestHost.h"
+#include "NetReferenceTestTypes.h"
 #include "Engine/NetConnection.h"
 #include "Engine/NetDriver.h"
 #include "Net/NetTestAccess.h"
@@ -15,6 +16,7 @@ namespace
 		Delta.Messages = After.Messages - Before.Messages;
 		Delta.Properties = After.Properties - Before.Properties;
 		Delta.FastArrayItems = After.FastArrayItems - Before.FastArrayItems;
+		Delta.ParameterBytes = After.ParameterBytes - Before.ParameterBytes;
 		return Delta;
 	}
 
@@ -126,6 +128,51 @@ TEST(NetTrafficStats, CallsCountOnTheSendingConnectionAndTheirActorsClass)
 	EXPECT_EQ(FNetTestAccess::GetStats(Client->GetServerConnection()).Bytes, FNetTestAccess::GetBytesSent(Client->GetServerConnection()));
 	// Kind, net id, function index, target (the actor itself), parameter block (length and int).
 	EXPECT_EQ(Delta.Bytes, 2 * (1 + 1 + 1 + 1 + (1 + 4)));
+	EXPECT_EQ(Delta.ParameterBytes, 2 * 4);
 	ExpectStats(FNetTestAccess::GetClassStats(Client, ANetTestActor::StaticClass()), Delta.Bytes, 2, 0, 0);
+	EXPECT_EQ(FNetTestAccess::GetClassStats(Client, ANetTestActor::StaticClass()).ParameterBytes, Delta.ParameterBytes);
 	EXPECT_EQ(Actor->Health, 107);
+}
+
+// A call costs the same whether or not the asset it names is new to the connection: the asset's path
+// goes ahead of it as a message of its own, counted for the connection only.
+TEST(NetTrafficStats, ACallsBytesLeaveOutTheAssetPathsToldAheadOfIt)
+{
+	FNetTestHost Host(NM_DedicatedServer, 1);
+	FActorSpawnParameters Params;
+	Params.Owner = Host.GetServerControllerOf(0);
+	ANetTestLinker* Linker = Host.GetServerWorld()->SpawnActor<ANetTestLinker>(FVector::ZeroVector, FRotator::ZeroRotator, Params);
+	Host.Step();
+	ANetTestLinker* Replica = Host.FindReplica(0, Linker);
+	ASSERT_NE(Replica, nullptr);
+	UNetDriver* Client = Host.GetClientWorld(0)->GetNetDriver();
+	UNetConnection* ToServer = Client->GetServerConnection();
+
+	FNetTrafficStats CallCost[2];
+	FNetTrafficStats Sent[2];
+	for (int32 Round = 0; Round < 2; ++Round)
+	{
+		const FNetTrafficStats ClassBefore = FNetTestAccess::GetClassStats(Client, ANetTestLinker::StaticClass());
+		const FNetTrafficStats SentBefore = FNetTestAccess::GetStats(ToServer);
+		Replica->ServerRefer(UNetTestPart::StaticClass());
+		// Counted for the class when made, before anything is sent.
+		CallCost[Round] = Minus(FNetTestAccess::GetClassStats(Client, ANetTestLinker::StaticClass()), ClassBefore);
+		Host.Step(2);
+		Sent[Round] = Minus(FNetTestAccess::GetStats(ToServer), SentBefore);
+	}
+	// Kind, net id, function index, target, parameter block: its length, then the reference (kind, short id).
+	EXPECT_EQ(CallCost[0].Bytes, 1 + 1 + 1 + 1 + 1 + 2);
+	EXPECT_EQ(CallCost[0].ParameterBytes, 2);
+	EXPECT_EQ(CallCost[0].Messages, 1);
+	EXPECT_EQ(CallCost[1].Bytes, CallCost[0].Bytes);
+	EXPECT_EQ(CallCost[1].ParameterBytes, CallCost[0].ParameterBytes);
+	// The first time, the connection also sent the path, as a message of its own.
+	const int64 PathMessage = 1 + 1 + 1 + (4 + UNetTestPart::StaticClass()->GetPathName().Len() + 1);
+	EXPECT_EQ(Sent[0].Messages, 2);
+	EXPECT_EQ(Sent[0].Bytes, CallCost[0].Bytes + PathMessage);
+	EXPECT_EQ(Sent[1].Messages, 1);
+	EXPECT_EQ(Sent[1].Bytes, CallCost[1].Bytes);
+	EXPECT_EQ(Sent[0].ParameterBytes, CallCost[0].ParameterBytes);
+	EXPECT_EQ(FNetTestJournal::Of(TEXT("ServerWorld")).FilterByPredicate([](const FString& Entry) { return Entry.StartsWith(TEXT("ServerRefer")); }),
+		(TArray<FString>{TEXT("ServerRefer NetTestPart"), TEXT("ServerRefer NetTestPart")}));
 }
