@@ -3,6 +3,7 @@
 #include "TavrinDemoRequestLog.h"
 #include "TavrinDemoResources.h"
 
+#include "Engine/NetConnection.h"
 #include "Engine/NetDriver.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
@@ -67,10 +68,9 @@ namespace
 	// server body at once.
 	struct FTraffic
 	{
-		int64 RequestBytes = 0;
-		int32 RequestMessages = 0;
-		int64 AnswerBytes = 0;
-		int32 AnswerMessages = 0;
+		// Of each, the part its parameters took; the rest is the call's framing.
+		FNetTrafficStats Request;
+		FNetTrafficStats Answer;
 		int32 Steps = 0;
 		int32 PredictedAfterSend = 0;
 	};
@@ -95,7 +95,7 @@ namespace
 		void StandAt(const FPlayer& Player, const FVector& Location) const;
 		void LookAt(const FPlayer& Player, const FVector& Target) const;
 		FTavrinPlacement AimAndQuery(FPlayer& Player, const FVector& Stand, const FVector& Target);
-		int64 SentBytes(const FPlayer& Player, bool bToServer, int32& OutMessages) const;
+		FNetTrafficStats Sent(const FPlayer& Player, bool bToServer) const;
 		bool Send(FPlayer& Player, const TFunction<void()>& Request, FTraffic& OutTraffic);
 		FString AnswerText(const FPlayer& Player, const FTraffic& Traffic) const;
 		FString TrafficText(const FPlayer& Player, const TCHAR* Call, const FTraffic& Traffic) const;
@@ -178,12 +178,26 @@ namespace
 	}
 
 	// What the player's machine (bToServer) or the server has sent about demonstration pawns so far.
-	int64 FBuilderSession::SentBytes(const FPlayer& Player, bool bToServer, int32& OutMessages) const
+	FNetTrafficStats FBuilderSession::Sent(const FPlayer& Player, bool bToServer) const
 	{
 		const UWorld* World = bToServer ? Host.GetClientWorld(Player.ClientIndex) : Host.GetServerWorld();
-		const FNetTrafficStats Stats = FNetTestAccess::GetClassStats(World->GetNetDriver(), ATavrinDemoPawn::StaticClass());
-		OutMessages = Stats.Messages;
-		return Stats.Bytes;
+		return FNetTestAccess::GetClassStats(World->GetNetDriver(), ATavrinDemoPawn::StaticClass());
+	}
+
+	FNetTrafficStats Since(const FNetTrafficStats& Now, const FNetTrafficStats& Before)
+	{
+		FNetTrafficStats Change;
+		Change.Bytes = Now.Bytes - Before.Bytes;
+		Change.Messages = Now.Messages - Before.Messages;
+		Change.ParameterBytes = Now.ParameterBytes - Before.ParameterBytes;
+		return Change;
+	}
+
+	// "ServerPlace 44 bytes (27 of parameters) in 1 message"
+	FString CallText(const TCHAR* Call, const FNetTrafficStats& Traffic)
+	{
+		return FString::Printf(TEXT("%s %lld bytes (%lld of parameters) in %d message%s"), Call, static_cast<long long>(Traffic.Bytes), static_cast<long long>(Traffic.ParameterBytes),
+			Traffic.Messages, Traffic.Messages == 1 ? TEXT("") : TEXT("s"));
 	}
 
 	// Makes the request on the player's own machine and steps until its builder has an answer:
@@ -193,17 +207,14 @@ namespace
 	{
 		const int32 Answers = Player.Log->Answers.Num();
 		const bool bRemote = Player.ClientIndex != INDEX_NONE;
-		int32 Messages = 0;
-		const int64 Before = bRemote ? SentBytes(Player, true, Messages) : 0;
+		const FNetTrafficStats Before = bRemote ? Sent(Player, true) : FNetTrafficStats();
 		Request();
 		if (bRemote)
 		{
-			int32 After = 0;
-			OutTraffic.RequestBytes = SentBytes(Player, true, After) - Before;
-			OutTraffic.RequestMessages = After - Messages;
+			OutTraffic.Request = Since(Sent(Player, true), Before);
 			OutTraffic.PredictedAfterSend = Player.Builder()->MakePlacementContext().Predicted.Num();
 		}
-		const int64 AnswerBefore = bRemote ? SentBytes(Player, false, Messages) : 0;
+		const FNetTrafficStats AnswerBefore = bRemote ? Sent(Player, false) : FNetTrafficStats();
 		while (Player.Log->Answers.Num() == Answers && OutTraffic.Steps < MaxAnswerSteps)
 		{
 			Host.Step();
@@ -211,9 +222,7 @@ namespace
 		}
 		if (bRemote)
 		{
-			int32 After = 0;
-			OutTraffic.AnswerBytes = SentBytes(Player, false, After) - AnswerBefore;
-			OutTraffic.AnswerMessages = After - Messages;
+			OutTraffic.Answer = Since(Sent(Player, false), AnswerBefore);
 		}
 		return Player.Log->Answers.Num() > Answers;
 	}
@@ -224,15 +233,14 @@ namespace
 		{
 			return TEXT("request: none on the wire (the host's builder runs the server body at once)");
 		}
-		if (Traffic.RequestMessages == 0)
+		if (Traffic.Request.Messages == 0)
 		{
 			return TEXT("request: nothing sent");
 		}
-		return FString::Printf(TEXT("request: %s %lld bytes in %d message%s, predicted %d"), Call, static_cast<long long>(Traffic.RequestBytes),
-			Traffic.RequestMessages, Traffic.RequestMessages == 1 ? TEXT("") : TEXT("s"), Traffic.PredictedAfterSend);
+		return FString::Printf(TEXT("request: %s, predicted %d"), *CallText(Call, Traffic.Request), Traffic.PredictedAfterSend);
 	}
 
-	// "answer after 1 step: ClientResult 12 bytes in 1 message, Place Ok, message "", result text """
+	// "answer after 2 steps: ClientResult 25 bytes (8 of parameters) in 1 message, Place Ok, message "", result text """
 	FString FBuilderSession::AnswerText(const FPlayer& Player, const FTraffic& Traffic) const
 	{
 		if (Player.Log->Answers.Num() == 0)
@@ -244,10 +252,9 @@ namespace
 		bool bSuccess = false;
 		const FText Message = Player.Builder()->GetLastMessage(Age, bSuccess);
 		FString Wire;
-		if (Traffic.AnswerMessages > 0)
+		if (Traffic.Answer.Messages > 0)
 		{
-			Wire = FString::Printf(TEXT("ClientResult %lld bytes in %d message%s, "), static_cast<long long>(Traffic.AnswerBytes), Traffic.AnswerMessages,
-				Traffic.AnswerMessages == 1 ? TEXT("") : TEXT("s"));
+			Wire = CallText(TEXT("ClientResult"), Traffic.Answer) + TEXT(", ");
 		}
 		return FString::Printf(TEXT("answer after %d step%s: %s%s %s, message \"%s\", result text \"%s\""), Traffic.Steps, Traffic.Steps == 1 ? TEXT("") : TEXT("s"), *Wire,
 			*EnumName(Answer.Action), *EnumName(Answer.Result), *Message.ToString(), *UTavrinBuildingLibrary::GetResultText(Answer.Result).ToString());

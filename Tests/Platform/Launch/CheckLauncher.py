@@ -426,11 +426,11 @@ def BuilderRequest(Body, Start, Result):
 	Lines = [Line for Line in Body if Line.startswith(Start)]
 	if len(Lines) != 1:
 		Fail("the builders' block has %d lines for %r" % (len(Lines), Start), Result)
-	Match = re.match(r'^.*?: its aim(?: finds (\w+)|\'s check says) (\w+); request: (none on the wire \(the host\'s builder runs the server body at once\)|(\w+) (\d+) bytes in 1 message, predicted (\d+)); '
-		r'answer after (\d+) steps?: (?:ClientResult (\d+) bytes in 1 message, )?(\w+) (\w+), message "(.*)", result text "(.*)"(?:; predicted (\d+) (?:once the piece arrived|after the answer))?$', Lines[0])
+	Match = re.match(r'^.*?: its aim(?: finds (\w+)|\'s check says) (\w+); request: (none on the wire \(the host\'s builder runs the server body at once\)|(\w+) (\d+) bytes \((\d+) of parameters\) in 1 message, predicted (\d+)); '
+		r'answer after (\d+) steps?: (?:ClientResult (\d+) bytes \((\d+) of parameters\) in 1 message, )?(\w+) (\w+), message "(.*)", result text "(.*)"(?:; predicted (\d+) (?:once the piece arrived|after the answer))?$', Lines[0])
 	if not Match:
 		Fail("the builders' block does not describe the request: %r" % Lines[0], Result)
-	Names = ["Kind", "Checked", "Wire", "Call", "Bytes", "Predicted", "Steps", "AnswerBytes", "Action", "Answer", "Message", "Text", "PredictedAfter"]
+	Names = ["Kind", "Checked", "Wire", "Call", "Bytes", "Parameters", "Predicted", "Steps", "AnswerBytes", "AnswerParameters", "Action", "Answer", "Message", "Text", "PredictedAfter"]
 	return dict(zip(Names, Match.groups()))
 
 
@@ -451,7 +451,8 @@ def CheckBuilderRequests(Output, NumClients, Result):
 				Fail("%s's %s through its builder was not answered Ok: %s" % (Player, What, Request), Result)
 			if Player == "host" and (Request["Wire"] != Local or Request["Steps"] != "0" or Request["AnswerBytes"] is not None):
 				Fail("the host's %s must run at once, answered directly: %s" % (What, Request), Result)
-			if Player != "host" and (Request["Call"] != ("ServerPlace" if Action == "Place" else "ServerTool") or int(Request["Bytes"]) == 0 or not Request["AnswerBytes"] or int(Request["AnswerBytes"]) == 0):
+			if Player != "host" and (Request["Call"] != ("ServerPlace" if Action == "Place" else "ServerTool") or not Request["AnswerBytes"]
+					or not 0 < int(Request["Parameters"]) < int(Request["Bytes"]) or not 0 < int(Request["AnswerParameters"]) < int(Request["AnswerBytes"])):
 				Fail("client 0's %s must go as its builder's server call and come back as a client call: %s" % (What, Request), Result)
 		if Placed["Kind"] != "Ground" or Placed["Message"] != "":
 			Fail("%s's foundation must go on the ground with an empty message: %s" % (Player, Placed), Result)
