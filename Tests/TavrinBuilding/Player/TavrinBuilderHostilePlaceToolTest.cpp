@@ -299,7 +299,7 @@ TEST_P(TavrinBuilderHostile, AnAcceptedPlaceRequestSentAgainIsBlockedAndChargedO
 	EXPECT_EQ(Held(TEXT("Wood")), Wood - Foundation->GetTier(0).Cost[0].Count);
 }
 
-TEST_P(TavrinBuilderHostile, DISABLED_AnAnswerWithoutARequestIdSettlesNoPrediction)
+TEST_P(TavrinBuilderHostile, AnAnswerWithoutARequestIdSettlesNoPrediction)
 {
 	// The attacker's own prediction of a wall on its standing building, confirmed and kept while
 	// the building's update that would show the piece is held back.
