@@ -260,9 +260,10 @@ namespace TavrinBuilderHostileTest
 			OwnBuilder(Attacker)->ProcessEvent(Call.GetFunction(), Call.Memory());
 		}
 
-		// The call on another player's builder as the attacker's machine sees it, handed to the
-		// client driver directly because the client's own callspace absorbs it.
-		void SendForeign(int32 Player, const FCall& Call) const
+		// The call on a player's builder as the attacker's machine sees it, handed to the client
+		// driver directly: past the client's own callspace, which keeps a call on another player's
+		// builder, or an answer call, at home.
+		void SendDirect(int32 Player, const FCall& Call) const
 		{
 			UHostileTestBuilder* AsAttackerSeesIt = Pawn(PlayedOn[Attacker], Player)->Builder;
 			Driver(PlayedOn[Attacker])->ProcessRemoteFunction(AsAttackerSeesIt->GetOwner(), Call.GetFunction(), Call.Memory(), nullptr, nullptr, AsAttackerSeesIt);
