@@ -21,55 +21,9 @@ using namespace TavrinBuilderHostileTest;
 
 namespace
 {
-	const FVector OwnTop(400.0f, 0.0f, 20.0f);
-	const FVector ForeignTop(0.0f, 400.0f, 20.0f);
-	const FVector OpenGround(-400.0f, 0.0f, 20.0f);
-
-	class TavrinBuilderHostileOwnership : public FHostileTest
+	class TavrinBuilderHostileOwnership : public FHostileBuildingsTest
 	{
 	protected:
-		ATavrinBuilding* Own = nullptr;
-		int32 OwnId = 0;
-		ATavrinBuilding* Foreign = nullptr;
-		int32 ForeignId = 0;
-
-		void SetUp() override
-		{
-			FHostileTest::SetUp();
-			if (HasFatalFailure())
-			{
-				return;
-			}
-			Own = SpawnBuilding(Attacker, Foundation, OwnTop, OwnId);
-			Foreign = SpawnBuilding(Other, Foundation, ForeignTop, ForeignId);
-			ASSERT_GT(OwnId, 0);
-			ASSERT_GT(ForeignId, 0);
-			Settle();
-			ASSERT_NE(OnAttacker(Own), nullptr);
-			ASSERT_NE(OnAttacker(Foreign), nullptr);
-		}
-
-		int32 AttackerMachine() const { return PlayedOn[Attacker]; }
-
-		ATavrinBuilding* OnAttacker(const ATavrinBuilding* Building) const { return Building ? Copy(AttackerMachine(), Building) : nullptr; }
-
-		FTavrinPlaceRequest GroundFoundation(int32 RequestId) const
-		{
-			FTavrinPlaceRequest Request;
-			Request.Piece = Foundation;
-			Request.Kind = ETavrinPlacementKind::Ground;
-			Request.Location = OpenGround;
-			Request.RequestId = RequestId;
-			return Request;
-		}
-
-		void Send(const TCHAR* Function, TFunctionRef<void(FCall&)> Fill) const
-		{
-			FCall Call(OwnBuilder(Attacker), Function);
-			Fill(Call);
-			SendOwn(Call);
-		}
-
 		int32 ServerBodiesRun() const
 		{
 			int32 Count = 0;
