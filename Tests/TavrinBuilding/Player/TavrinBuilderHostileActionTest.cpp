@@ -364,7 +364,8 @@ TEST_P(TavrinBuilderHostileActions, TheLargestCountMovesWhatThereIsAndNothingOve
 	EXPECT_EQ(OwnWard->GetStoredCount(Wood), 0);
 	EXPECT_EQ(Players[Attacker]->Resources->GetResource(Wood), 300 + Held);
 	EXPECT_TRUE(Subsystem(0)->bUpkeepInfoDirty);
-	// The foreign cupboard was never touched.
+	// Successes are not turned into messages; the foreign cupboard was never touched.
+	EXPECT_TRUE(Answers->ActionAnswers.IsEmpty());
 	EXPECT_EQ(Ward->GetStoredCount(Wood), 300);
 }
 
