@@ -57,7 +57,7 @@ TEST_F(TavrinBuilderRequestLockWard, ALockIsReachedUpTo300UnitsBeyondTheReachFro
 		TakeAnswers();
 		Builder->RequestLockAction(Lock->Lock, ETavrinLockAction::EnterCode, TEXT("4711"));
 		const bool bOk = FString(Case.Answer) == TEXT("lock Ok 0");
-		EXPECT_EQ(TakeAnswers(), TArray<FString>({ Case.Answer }));
+		EXPECT_EQ(TakeAnswers(), Join({ Case.Answer }));
 		EXPECT_EQ(Lock->Lock->IsAuthorized(Builder->GetBuilderId()), bOk);
 		EXPECT_EQ(Sounds(LockAcceptSound), bOk ? 1 : 0);
 		EXPECT_EQ(Sounds(LockDenySound), bOk ? 0 : 1);
@@ -71,7 +71,7 @@ TEST_F(TavrinBuilderRequestLockWard, ALockIsReachedUpTo300UnitsBeyondTheReachFro
 	URequestTestBuilder* Lone = PawnlessBuilder(LoneAnswers);
 	ATavrinCodeLock* Far = CodedLock(FVector(5000.0f, 0.0f, 0.0f));
 	Lone->RequestLockAction(Far->Lock, ETavrinLockAction::EnterCode, TEXT("4711"));
-	EXPECT_EQ(LoneAnswers->Heard, TArray<FString>({ TEXT("lock Ok 0") }));
+	EXPECT_EQ(Join(LoneAnswers->Heard), Join({ TEXT("lock Ok 0") }));
 }
 
 TEST_F(TavrinBuilderRequestLockWard, ALockRequestThatNamesNoLockOrNoActionIsAnsweredNoLock)
@@ -100,17 +100,17 @@ TEST_F(TavrinBuilderRequestLockWard, ALockRequestThatNamesNoLockOrNoActionIsAnsw
 		SCOPED_TRACE(Case.Name);
 		TakeAnswers();
 		Builder->CallLockAction(Case.Target, Case.Action, Case.Code);
-		EXPECT_EQ(TakeAnswers(), TArray<FString>({ Case.Answer }));
+		EXPECT_EQ(TakeAnswers(), Join({ Case.Answer }));
 		EXPECT_FALSE(Lock->Lock->IsAuthorized(Builder->GetBuilderId()));
 		EXPECT_EQ(Lock->Lock->GetLockoutRemaining(TEXT("Alice")), 0.0f);
 	}
 	// The request op itself sends nothing for no lock.
 	TakeAnswers();
 	Builder->RequestLockAction(nullptr, ETavrinLockAction::EnterCode, TEXT("4711"));
-	EXPECT_EQ(TakeAnswers(), TArray<FString>());
+	EXPECT_EQ(TakeAnswers(), FString());
 	// None of the malformed codes counted as a wrong guess: the right one still opens at once.
 	Builder->CallLockAction(Lock->Lock, ETavrinLockAction::EnterCode, TEXT("4711"));
-	EXPECT_EQ(TakeAnswers(), TArray<FString>({ TEXT("lock Ok 0") }));
+	EXPECT_EQ(TakeAnswers(), Join({ TEXT("lock Ok 0") }));
 }
 
 TEST_F(TavrinBuilderRequestLockWard, ACupboardIsReachedUpTo300UnitsBeyondTheReachAndEveryRequestMarksTheFiguresStale)
@@ -150,7 +150,7 @@ TEST_F(TavrinBuilderRequestLockWard, ACupboardIsReachedUpTo300UnitsBeyondTheReac
 		TakeAnswers();
 		const FString MessageBefore = Message();
 		Builder->CallWardAction(Case.bNoWard ? nullptr : Ward, Case.Action, FName(TEXT("Wood")), Case.Count);
-		EXPECT_EQ(TakeAnswers(), Case.Answers);
+		EXPECT_EQ(TakeAnswers(), Join(Case.Answers));
 		// Only a refusal becomes the builder's message; the screen shows its own successes.
 		EXPECT_EQ(Message(), Case.Message ? FString(Case.Message) : MessageBefore);
 		EXPECT_TRUE(Subsystem->IsUpkeepInfoDirty());
@@ -164,7 +164,7 @@ TEST_F(TavrinBuilderRequestLockWard, ACupboardIsReachedUpTo300UnitsBeyondTheReac
 	ATavrinWard* Ward = World.Get()->SpawnActor<ATavrinWard>(FVector(100.0f, 0.0f, 0.0f), FRotator(0.0f, 0.0f, 0.0f));
 	Subsystem->SetUpkeepInfoDirty(false);
 	Lone->RequestWardAction(Ward, ETavrinWardAction::Authorize, NAME_None, 0);
-	EXPECT_EQ(LoneAnswers->Heard, TArray<FString>({ TEXT("result Use NoPiece none"), TEXT("ward Authorize NoPiece") }));
+	EXPECT_EQ(Join(LoneAnswers->Heard), Join({ TEXT("result Use NoPiece none"), TEXT("ward Authorize NoPiece") }));
 	EXPECT_TRUE(Subsystem->IsUpkeepInfoDirty());
 	EXPECT_EQ(Ward->GetAuthorizedIds().Num(), 0);
 }
@@ -180,7 +180,7 @@ TEST_F(TavrinBuilderRequestLockWard, UnderFreeBuildAWithdrawalAnswersOkAndTheIte
 
 	Builder->RequestWardAction(Ward, ETavrinWardAction::Withdraw, FName(TEXT("Wood")), 20);
 
-	EXPECT_EQ(TakeAnswers(), TArray<FString>({ TEXT("ward Withdraw Ok") }));
+	EXPECT_EQ(TakeAnswers(), Join({ TEXT("ward Withdraw Ok") }));
 	EXPECT_EQ(Ward->GetStoredCount(FName(TEXT("Wood"))), 30);
 	// Free building hands out nothing real: the paying inventory saw none of it.
 	EXPECT_EQ(Inventory->AddRequests.Num(), 0);

@@ -142,13 +142,15 @@ namespace TavrinRequestTest
 
 		int32 Sounds(const USoundBase* Sound) const { return TavrinBuilderTest::Heard(World.Get(), Sound); }
 
-		// What the listener heard since the last call.
-		TArray<FString> TakeAnswers()
+		// What the listener heard since the last call, one line after the other.
+		FString TakeAnswers()
 		{
-			TArray<FString> Taken = MoveTemp(Answers->Heard);
+			const FString Taken = Join(Answers->Heard);
 			Answers->Heard.Reset();
 			return Taken;
 		}
+
+		static FString Join(const TArray<FString>& Heard) { return FString::Join(Heard, TEXT(" | ")); }
 
 		FString Stock() const
 		{

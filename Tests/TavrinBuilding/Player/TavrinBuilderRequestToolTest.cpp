@@ -90,7 +90,7 @@ TEST_F(TavrinBuilderRequestTool, UpgradeGoesAtLeastOneTierUpAndPaysTheTierItReac
 			Expected.Add(UpgradedBy(Id));
 		}
 		Expected.Add(Answer(TEXT("Upgrade"), bOk ? TEXT("Ok") : TEXT("AtMaxTier")));
-		EXPECT_EQ(TakeAnswers(), Expected);
+		EXPECT_EQ(TakeAnswers(), Join(Expected));
 		EXPECT_EQ(Home->GetPendingEventCount(), EventsBefore + (bOk ? 1 : 0));
 		EXPECT_EQ(Message(), bOk ? FString(TEXT("Upgraded Block")) : FString(TEXT("Already at max tier")));
 	}
@@ -135,7 +135,7 @@ TEST_F(TavrinBuilderRequestTool, AnUpgradeThatCannotBePaidChangesNothing)
 		EXPECT_EQ(TierOf(Id), 0);
 		EXPECT_EQ(Held->CountOf(FName(TEXT("Stone"))), Case.bInventoryRefuses ? 50 : 2);
 		EXPECT_EQ(Held->AddRequests.Num(), 0);
-		EXPECT_EQ(TakeAnswers(), TArray<FString>({ Answer(TEXT("Upgrade"), TEXT("CannotAfford")) }));
+		EXPECT_EQ(TakeAnswers(), Join({ Answer(TEXT("Upgrade"), TEXT("CannotAfford")) }));
 		EXPECT_EQ(Home->GetPendingEventCount(), EventsBefore);
 		EXPECT_EQ(Message(), Case.Message);
 		EXPECT_EQ(Sounds(InvalidSound), 1);
@@ -159,7 +159,7 @@ TEST_F(TavrinBuilderRequestTool, AnUpgradeWhosePieceGoesWhileItIsPaidForIsRefund
 	EXPECT_EQ(Lines(Taking->AddRequests), TEXT("Stone=3"));
 	EXPECT_EQ(Taking->CountOf(FName(TEXT("Stone"))), 10);
 	// No upgrade event: nothing was upgraded.
-	EXPECT_EQ(TakeAnswers(), TArray<FString>({ Answer(TEXT("Upgrade"), TEXT("NoPiece")) }));
+	EXPECT_EQ(TakeAnswers(), Join({ Answer(TEXT("Upgrade"), TEXT("NoPiece")) }));
 	EXPECT_EQ(Message(), TEXT("Nothing selected"));
 }
 
@@ -198,7 +198,7 @@ TEST_F(TavrinBuilderRequestTool, TheBodyAnswersEveryRequestItCannotCarryOut)
 		SCOPED_TRACE(Case.Name);
 		TakeAnswers();
 		Builder->CallTool(Case.Mode, Case.Building, Case.PieceId, 1);
-		EXPECT_EQ(TakeAnswers(), TArray<FString>({ Case.Answer }));
+		EXPECT_EQ(TakeAnswers(), Join({ Case.Answer }));
 		EXPECT_EQ(Home->GetPieceCount(), 2);
 		EXPECT_EQ(Strangers->GetPieceCount(), 1);
 		EXPECT_EQ(TierOf(Id), 0);
@@ -216,7 +216,7 @@ TEST_F(TavrinBuilderRequestTool, ADemolishSentTwiceIsRefundedOnce)
 	EXPECT_EQ(Home->FindPiece(Id), nullptr);
 	// Half of the tier's 10 wood at full health.
 	EXPECT_EQ(Lines(Inventory->AddRequests), TEXT("Wood=5"));
-	EXPECT_EQ(TakeAnswers(), TArray<FString>({ Answer(TEXT("Demolish"), TEXT("Ok")), Answer(TEXT("Demolish"), TEXT("NoPiece"), false) }));
+	EXPECT_EQ(TakeAnswers(), Join({ Answer(TEXT("Demolish"), TEXT("Ok")), Answer(TEXT("Demolish"), TEXT("NoPiece"), false) }));
 }
 
 TEST_F(TavrinBuilderRequestTool, LocalRefusalsAnswerAtOnceAndTheBodyNeverRuns)
@@ -257,7 +257,7 @@ TEST_F(TavrinBuilderRequestTool, LocalRefusalsAnswerAtOnceAndTheBodyNeverRuns)
 		FWorldSoundLog::Get(World.Get()).Reset();
 		TakeAnswers();
 		Case.Press();
-		EXPECT_EQ(TakeAnswers(), Case.Answers);
+		EXPECT_EQ(TakeAnswers(), Join(Case.Answers));
 		if (Case.Answers.Num() > 0)
 		{
 			EXPECT_EQ(Message(), Case.Message);
@@ -275,6 +275,6 @@ TEST_F(TavrinBuilderRequestTool, LocalRefusalsAnswerAtOnceAndTheBodyNeverRuns)
 	Builder->SetAim(Home, Id, ETavrinResult::NotDamaged);
 	TakeAnswers();
 	Builder->ApplyToolToAimed(ETavrinToolMode::Upgrade);
-	EXPECT_EQ(TakeAnswers(), TArray<FString>({ UpgradedBy(Id), Answer(TEXT("Upgrade"), TEXT("Ok")) }));
+	EXPECT_EQ(TakeAnswers(), Join({ UpgradedBy(Id), Answer(TEXT("Upgrade"), TEXT("Ok")) }));
 	EXPECT_EQ(TierOf(Id), 1);
 }

@@ -99,7 +99,7 @@ TEST_F(TavrinBuilderRequestUse, TheAimedObjectOpensAScreenOrIsUsed)
 		Builder->SetAim(Case.PieceId > 0 ? Home : nullptr, Case.PieceId, ETavrinResult::Ok);
 		Builder->SetAimedLock(Case.Lock);
 		EXPECT_EQ(Builder->UseAimed(), Case.bReturns);
-		EXPECT_EQ(TakeAnswers(), Case.Answers);
+		EXPECT_EQ(TakeAnswers(), Join(Case.Answers));
 		EXPECT_EQ(PieceActor->Asked.Num(), Case.Asked);
 		EXPECT_EQ(PieceActor->Used.Num(), Case.Asked);
 		// Opening a cupboard's screen changes nobody's rights.
@@ -138,7 +138,7 @@ TEST_F(TavrinBuilderRequestUse, APieceActorIsReachedUpTo200UnitsBeyondTheReach)
 		Builder->CallUse(Home, Id);
 		EXPECT_EQ(PieceActor->Asked.Num(), Case.Asked);
 		EXPECT_EQ(PieceActor->Used.Num(), Case.Used);
-		EXPECT_EQ(TakeAnswers(), Case.Answers);
+		EXPECT_EQ(TakeAnswers(), Join(Case.Answers));
 		if (Case.Answers.Num() > 0)
 		{
 			EXPECT_EQ(Message(), TEXT("Not your building"));
@@ -165,6 +165,6 @@ TEST_F(TavrinBuilderRequestUse, AUseWithoutPieceActorOrPawnIsIgnored)
 	Lone->CallUse(Home, Id);
 
 	EXPECT_EQ(PieceActor->Asked.Num(), 0);
-	EXPECT_EQ(TakeAnswers(), TArray<FString>());
-	EXPECT_EQ(LoneAnswers->Heard, TArray<FString>());
+	EXPECT_EQ(TakeAnswers(), FString());
+	EXPECT_EQ(Join(LoneAnswers->Heard), FString());
 }
