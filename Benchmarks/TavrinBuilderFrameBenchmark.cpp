@@ -378,6 +378,7 @@ static void BM_BuilderFrameWheelOpen(benchmark::State& State)
 	State.SetLabel(State.range(0) == 0 ? "categories" : "pieces of a category");
 	std::vector<double> Frames;
 	std::vector<double> Items;
+	std::vector<double> Finds;
 	float Angle = 0.0f;
 	int32 Visible = 0;
 	for (auto _ : State)
@@ -395,8 +396,19 @@ static void BM_BuilderFrameWheelOpen(benchmark::State& State)
 		State.SetIterationTime(TickPart + ItemsPart);
 		Frames.push_back(TickPart + ItemsPart);
 		Items.push_back(ItemsPart);
+
+		// The placement query still runs under the open wheel; what the wheel adds is the rest.
+		const FTavrinPlacementQuery Query = World.QueryFor(Aims[0]);
+		const FTavrinPlacementContext Context = World.Builder->MakePlacementContext();
+		Start = FClock::now();
+		benchmark::DoNotOptimize(World.Subsystem->FindPlacement(Query, Context));
+		Finds.push_back(Seconds(Start));
 	}
+	std::vector<double> FrameCopy = Frames;
+	std::vector<double> FindCopy = Finds;
+	State.counters["frame_less_find_p99_us"] = (Percentile(FrameCopy, 0.99) - Percentile(FindCopy, 0.99)) * 1e6;
 	Report(State, "frame", Frames);
+	Report(State, "find", Finds);
 	Report(State, "items", Items);
 	State.counters["visible"] = double(Visible);
 }

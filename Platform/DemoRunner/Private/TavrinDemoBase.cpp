@@ -1,6 +1,5 @@
 #include "TavrinDemoBase.h"
 #include "TavrinDemoPieceLog.h"
-#include "TavrinDemoPlacer.h"
 #include "TavrinDemoResources.h"
 #include "TavrinDemoRequests.h"
 
@@ -288,7 +287,7 @@ namespace
 			}
 			if (!Building)
 			{
-				Building = Requester.GetLastBuilding(Builder);
+				Building = Requester.GetLastBuilding();
 				if (!Building)
 				{
 					Out += TEXT("  (the server placed the first foundation in no building)\n");
@@ -298,7 +297,7 @@ namespace
 				WatchNewReplicas();
 				Origin = Building->GetActorTransform();
 			}
-			OutIds.Add(Requester.GetLastPieceId(Builder));
+			OutIds.Add(Requester.GetLastPieceId());
 			++Kinds.FindOrAdd(Found.Kind);
 		}
 		Out += FString::Printf(TEXT("  placed %s (%d on the ground, %d on sockets), every request answered Ok\n"), *PartsText(OutIds),
@@ -514,8 +513,8 @@ namespace
 		return FString::Join(Texts, TEXT("; "));
 	}
 
-	// The server body of the owner's repair request, run with the context the owner's placer gives
-	// on the server: its builder id, its pawn's reach and inventory through the automatic adapter.
+	// The server body of the owner's repair request, run with the context the owner's builder gives
+	// on the server: its builder id, its reach and its pawn's inventory through the automatic adapter.
 	void FBaseSession::RepairByOwner(int32 WallId, const TavrinDemoRequests::FPlayer& Owner)
 	{
 		UTavrinBuildingSubsystem* Subsystem = UTavrinBuildingSubsystem::Get(Host.GetServerWorld());
@@ -529,7 +528,7 @@ namespace
 			++Blows;
 		}
 		Out += FString::Printf(TEXT("  the host hits it %d times:%s\n"), Blows, *WallOnEveryWorld(WallId));
-		const FTavrinPlacementContext Context = Owner.Placer->MakeContext();
+		const FTavrinPlacementContext Context = Requester.ServerContext(Owner);
 		AController* Instigator = Owner.Pawn->GetController();
 		Out += FString::Printf(TEXT("  %s ServerRepair at once: %s\n"), *Owner.PlayerId, *ResultName(Subsystem->ServerRepair(Building, WallId, Context, Instigator)));
 		const float Wait = UTavrinSettings::Get()->RepairBlockedAfterDamage + 1.0f;
@@ -548,7 +547,7 @@ namespace
 	void FBaseSession::DemolishByOwner(int32 PieceId, const TavrinDemoRequests::FPlayer& Owner)
 	{
 		UTavrinBuildingSubsystem* Subsystem = UTavrinBuildingSubsystem::Get(Host.GetServerWorld());
-		const FTavrinPlacementContext Context = Owner.Placer->MakeContext();
+		const FTavrinPlacementContext Context = Requester.ServerContext(Owner);
 		TArray<FTavrinItemCost> Refund;
 		const ETavrinResult Checked = Subsystem->CheckAction(ETavrinToolMode::Demolish, Building, PieceId, -1, Context, Refund);
 		Out += FString::Printf(TEXT("  inventories before: %s\n"), *InventoriesText());
@@ -665,13 +664,13 @@ namespace
 		{
 			SpawnGround(Watched.World);
 		}
-		if (!Requester.GivePlacers())
+		if (!Requester.FindPlayers())
 		{
 			return TEXT("\n== Base ==\n  (a player has no pawn)\n");
 		}
 		const TavrinDemoRequests::FPlayer& Builder = Requester.GetPlayers()[Requester.GetPlayers().Num() > 1 ? 1 : 0];
 		BeginStage(FString::Printf(TEXT("Base built from %s's searches and requests, of %s"), *Builder.Label, *Set->GetName()));
-		Out += FString::Printf(TEXT("  %s (%s) searches its own world for each piece and sends what it finds through its placer's server call\n"),
+		Out += FString::Printf(TEXT("  %s (%s) searches its own world for each piece and hands what it finds to its builder's place request\n"),
 			*Builder.Label, *Builder.PlayerId);
 		TArray<int32> Ids;
 		if (!BuildFromRequests(Set, Builder, Ids))

@@ -1,5 +1,6 @@
 #include "TavrinDemoListenServer.h"
 #include "TavrinDemoBase.h"
+#include "TavrinDemoBuilderRequests.h"
 #include "TavrinDemoCrate.h"
 #include "TavrinDemoDecay.h"
 #include "TavrinDemoGuard.h"
@@ -142,6 +143,7 @@ FString TavrinDemoListenServer::Describe(int32 NumClients)
 	Out += TavrinDemoGuard::Describe(Host);
 	Out += TavrinDemoDecay::Describe(Host);
 	Out += TavrinDemoSaves::Describe(Host);
+	Out += TavrinDemoBuilderRequests::Describe(Host);
 	return Out;
 }
 

@@ -5,6 +5,7 @@
 ATavrinDemoPawn::ATavrinDemoPawn()
 {
 	RootComponent = CreateDefaultSubobject<USceneComponent>(TEXT("Root"));
+	Builder = CreateDefaultSubobject<UTavrinBuilderComponent>(TEXT("Builder"));
 }
 
 ATavrinDemoGameMode::ATavrinDemoGameMode()

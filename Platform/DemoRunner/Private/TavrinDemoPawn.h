@@ -1,10 +1,13 @@
 // The demonstration's players: a pawn that stands somewhere (its root is where reach is measured
-// from and where its eyes are placed), given to every player by the listen session's game mode.
+// from and where its eyes are placed) and builds through its builder, given to every player by the
+// listen session's game mode. The builder is a default subobject, so that its name routes the
+// player's requests and their answers between the machines.
 #pragma once
 
 #include "CoreMinimal.h"
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/Pawn.h"
+#include "Player/TavrinBuilderComponent.h"
 #include "TavrinDemoPawn.generated.h"
 
 UCLASS()
@@ -14,6 +17,9 @@ class DEMORUNNER_API ATavrinDemoPawn : public APawn
 
 public:
 	ATavrinDemoPawn();
+
+	UPROPERTY()
+	UTavrinBuilderComponent* Builder = nullptr;
 };
 
 UCLASS()

@@ -1,5 +1,5 @@
 #include "TavrinDemoRequests.h"
-#include "TavrinDemoPlacer.h"
+#include "TavrinDemoRequestLog.h"
 
 #include "Engine/World.h"
 #include "GameFramework/Pawn.h"
@@ -21,7 +21,7 @@ namespace TavrinDemoRequests
 	{
 	}
 
-	bool FRequester::GivePlacers()
+	bool FRequester::FindPlayers()
 	{
 		TArray<APlayerController*> Controllers = { Host.GetHostController() };
 		for (int32 Client = 0; Client < Host.GetNumClients(); ++Client)
@@ -35,28 +35,22 @@ namespace TavrinDemoRequests
 			{
 				return false;
 			}
-			FActorSpawnParameters Params;
-			Params.Owner = Pawn;
 			FPlayer& Player = Players.AddDefaulted_GetRef();
 			Player.Label = Index == 0 ? FString(TEXT("host")) : FString::Printf(TEXT("client %d"), Index - 1);
 			Player.PlayerId = UTavrinBuilderComponent::GetBuilderIdForActor(Pawn).PlayerId;
 			Player.Pawn = Pawn;
 			Player.ClientIndex = Index == 0 ? INDEX_NONE : Index - 1;
-			Player.Placer = Host.GetServerWorld()->SpawnActor<ATavrinDemoPlacer>(Pawn->GetActorLocation(), FRotator::ZeroRotator, Params);
-			if (!Player.Placer)
+			UTavrinBuilderComponent* Builder = OwnBuilder(Player);
+			if (!Builder || !Pawn->FindComponentByClass<UTavrinBuilderComponent>())
 			{
 				return false;
 			}
+			Player.Answers = NewObject<UTavrinDemoRequestLog>();
+			Player.Answers->ListenToBuilder(Builder);
 		}
-		for (int32 Frame = 0; Frame < MaxAnswerSteps; ++Frame)
-		{
-			Step();
-			if (!Players.ContainsByPredicate([this](const FPlayer& Player) { return !OwnPlacer(Player); }))
-			{
-				return true;
-			}
-		}
-		return false;
+		Placements = NewObject<UTavrinDemoRequestLog>();
+		Placements->ListenToPlacements(UTavrinBuildingSubsystem::Get(Host.GetServerWorld()));
+		return true;
 	}
 
 	UWorld* FRequester::WorldOf(const FPlayer& Player) const
@@ -64,9 +58,10 @@ namespace TavrinDemoRequests
 		return Player.ClientIndex == INDEX_NONE ? Host.GetServerWorld() : Host.GetClientWorld(Player.ClientIndex);
 	}
 
-	ATavrinDemoPlacer* FRequester::OwnPlacer(const FPlayer& Player) const
+	UTavrinBuilderComponent* FRequester::OwnBuilder(const FPlayer& Player) const
 	{
-		return Player.ClientIndex == INDEX_NONE ? Player.Placer : Host.FindReplica(Player.ClientIndex, Player.Placer);
+		const APawn* Own = Player.ClientIndex == INDEX_NONE ? Player.Pawn : Host.FindReplica(Player.ClientIndex, Player.Pawn);
+		return Own ? Own->FindComponentByClass<UTavrinBuilderComponent>() : nullptr;
 	}
 
 	void FRequester::StandAt(const FPlayer& Player, const FVector& Location) const
@@ -83,14 +78,14 @@ namespace TavrinDemoRequests
 
 	FTavrinPlacement FRequester::Search(const FPlayer& Player, UTavrinPieceDefinition* Piece, const FVector& Target) const
 	{
-		const ATavrinDemoPlacer* Placer = OwnPlacer(Player);
-		APawn* Pawn = Placer ? Placer->GetPlayerPawn() : nullptr;
+		UTavrinBuilderComponent* Builder = OwnBuilder(Player);
+		APawn* Pawn = Builder ? Builder->GetBuilderPawn() : nullptr;
 		UTavrinBuildingSubsystem* Subsystem = UTavrinBuildingSubsystem::Get(WorldOf(Player));
 		if (!Pawn || !Subsystem)
 		{
 			return FTavrinPlacement();
 		}
-		const FTavrinPlacementContext Context = Placer->MakeContext();
+		const FTavrinPlacementContext Context = Builder->MakePlacementContext();
 		FTavrinPlacementQuery Query;
 		Query.Piece = Piece;
 		Query.ViewLocation = Pawn->GetActorLocation() + FVector(0.0f, 0.0f, EyeHeight);
@@ -102,8 +97,8 @@ namespace TavrinDemoRequests
 
 	ETavrinResult FRequester::Request(const FPlayer& Player, const FTavrinPlacement& Placement)
 	{
-		ATavrinDemoPlacer* Placer = OwnPlacer(Player);
-		if (!Placer)
+		UTavrinBuilderComponent* Builder = OwnBuilder(Player);
+		if (!Builder)
 		{
 			return ETavrinResult::Pending;
 		}
@@ -115,27 +110,33 @@ namespace TavrinDemoRequests
 		Request.Rotation = Placement.Transform.Rotator();
 		Request.Building = Placement.Building;
 		Request.AttachedTo = Placement.AttachedTo;
-		Request.RequestId = NextRequestId++;
-		Placer->ServerPlace(Request);
+		const int32 Answered = Player.Answers->Answers.Num();
+		// Without an id the builder gives the request its next one.
+		Builder->PlaceRequest(Request);
 		for (int32 Frame = 0; Frame <= MaxAnswerSteps; ++Frame)
 		{
-			const ATavrinDemoPlacer::FAnswer* Answer = Placer->Answers.FindByPredicate([&Request](const ATavrinDemoPlacer::FAnswer& Entry) { return Entry.RequestId == Request.RequestId; });
-			if (Answer)
+			if (Player.Answers->Answers.Num() > Answered)
 			{
-				return Answer->Result;
+				return Player.Answers->Answers.Last().Result;
 			}
 			Step();
 		}
 		return ETavrinResult::Pending;
 	}
 
-	ATavrinBuilding* FRequester::GetLastBuilding(const FPlayer& Player) const
+	FTavrinPlacementContext FRequester::ServerContext(const FPlayer& Player) const
 	{
-		return Player.Placer->LastBuilding;
+		UTavrinBuilderComponent* Builder = Player.Pawn->FindComponentByClass<UTavrinBuilderComponent>();
+		return Builder ? Builder->MakePlacementContext() : FTavrinPlacementContext();
 	}
 
-	int32 FRequester::GetLastPieceId(const FPlayer& Player) const
+	ATavrinBuilding* FRequester::GetLastBuilding() const
 	{
-		return Player.Placer->LastPieceId;
+		return Placements && Placements->Placed.Num() > 0 ? Placements->Placed.Last().Building : nullptr;
+	}
+
+	int32 FRequester::GetLastPieceId() const
+	{
+		return Placements && Placements->Placed.Num() > 0 ? Placements->Placed.Last().PieceId : 0;
 	}
 }

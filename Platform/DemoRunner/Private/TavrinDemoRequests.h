@@ -1,6 +1,7 @@
 // How a player builds in the demonstration's listen session: it searches its own world for the
-// piece under its aim and sends what it found through its placer's server call, packed as the
-// builder's place input packs it; the server decides and answers that player alone.
+// piece under its aim with its builder's context and hands what it found, packed as the builder's
+// place input packs it, to its builder's place request (the host's runs at once; a client's is
+// predicted and goes as the builder's server call); the server decides and answers that player alone.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -10,8 +11,9 @@
 
 class APawn;
 class ATavrinBuilding;
-class ATavrinDemoPlacer;
 class FNetworkHost;
+class UTavrinBuilderComponent;
+class UTavrinDemoRequestLog;
 class UTavrinPieceDefinition;
 class UWorld;
 
@@ -25,11 +27,12 @@ namespace TavrinDemoRequests
 		// "host" or "client N".
 		FString Label;
 		FString PlayerId;
+		// The server's pawn of the player.
 		APawn* Pawn = nullptr;
 		// The machine the player plays on: INDEX_NONE for the host, else the client's index.
 		int32 ClientIndex = INDEX_NONE;
-		// The server's placer of the player.
-		ATavrinDemoPlacer* Placer = nullptr;
+		// The answers the player's own builder handled.
+		UTavrinDemoRequestLog* Answers = nullptr;
 	};
 
 	class FRequester
@@ -38,9 +41,9 @@ namespace TavrinDemoRequests
 		// Step advances the session by one host step (the caller's bookkeeping included).
 		FRequester(FNetworkHost& InHost, TFunction<void()> InStep);
 
-		// Gives every player (the host's first, then each client's) a placer owned by its pawn and
-		// steps until every client holds its own; false when a player has no pawn.
-		bool GivePlacers();
+		// Finds every player (the host's first, then each client's) with its builder on the
+		// server and on its own machine; false when one is missing.
+		bool FindPlayers();
 
 		const TArray<FPlayer>& GetPlayers() const { return Players; }
 
@@ -48,25 +51,29 @@ namespace TavrinDemoRequests
 		void StandAt(const FPlayer& Player, const FVector& Location) const;
 
 		// The player's own search, on the world it plays on, for Piece under an aim from its eyes
-		// at Target, with its own context.
+		// at Target, with its builder's context there.
 		FTavrinPlacement Search(const FPlayer& Player, UTavrinPieceDefinition* Piece, const FVector& Target) const;
 
-		// Sends the request the builder packs from Placement through the player's placer (the
-		// host's runs at once, with authority) and steps until the answer is back; Pending when
-		// none came.
+		// Hands the request the builder packs from Placement to the player's own builder and steps
+		// until it has the answer; Pending when none came.
 		ETavrinResult Request(const FPlayer& Player, const FTavrinPlacement& Placement);
 
-		// What the server's last placement for the player gave; none before one was made.
-		ATavrinBuilding* GetLastBuilding(const FPlayer& Player) const;
-		int32 GetLastPieceId(const FPlayer& Player) const;
+		// The context the player's builder gives its requests on the server: its builder id, reach
+		// and cost adapter.
+		FTavrinPlacementContext ServerContext(const FPlayer& Player) const;
+
+		// What the server's last placement for a player gave; none before one was made.
+		ATavrinBuilding* GetLastBuilding() const;
+		int32 GetLastPieceId() const;
 
 	private:
 		UWorld* WorldOf(const FPlayer& Player) const;
-		ATavrinDemoPlacer* OwnPlacer(const FPlayer& Player) const;
+		UTavrinBuilderComponent* OwnBuilder(const FPlayer& Player) const;
 
 		FNetworkHost& Host;
 		TFunction<void()> Step;
 		TArray<FPlayer> Players;
-		int32 NextRequestId = 1;
+		// The server's placements, in order.
+		UTavrinDemoRequestLog* Placements = nullptr;
 	};
 }

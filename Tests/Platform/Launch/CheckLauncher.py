@@ -139,6 +139,7 @@ def CheckListenSession(Executable, NumClients, *Arguments):
 	CheckGuard(Output, NumClients, Result)
 	CheckDecay(Output, NumClients, Result)
 	CheckSaves(Output, NumClients, Result)
+	CheckBuilderRequests(Output, NumClients, Result)
 
 
 def Ids(Text):
@@ -417,6 +418,69 @@ def CheckSaves(Output, NumClients, Result):
 		Fail("the load restored nothing, or the slot was not deleted", Result)
 	if os.path.exists(os.path.join("Saved", "SaveGames", Loaded.group(1) + ".sav")):
 		Fail("the demonstration left its slot behind", Result)
+
+
+def BuilderRequest(Body, Start, Result):
+	"""The request line that starts with Start, taken apart: what the aim found, what went on the
+	wire, the answer and what was predicted before and after it."""
+	Lines = [Line for Line in Body if Line.startswith(Start)]
+	if len(Lines) != 1:
+		Fail("the builders' block has %d lines for %r" % (len(Lines), Start), Result)
+	Match = re.match(r'^.*?: its aim(?: finds (\w+)|\'s check says) (\w+); request: (none on the wire \(the host\'s builder runs the server body at once\)|(\w+) (\d+) bytes \((\d+) of parameters\) in 1 message, predicted (\d+)); '
+		r'answer after (\d+) steps?: (?:ClientResult (\d+) bytes \((\d+) of parameters\) in 1 message, )?(\w+) (\w+), message "(.*)", result text "(.*)"(?:; predicted (\d+) (?:once the piece arrived|after the answer))?$', Lines[0])
+	if not Match:
+		Fail("the builders' block does not describe the request: %r" % Lines[0], Result)
+	Names = ["Kind", "Checked", "Wire", "Call", "Bytes", "Parameters", "Predicted", "Steps", "AnswerBytes", "AnswerParameters", "Action", "Answer", "Message", "Text", "PredictedAfter"]
+	return dict(zip(Names, Match.groups()))
+
+
+def CheckBuilderRequests(Output, NumClients, Result):
+	"""The host's player and client 0's build through their builders: the host's requests run at once
+	and cost nothing on the wire; the client's go as calls of a few bytes, its placements predicted
+	until the answer (dropped when refused); every world ends with both upgraded foundations."""
+	Worlds = ["ServerWorld"] + ["ClientWorld%d" % Index for Index in range(NumClients)]
+	Body = Block(Output, "Builders' requests: the host's player and client 0's place, upgrade and meet a refusal")
+	if Body is None:
+		Fail("no block for the builders' requests", Result)
+	Local = "none on the wire (the host's builder runs the server body at once)"
+	for Player in ("host", "client 0"):
+		Placed = BuilderRequest(Body, "%s places a Foundation with PlaceSelected" % Player, Result)
+		Upgraded = BuilderRequest(Body, "%s upgrades its Foundation " % Player, Result)
+		for What, Request, Action in (("placement", Placed, "Place"), ("upgrade", Upgraded, "Upgrade")):
+			if Request["Checked"] != "Ok" or Request["Action"] != Action or Request["Answer"] != "Ok" or Request["Text"] != "":
+				Fail("%s's %s through its builder was not answered Ok: %s" % (Player, What, Request), Result)
+			if Player == "host" and (Request["Wire"] != Local or Request["Steps"] != "0" or Request["AnswerBytes"] is not None):
+				Fail("the host's %s must run at once, answered directly: %s" % (What, Request), Result)
+			if Player != "host" and (Request["Call"] != ("ServerPlace" if Action == "Place" else "ServerTool") or not Request["AnswerBytes"]
+					or not 0 < int(Request["Parameters"]) < int(Request["Bytes"]) or not 0 < int(Request["AnswerParameters"]) < int(Request["AnswerBytes"])):
+				Fail("client 0's %s must go as its builder's server call and come back as a client call: %s" % (What, Request), Result)
+		if Placed["Kind"] != "Ground" or Placed["Message"] != "":
+			Fail("%s's foundation must go on the ground with an empty message: %s" % (Player, Placed), Result)
+		if not re.match(r"^Upgraded \w", Upgraded["Message"]):
+			Fail("%s's upgrade does not say what was upgraded: %r" % (Player, Upgraded["Message"]), Result)
+		if Player != "host" and (Placed["Predicted"] != "1" or Placed["PredictedAfter"] != "0"):
+			Fail("client 0's placement must be predicted until its piece arrives: %s" % Placed, Result)
+
+	Refusals = (BuilderRequest(Body, "host upgrades client 0's Foundation ", Result), BuilderRequest(Body, "client 0 places a Wall on host's Foundation ", Result))
+	for Refused in Refusals:
+		if Refused["Checked"] != "NoPermission" or Refused["Answer"] != "NoPermission" or not Refused["Message"] or Refused["Message"] != Refused["Text"]:
+			Fail("a player building on another's building must be refused with the result's text: %s" % Refused, Result)
+	Sent = Refusals[1]
+	if Sent["Call"] != "ServerPlace" or Sent["Predicted"] != "1" or Sent["PredictedAfter"] != "0" or not Sent["AnswerBytes"]:
+		Fail("client 0's refused placement must be predicted, sent, answered and its prediction dropped: %s" % Sent, Result)
+
+	Lines = {}
+	for Line in Body:
+		Match = re.match(r"^(\S+World\d*)\s+(host's building: .*)$", Line)
+		if Match:
+			Lines[Match.group(1)] = Match.group(2)
+	if sorted(Lines) != sorted(Worlds) or len(set(Lines.values())) != 1:
+		Fail("the worlds do not all show the same two buildings: %s" % Lines, Result)
+	if not re.match(r"^host's building: Foundation \d+ at tier 1 \(\w+\); client 0's building: Foundation \d+ at tier 1 \(\w+\)$", Lines["ServerWorld"]):
+		Fail("each player's building must hold its foundation alone, one tier up: %r" % Lines["ServerWorld"], Result)
+	Before, After = Inventories(Body, "before", Result), Inventories(Body, "after", Result)
+	if len(Before) != 2 or sorted(Before) != sorted(After) or any(sum(After[Player]) >= sum(Before[Player]) for Player in Before):
+		Fail("each player's foundation and upgrade must be paid from its own inventory: %s to %s" % (Before, After), Result)
 
 
 def CheckListen(Executable):

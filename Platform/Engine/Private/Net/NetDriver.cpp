@@ -13,6 +13,7 @@
 #include "UObject/UnrealType.h"
 #include "RepLayout.h"
 
+#include "NetDefaultComponents.h"
 #include "NetRemoteFunctions.h"
 #include "NetWireFormat.h"
 
@@ -298,15 +299,14 @@ void UNetDriver::ProcessRemoteFunction(AActor* Actor, UFunction* Function, void*
 {
 	// A component's call names the component under its actor; only a replicated one has a
 	// counterpart that every machine agrees to receive calls for.
-	FString SubObjectName;
+	const UActorComponent* Component = nullptr;
 	if (SubObject)
 	{
-		const UActorComponent* Component = Cast<UActorComponent>(SubObject);
+		Component = Cast<UActorComponent>(SubObject);
 		if (!Component || Component->GetOwner() != Actor || !Component->GetIsReplicated() || !IsNetAddressable(Component))
 		{
 			return;
 		}
-		SubObjectName = Component->GetName();
 	}
 	const uint32 NetId = bIsServer ? GetOrAssignNetId(Actor) : GetNetIdForActor(Actor);
 	if (NetId == 0 || !Function)
@@ -327,17 +327,6 @@ void UNetDriver::ProcessRemoteFunction(AActor* Actor, UFunction* Function, void*
 		TavrinNet::SerializeParms(ParmsWriter, Function, Parms, *this);
 		SetAssetIdSink(OuterSink);
 	}
-	TArray<uint8> Message;
-	FMemoryWriter Writer(Message);
-	TavrinNet::WriteVarUInt(Writer, NetId);
-	TavrinNet::WriteVarUInt(Writer, (uint32)FunctionIndex);
-	WriteCallTarget(Writer, SubObjectName);
-	WriteBytes(Writer, Parameters);
-	// A call is counted for its class once per connection it goes to, when it is made, as the
-	// connection counts it when sent: its kind byte included, the asset paths told ahead of it not.
-	FNetTrafficStats CallStats;
-	CallStats.Bytes = 1 + Message.Num();
-	CallStats.ParameterBytes = Parameters.Num();
 	const bool bReliable = Function->HasAnyFunctionFlags(FUNC_NetReliable);
 	auto Queue = [&](UNetConnection* Connection)
 	{
@@ -345,10 +334,22 @@ void UNetDriver::ProcessRemoteFunction(AActor* Actor, UFunction* Function, void*
 		{
 			return;
 		}
+		// The target is written per connection: a component's name is told to each one once.
 		FPendingRemoteCall& Pending = Connection->PendingCalls.AddDefaulted_GetRef();
-		Pending.Message = Message;
+		FMemoryWriter Writer(Pending.Message);
+		TavrinNet::WriteVarUInt(Writer, NetId);
+		TavrinNet::WriteVarUInt(Writer, (uint32)FunctionIndex);
+		FCallTargetRef Target;
+		MakeCallTarget(Connection, Actor, Component, Target);
+		WriteCallTarget(Writer, Target);
+		WriteBytes(Writer, Parameters);
 		Pending.AssetIds = AssetIds;
 		Pending.ParameterBytes = Parameters.Num();
+		// A call is counted for its class once per connection it goes to, when it is made, as the
+		// connection counts it when sent: its kind byte included, the asset paths told ahead of it not.
+		FNetTrafficStats CallStats;
+		CallStats.Bytes = 1 + Pending.Message.Num();
+		CallStats.ParameterBytes = Parameters.Num();
 		CountMessage(nullptr, Actor, CallStats);
 	};
 
@@ -378,4 +379,74 @@ void UNetDriver::ProcessRemoteFunction(AActor* Actor, UFunction* Function, void*
 			Queue(Connection);
 		}
 	}
+}
+
+void UNetDriver::MakeCallTarget(UNetConnection* Connection, AActor* Actor, const UActorComponent* Component, FCallTargetRef& Out)
+{
+	Out = FCallTargetRef();
+	if (!Component)
+	{
+		return;
+	}
+	if (Component->HasAnyFlags(RF_DefaultSubObject))
+	{
+		const int32 Index = FNetDefaultComponents::Get(Actor->GetClass()).IndexOf(Component->GetFName());
+		if (Index != INDEX_NONE)
+		{
+			Out.Kind = ECallTarget::DefaultComponent;
+			Out.Id = (uint32)Index;
+			return;
+		}
+	}
+	// The id stands for the name alone, so one id serves that name under every actor.
+	if (const uint32* Told = Connection->SentComponentNameIds.Find(Component->GetFName()))
+	{
+		Out.Kind = ECallTarget::NamedComponent;
+		Out.Id = *Told;
+		return;
+	}
+	Out.Kind = ECallTarget::NamedComponentFirst;
+	Out.Id = (uint32)Connection->SentComponentNameIds.Num() + 1;
+	Out.Name = Component->GetName();
+	Connection->SentComponentNameIds.Add(Component->GetFName(), Out.Id);
+}
+
+UObject* UNetDriver::ResolveCallTarget(AActor* Actor, const FCallTargetRef& Target, bool& bOutUnknownName) const
+{
+	bOutUnknownName = false;
+	FString DefaultName;
+	const FString* Name = nullptr;
+	switch (Target.Kind)
+	{
+	case ECallTarget::Actor:
+		return IsGone(Actor) ? nullptr : Actor;
+	case ECallTarget::DefaultComponent:
+	{
+		const FName Found = IsGone(Actor) ? NAME_None : FNetDefaultComponents::Get(Actor->GetClass()).Find(Target.Id);
+		if (Found.IsNone())
+		{
+			return nullptr;
+		}
+		DefaultName = Found.ToString();
+		Name = &DefaultName;
+		break;
+	}
+	case ECallTarget::NamedComponentFirst:
+		Name = &Target.Name;
+		break;
+	case ECallTarget::NamedComponent:
+		Name = bValidating ? ValidatingComponentNames.Find(Target.Id) : nullptr;
+		if (!Name && ReceivingFrom)
+		{
+			Name = ReceivingFrom->ReceivedComponentNames.Find(Target.Id);
+		}
+		if (!Name)
+		{
+			// Only damaged data names an id it never defined.
+			bOutUnknownName = true;
+			return nullptr;
+		}
+		break;
+	}
+	return (Name && !IsGone(Actor)) ? FindCallTarget(Actor, *Name) : nullptr;
 }

@@ -13,6 +13,7 @@
 #include "UObject/UnrealType.h"
 #include "RepLayout.h"
 
+#include "NetDefaultComponents.h"
 #include "NetRemoteFunctions.h"
 #include "NetWireFormat.h"
 
@@ -51,6 +52,7 @@ void UNetDriver::ReceivePacket(UNetConnection* From, const TArray<uint8>& Packet
 	bValidating = false;
 	ValidatingAssetPaths.Reset();
 	ValidatingParsedPaths.Reset();
+	ValidatingComponentNames.Reset();
 	UnresolvedReads.Reset();
 	if (!bValid)
 	{
@@ -262,8 +264,8 @@ bool UNetDriver::ValidateCall(FArchive& Ar)
 {
 	const uint32 NetId = TavrinNet::ReadVarUInt(Ar);
 	const uint32 FunctionIndex = TavrinNet::ReadVarUInt(Ar);
-	FString SubObjectName;
-	if (!ReadCallTarget(Ar, SubObjectName))
+	FCallTargetRef TargetRef;
+	if (!ReadCallTarget(Ar, TargetRef))
 	{
 		return false;
 	}
@@ -272,8 +274,16 @@ bool UNetDriver::ValidateCall(FArchive& Ar)
 	{
 		return false;
 	}
-	AActor* Actor = FindActorByNetId(NetId);
-	UObject* Target = IsGone(Actor) ? nullptr : FindCallTarget(Actor, SubObjectName);
+	if (TargetRef.Kind == ECallTarget::NamedComponentFirst)
+	{
+		ValidatingComponentNames.Add(TargetRef.Id, TargetRef.Name);
+	}
+	bool bUnknownName = false;
+	UObject* Target = ResolveCallTarget(FindActorByNetId(NetId), TargetRef, bUnknownName);
+	if (bUnknownName)
+	{
+		return false;
+	}
 	UFunction* Function = Target ? FNetRemoteFunctions::Get(Target->GetClass()).Find(FunctionIndex) : nullptr;
 	if (!Function)
 	{
@@ -356,16 +366,28 @@ void UNetDriver::ReceiveCall(UNetConnection* From, FArchive& Ar)
 {
 	const uint32 NetId = TavrinNet::ReadVarUInt(Ar);
 	const uint32 FunctionIndex = TavrinNet::ReadVarUInt(Ar);
-	FString SubObjectName;
+	FCallTargetRef TargetRef;
 	TArray<uint8> Parameters;
-	if (!ReadCallTarget(Ar, SubObjectName) || !ReadBytes(Ar, Parameters))
+	if (!ReadCallTarget(Ar, TargetRef) || !ReadBytes(Ar, Parameters))
 	{
 		return;
 	}
+	if (TargetRef.Kind == ECallTarget::NamedComponentFirst)
+	{
+		// Told whether or not this call can run: the sender uses the id from now on.
+		From->ReceivedComponentNames.Add(TargetRef.Id, TargetRef.Name);
+	}
 	AActor* Actor = FindActorByNetId(NetId);
-	UObject* Target = IsGone(Actor) ? nullptr : FindCallTarget(Actor, SubObjectName);
+	bool bUnknownName = false;
+	UObject* Target = ResolveCallTarget(Actor, TargetRef, bUnknownName);
 	if (!Target)
 	{
+		// A client asking for a component the server's actor does not have (or no longer has, or does
+		// not replicate) is refused and counted; a call to an actor that is gone is not a fault.
+		if (bIsServer && !IsGone(Actor) && TargetRef.Kind != ECallTarget::Actor)
+		{
+			++RejectedCalls;
+		}
 		return;
 	}
 	UFunction* Function = FNetRemoteFunctions::Get(Target->GetClass()).Find(FunctionIndex);

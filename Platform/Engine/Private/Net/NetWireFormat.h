@@ -89,34 +89,64 @@ namespace TavrinNetWire
 		return IsNetAddressable(Found) ? Found : nullptr;
 	}
 
-	/** A call's target after its function's index: a byte, 0 for the actor itself, 1 for one of its components followed by the component's name. */
-	inline void WriteCallTarget(FArchive& Ar, FString& SubObjectName)
+	/** How a call names its target, after its function's index. */
+	enum class ECallTarget : uint8
 	{
-		uint8 bComponent = SubObjectName.IsEmpty() ? 0 : 1;
-		Ar << bComponent;
-		if (bComponent)
+		Actor = 0,
+		/** One of the components the actor's class makes, by its index among them (FNetDefaultComponents). */
+		DefaultComponent = 1,
+		/** Any other component by its name, with the id that stands for the name on this connection from now on. */
+		NamedComponentFirst = 2,
+		/** A component whose name this connection was told before, by that id. */
+		NamedComponent = 3,
+	};
+
+	struct FCallTargetRef
+	{
+		ECallTarget Kind = ECallTarget::Actor;
+		/** The default component's index, or the name's id. */
+		uint32 Id = 0;
+		FString Name;
+	};
+
+	inline void WriteCallTarget(FArchive& Ar, FCallTargetRef& Target)
+	{
+		uint8 Kind = (uint8)Target.Kind;
+		Ar << Kind;
+		if (Target.Kind != ECallTarget::Actor)
 		{
-			Ar << SubObjectName;
+			TavrinNet::WriteVarUInt(Ar, Target.Id);
+		}
+		if (Target.Kind == ECallTarget::NamedComponentFirst)
+		{
+			Ar << Target.Name;
 		}
 	}
 
-	/** Reads what WriteCallTarget wrote; any other byte is damage. */
-	inline bool ReadCallTarget(FArchive& Ar, FString& OutSubObjectName)
+	/** Reads what WriteCallTarget wrote; an unknown kind, a name id 0 or an empty name is damage. */
+	inline bool ReadCallTarget(FArchive& Ar, FCallTargetRef& Out)
 	{
-		uint8 bComponent = 0;
-		Ar << bComponent;
-		OutSubObjectName.Reset();
-		if (bComponent > 1)
+		uint8 Kind = 0;
+		Ar << Kind;
+		Out = FCallTargetRef();
+		if (Ar.IsError() || Kind > (uint8)ECallTarget::NamedComponent)
 		{
 			Ar.SetError();
+			return false;
 		}
-		else if (bComponent == 1)
+		Out.Kind = (ECallTarget)Kind;
+		if (Out.Kind != ECallTarget::Actor)
 		{
-			Ar << OutSubObjectName;
-			if (OutSubObjectName.IsEmpty())
-			{
-				Ar.SetError();
-			}
+			Out.Id = TavrinNet::ReadVarUInt(Ar);
+		}
+		if (Out.Kind == ECallTarget::NamedComponentFirst)
+		{
+			Ar << Out.Name;
+		}
+		const bool bNamed = Out.Kind == ECallTarget::NamedComponentFirst || Out.Kind == ECallTarget::NamedComponent;
+		if (bNamed && (Out.Id == 0 || (Out.Kind == ECallTarget::NamedComponentFirst && Out.Name.IsEmpty())))
+		{
+			Ar.SetError();
 		}
 		return !Ar.IsError();
 	}

@@ -81,6 +81,10 @@ private:
 	TArray<TArray<uint8>> IncomingPackets;
 	/** Remote calls made since the last exchange (or held since), each already serialised, in call order. */
 	TArray<FPendingRemoteCall> PendingCalls;
+	/** Sending: the ids of the component names this end's calls told the other (components made at run time). */
+	TMap<FName, uint32> SentComponentNameIds;
+	/** Receiving: what the other end's component name ids stand for. */
+	TMap<uint32, FString> ReceivedComponentNames;
 	/** Sending: the asset ids whose path this end has told the other. */
 	TSet<uint32> ExportedAssetIds;
 	/** Receiving: what the other end's asset ids stand for, as it told this end. */

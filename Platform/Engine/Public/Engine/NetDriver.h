@@ -17,6 +17,11 @@ class FArchive;
 class FObjectPropertyBase;
 struct FFrame;
 struct FOutParmRec;
+class UActorComponent;
+namespace TavrinNetWire
+{
+	struct FCallTargetRef;
+}
 
 UCLASS(Transient)
 class ENGINE_API UNetDriver : public UObject
@@ -125,6 +130,10 @@ private:
 	bool ValidateCall(FArchive& Ar);
 	void ReceiveOpenings(FArchive& Ar, int32 Count);
 	void ReceiveCall(UNetConnection* From, FArchive& Ar);
+	/** Sending: how a call on Connection names Component of Actor (none: the actor), telling the connection a name the first time. */
+	void MakeCallTarget(UNetConnection* Connection, AActor* Actor, const UActorComponent* Component, TavrinNetWire::FCallTargetRef& Out);
+	/** Receiving: what a call names on Actor, or none (gone, unknown, not replicated); bOutUnknownName for a name id the connection was never told. */
+	UObject* ResolveCallTarget(AActor* Actor, const TavrinNetWire::FCallTargetRef& Target, bool& bOutUnknownName) const;
 	void ReceiveUpdate(FArchive& Ar);
 	void ReceiveClose(FArchive& Ar);
 	/** The role Actor has on Connection's client: autonomous only for the owner of an actor that wants it. */
@@ -174,6 +183,8 @@ private:
 	UNetConnection* ReceivingFrom = nullptr;
 	TMap<uint32, FString> ValidatingAssetPaths;
 	TMap<uint32, UE::CoreUObject::Private::FParsedObjectPath> ValidatingParsedPaths;
+	/** The component names a packet being validated tells, by id. */
+	TMap<uint32, FString> ValidatingComponentNames;
 	bool bValidating = false;
 	TSet<FString> UnavailableAssetPaths;
 	TArray<UNetConnection*> ClientConnections;

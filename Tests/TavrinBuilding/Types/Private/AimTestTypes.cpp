@@ -1,5 +1,6 @@
 #include "AimTestTypes.h"
 
+#include "Engine/World.h"
 #include "UObject/UnrealType.h"
 
 bool AAimTestPieceActor::CanUse_Implementation(APawn* /*Interactor*/, FText& Prompt) const
@@ -39,4 +40,13 @@ TArray<UStaticMeshComponent*> UAimTestBuilder::ReadStilts() const
 UMaterialInstanceDynamic* UAimTestBuilder::ReadGhostMaterial() const
 {
 	return MemberByName<UMaterialInstanceDynamic*>(this, TEXT("GhostMaterial"));
+}
+
+void UAimTestBuilder::PredictAt(UTavrinPieceDefinition* Piece, const FTransform& Transform)
+{
+	FTavrinLocalPrediction& Entry = PredictedPieces.AddDefaulted_GetRef();
+	Entry.RequestId = NextRequestId++;
+	Entry.Piece = Piece;
+	Entry.Transform = Transform;
+	Entry.Time = GetWorld()->GetTimeSeconds();
 }

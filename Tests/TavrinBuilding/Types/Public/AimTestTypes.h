@@ -43,6 +43,8 @@ public:
 	void RunGhost() { UpdateGhost(); }
 	void SetWheelOpenForTest(bool bOpen) { bWheelOpen = bOpen; }
 	UStaticMeshComponent* MakePreview(bool bGhost) { return CreatePreviewComponent(bGhost); }
+	// An unconfirmed prediction made now, without a preview, as a placement request leaves one.
+	void PredictAt(UTavrinPieceDefinition* Piece, const FTransform& Transform);
 
 	UStaticMeshComponent* ReadGhost() const;
 	TArray<UStaticMeshComponent*> ReadStilts() const;
