@@ -379,6 +379,17 @@ TEST_P(TavrinBuilderHostileActions, TheLargestCountMovesWhatThereIsAndNothingOve
 	EXPECT_EQ(Answers->WardAnswers[3].Result, ETavrinResult::CannotAfford);
 	EXPECT_EQ(OwnWard->GetStoredCount(Wood), Max);
 	EXPECT_EQ(Players[Attacker]->Resources->GetResource(Wood), 300 + Held - 10);
+	// Withdrawn into an inventory that cannot count that high: what does not arrive stays stored.
+	const int64 Total = int64(Max) + 300 + Held - 10;
+	WardAction(OnAttacker(OwnWard), ETavrinWardAction::Withdraw, Wood, Max);
+	Settle();
+	ASSERT_EQ(Answers->WardAnswers.Num(), 5);
+	EXPECT_EQ(Answers->WardAnswers[4].Result, ETavrinResult::Ok);
+	const int32 Carried = Players[Attacker]->Resources->GetResource(Wood);
+	const int32 Stored = OwnWard->GetStoredCount(Wood);
+	EXPECT_GT(Carried, 300 + Held - 10);
+	EXPECT_GE(Stored, 0);
+	EXPECT_EQ(int64(Carried) + Stored, Total);
 
 	// Only the refusal became a message; the foreign cupboard was never touched.
 	ASSERT_EQ(Answers->ActionAnswers.Num(), 1);
