@@ -9,6 +9,7 @@
 #include "UObject/WeakObjectPtr.h"
 #include "TavrinBuilderMultiplayerTestUtils.h"
 
+#include <limits>
 #include <ostream>
 
 #include <gtest/gtest.h>
@@ -356,6 +357,45 @@ TEST_F(TavrinBuilderListenHost, HostAndClientBuildThroughTheSameRequestsAndEachH
 		EXPECT_EQ(SoundsAt(Session.World(Machine), ClientRequest.Location), 1);
 	}
 	EXPECT_EQ(Remote->ReadPredictions().Num(), 0);
+}
+
+TEST_F(TavrinBuilderListenHost, TheHostsOwnRequestWithValuesThatAreNotFiniteIsAnsweredInvalidByItsBody)
+{
+	constexpr int32 HostPlayer = 0;
+	const FVector Standing(0.0f, 0.0f, 0.0f);
+	ASSERT_NE(Session.SpawnFoundation(HostPlayer, FoundationTopFor(Standing)), nullptr);
+	Session.Host.Step(3);
+	const FTavrinPlacement Placement = Session.Search(HostPlayer, Session.Wall, FoundationTopFor(Standing) + FVector(-150.0f, 0.0f, 0.0f));
+	ASSERT_EQ(Placement.Result, ETavrinResult::Ok);
+	void (*const Spoils[])(FTavrinPlaceRequest&) = {
+		[](FTavrinPlaceRequest& R) { R.Location.Z = std::numeric_limits<float>::quiet_NaN(); },
+		[](FTavrinPlaceRequest& R) { R.Rotation.Roll = std::numeric_limits<float>::infinity(); },
+		[](FTavrinPlaceRequest& R) { R.HeightOffset = std::numeric_limits<float>::quiet_NaN(); },
+	};
+	UPredictionTestBuilder* Host = Session.OwnBuilder(HostPlayer);
+	const int32 WoodBefore = Session.Players[HostPlayer]->Resources->GetResource(FName(TEXT("Wood")));
+	for (int32 Index = 0; Index < int32(UE_ARRAY_COUNT(Spoils)); ++Index)
+	{
+		SCOPED_TRACE(testing::Message() << "spoil " << Index);
+		FTavrinPlaceRequest Request = Pack(Placement, 0.0f, 0);
+		Spoils[Index](Request);
+		Host->PlaceRequest(Request);
+		// Run and answered here and now, as every request of the host's own player is.
+		ASSERT_EQ(Host->PlacesRun.Num(), Index + 1);
+		EXPECT_EQ(Host->PlacesRun.Last().RequestId, Index + 1);
+		ASSERT_EQ(Host->Results.Num(), Index + 1);
+		EXPECT_EQ(Host->Results.Last().Action, ETavrinAction::Place);
+		EXPECT_EQ(Host->Results.Last().Result, ETavrinResult::InvalidRequest);
+		EXPECT_EQ(Host->ReadPredictions().Num(), 0);
+		EXPECT_EQ(Session.Subsystem(0)->GetRecentLocalEvents().Num(), 0);
+	}
+	Session.Host.Step(3);
+	EXPECT_EQ(Host->ClientAnswers.Num(), 0);
+	for (int32 Machine = 0; Machine < Session.Machines(); ++Machine)
+	{
+		EXPECT_EQ(Session.CountPieces(Machine, Session.Wall), 0) << "machine " << Machine;
+	}
+	EXPECT_EQ(Session.Players[HostPlayer]->Resources->GetResource(FName(TEXT("Wood"))), WoodBefore);
 }
 
 namespace
