@@ -288,6 +288,7 @@ TEST_F(TavrinBuilderPrediction, WhileItsPredictionStandsTheSameWallThereIsRefuse
 	EXPECT_EQ(Own()->Results.Last().Action, ETavrinAction::Place);
 	EXPECT_EQ(Own()->Results.Last().Result, ETavrinResult::Blocked);
 	EXPECT_EQ(Own()->ReadPredictions().Num(), 1);
+	ExpectPreviewsMatchEntries();
 
 	Session.Host.Step(3);
 	EXPECT_EQ(OnServer()->PlacesRun.Num(), 1);
