@@ -99,6 +99,22 @@ TEST(TavrinBuilderGhost, AToolGhostOverAPieceActorFollowsItsMesh)
 	ExpectNear(Shown.GetScale3D(), FVector(1.015f), TEXT("scale"));
 }
 
+TEST(TavrinBuilderGhost, APieceWhoseDefinitionDidNotLoadShowsNoToolGhost)
+{
+	// A client that cannot load a piece's asset holds its record without a definition.
+	FAimScene Scene;
+	const int32 Id = Scene.Place(PieceWith(TEXT("PD_AimUnloaded"), { CollidingMesh(TEXT("SM_AimWall")) }), FVector(300.0f, 0.0f, FAimScene::ViewHeight), 0, 100.0f);
+	Scene.Builder->SetBuildMode(true);
+	Scene.Builder->SetToolMode(ETavrinToolMode::Repair);
+	Scene.Frames();
+	ASSERT_TRUE(Scene.IsGhostShown());
+
+	Scene.Building->FindPiece(Id)->Piece = nullptr;
+	Scene.Frames(1);
+	EXPECT_EQ(Scene.Builder->GetCurrentResult(), ETavrinResult::NoPiece);
+	EXPECT_FALSE(Scene.IsGhostShown());
+}
+
 TEST(TavrinBuilderGhost, ColourFollowsTheToolAndItsCheck)
 {
 	const UTavrinSettings* Settings = UTavrinSettings::Get();

@@ -8,12 +8,14 @@
 #include "World/TavrinBuildingSubsystem.h"
 #include "World/TavrinCodeLock.h"
 #include "World/TavrinCodeLockComponent.h"
+#include "World/TavrinWard.h"
 #include "Data/TavrinBuildingTestUtils.h"
 #include "TavrinBuilderHostileTestUtils.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 
 using namespace TavrinBuilderHostileTest;
 
@@ -378,6 +380,118 @@ TEST_P(TavrinBuilderHostileOwnership, ALockAnswerNamingALockTheClientHasNotOpene
 	EXPECT_EQ(Answers->LockAnswers[0].Result, ETavrinLockResult::WrongCode);
 	EXPECT_EQ(BystanderAnswers(), 0);
 	FNetTestAccess::ReleaseActor(AttackerConnection(), Lock);
+}
+
+TEST_P(TavrinBuilderHostileOwnership, RandomlyDamagedCallsLeaveTheServerWorkingAndEveryMachineAgreeing)
+{
+	const FTestPermissionScope TestPermission(true);
+	int32 WardId = 0;
+	ATavrinBuilding* WardBuilding = SpawnBuilding(Attacker, TavrinPlacementNetworkTest::LoadPiece(TEXT("PD_ToolCupboard")), FVector(0.0f, -600.0f, 0.0f), WardId);
+	ATavrinWard* Ward = Cast<ATavrinWard>(WardBuilding->GetPieceActor(WardId));
+	ASSERT_NE(Ward, nullptr);
+	Ward->Authorize(IdOf(Attacker).PlayerId);
+	Ward->AddStored(FName(TEXT("Wood")), 100);
+	int32 LockId = 0;
+	ATavrinBuilding* LockBuilding = SpawnBuilding(Other, LockPiece(), FVector(-300.0f, -300.0f, 0.0f), LockId);
+	ATavrinCodeLock* Lock = Cast<ATavrinCodeLock>(LockBuilding->GetPieceActor(LockId));
+	ASSERT_NE(Lock, nullptr);
+	Lock->Lock->SetCodeDirect(TEXT("1234"));
+	Settle();
+	ATavrinWard* WardCopy = Copy(AttackerMachine(), Ward);
+	ATavrinCodeLock* LockCopy = Copy(AttackerMachine(), Lock);
+	ASSERT_NE(WardCopy, nullptr);
+	ASSERT_NE(LockCopy, nullptr);
+
+	// One well-formed packet of every call, as the attacker's machine sends it.
+	UNetConnection* ClientSide = Driver(AttackerMachine())->GetServerConnection();
+	FNetTestAccess::SetRecordSentPackets(ClientSide, true);
+	Send(TEXT("ServerPlace"), [this](FCall& Call) { Call.Set(TEXT("Request"), GroundFoundation(1)); });
+	Settle();
+	Send(TEXT("ServerTool"), [this](FCall& Call) { Call.Set(TEXT("Mode"), ETavrinToolMode::Upgrade).Set(TEXT("Building"), OnAttacker(Own)).Set(TEXT("PieceId"), OwnId).Set(TEXT("TargetTier"), 1); });
+	Settle();
+	Send(TEXT("ServerUse"), [this](FCall& Call) { Call.Set(TEXT("Building"), OnAttacker(Own)).Set(TEXT("PieceId"), OwnId); });
+	Settle();
+	Send(TEXT("ServerLockAction"), [LockCopy](FCall& Call) { Call.Set(TEXT("Lock"), LockCopy->Lock).Set(TEXT("Action"), ETavrinLockAction::EnterCode).Set(TEXT("Code"), FString(TEXT("0000"))); });
+	Settle();
+	Send(TEXT("ServerWardAction"), [WardCopy](FCall& Call) { Call.Set(TEXT("Ward"), WardCopy).Set(TEXT("Action"), ETavrinWardAction::Deposit).Set(TEXT("ItemId"), FName(TEXT("Wood"))).Set(TEXT("Count"), 10); });
+	Settle();
+	Send(TEXT("ServerFreeBuild"), [](FCall& Call) { Call.Set(TEXT("bFree"), false); });
+	Settle();
+	Send(TEXT("ServerSkipUpkeepTime"), [](FCall& Call) { Call.Set(TEXT("Hours"), 0.5f); });
+	Settle();
+	Send(TEXT("ServerTestResources"), [](FCall&) {});
+	Settle();
+	FNetTestAccess::SetRecordSentPackets(ClientSide, false);
+	const TArray<TArray<uint8>> Seeds = FNetTestAccess::GetSentPacketLog(ClientSide);
+	ASSERT_EQ(Seeds.Num(), 8);
+	ASSERT_EQ(ServerBuilder(Attacker)->Arrived.Num(), 8);
+
+	std::mt19937 Random(20261219u);
+	std::uniform_int_distribution<int> Byte(0, 255);
+	UNetConnection* ServerSide = AttackerConnection();
+	int32 Accepted = 0;
+	for (int32 Round = 0; Round < 1200; ++Round)
+	{
+		TArray<uint8> Packet = Seeds[Round % Seeds.Num()];
+		std::uniform_int_distribution<int> At(0, Packet.Num() - 1);
+		switch (std::uniform_int_distribution<int>(0, 3)(Random))
+		{
+		case 0:
+			for (int Flip = std::uniform_int_distribution<int>(1, 4)(Random); Flip > 0; --Flip)
+			{
+				Packet[At(Random)] = (uint8)Byte(Random);
+			}
+			break;
+		case 1:
+			Packet[At(Random)] ^= (uint8)(1u << std::uniform_int_distribution<int>(0, 7)(Random));
+			break;
+		case 2:
+			Packet.SetNum(At(Random));
+			break;
+		default:
+			Packet.Add((uint8)Byte(Random));
+			break;
+		}
+		const int32 RejectedBefore = FNetTestAccess::GetRejectedPacketCount(Driver(0));
+		FNetTestAccess::GetIncomingPackets(ServerSide).Add(MoveTemp(Packet));
+		Driver(0)->TickDispatch();
+		Accepted += FNetTestAccess::GetRejectedPacketCount(Driver(0)) == RejectedBefore ? 1 : 0;
+		if (Round % 100 == 99)
+		{
+			Host->Step();
+		}
+	}
+	Settle();
+	// Some damage leaves a well-formed call that means something else: judged like any other.
+	EXPECT_GT(Accepted, 0);
+
+	for (const AHostileTestPawn* Player : Players)
+	{
+		for (const FTavrinItemCost& Line : Player->Resources->GetResources())
+		{
+			EXPECT_GE(Line.Count, 0) << *Line.ItemId.ToString();
+		}
+	}
+	for (const FTavrinItemCost& Line : Ward->GetStored())
+	{
+		EXPECT_GE(Line.Count, 0) << *Line.ItemId.ToString();
+	}
+	EXPECT_FALSE(FMath::IsNaN(Subsystem(0)->GetUpkeepClockOffset()));
+	for (int32 Machine = 1; Machine < Machines(); ++Machine)
+	{
+		EXPECT_EQ(UTavrinBuildingLibrary::GetWorldChecksum(World(Machine)), UTavrinBuildingLibrary::GetWorldChecksum(World(0))) << "machine " << Machine;
+	}
+
+	// The server still answers the attacker's well-formed requests, in order.
+	const int32 Answered = OwnBuilder(Attacker)->Results.Num();
+	FTavrinPlaceRequest Fresh = GroundFoundation(99);
+	Fresh.Location = FVector(-2000.0f, 2000.0f, 20.0f);
+	MovePawn(Attacker, FVector(-2000.0f, 1700.0f, 0.0f));
+	Send(TEXT("ServerPlace"), [&Fresh](FCall& Call) { Call.Set(TEXT("Request"), Fresh); });
+	Settle();
+	ASSERT_GT(OwnBuilder(Attacker)->Results.Num(), Answered);
+	EXPECT_EQ(OwnBuilder(Attacker)->Results.Last().RequestId, 99);
+	EXPECT_EQ(OwnBuilder(Attacker)->Results.Last().Result, ETavrinResult::Ok);
 }
 
 INSTANTIATE_TEST_SUITE_P(Topologies, TavrinBuilderHostileOwnership, ::testing::ValuesIn(Topologies), TopologyName);

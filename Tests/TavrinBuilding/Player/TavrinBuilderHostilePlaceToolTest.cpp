@@ -185,6 +185,22 @@ TEST_P(TavrinBuilderHostile, APlaceRequestTheServerCannotReadAgainIsRefusedWithI
 		{ "height offset +Inf", [](FTavrinPlaceRequest& R) { R.HeightOffset = Inf; }, ETavrinResult::InvalidRequest },
 		{ "height offset -Inf", [](FTavrinPlaceRequest& R) { R.HeightOffset = -Inf; }, ETavrinResult::InvalidRequest },
 		{ "out of reach", [](FTavrinPlaceRequest& R) { R.Location = FVector(3000.0f, 0.0f, 20.0f); }, ETavrinResult::TooFar },
+		// Past what the wire can carry: it arrives at the edge, nowhere near the piece it names.
+		{ "a surface beyond any world", [this, Box](FTavrinPlaceRequest& R)
+			{
+				R.Piece = Box;
+				R.Kind = ETavrinPlacementKind::Surface;
+				R.Location = FVector(1e30f, -3e38f, 3e38f);
+				R.Building = OnAttacker(Own);
+				R.AttachedTo = OwnId;
+			},
+			ETavrinResult::InvalidRequest },
+		{ "a rotation of huge angles", [](FTavrinPlaceRequest& R)
+			{
+				R.Location = FVector(3000.0f, 0.0f, 20.0f);
+				R.Rotation = FRotator(1e30f, -3e38f, 7e37f);
+			},
+			ETavrinResult::TooFar },
 		{ "on a foreign building", [this](FTavrinPlaceRequest& R) { R = SocketWall(R.RequestId, Foreign, ForeignId); }, ETavrinResult::NoPermission },
 	};
 
@@ -213,6 +229,16 @@ TEST_P(TavrinBuilderHostile, APlaceRequestTheServerCannotReadAgainIsRefusedWithI
 	Place(GroundFoundation(++RequestId));
 	Settle();
 	ExpectAnswered(RequestId, ETavrinAction::Place, ETavrinResult::Ok, AnswersBefore + 1);
+	FTavrinPlaceRequest OnTop;
+	OnTop.Piece = Box;
+	OnTop.Kind = ETavrinPlacementKind::Surface;
+	OnTop.Location = OwnTop;
+	OnTop.Building = OnAttacker(Own);
+	OnTop.AttachedTo = OwnId;
+	OnTop.RequestId = ++RequestId;
+	Place(OnTop);
+	Settle();
+	ExpectAnswered(RequestId, ETavrinAction::Place, ETavrinResult::Ok, AnswersBefore + 2);
 }
 
 TEST_P(TavrinBuilderHostile, ATierBeyondTheLastPlacesTheLastTierAtItsCost)

@@ -139,6 +139,7 @@ TEST_F(TavrinBuilderRequestLockWard, ACupboardIsReachedUpTo300UnitsBeyondTheReac
 		{ TEXT("test fill without test permission"), 100.0f, false, ETavrinWardAction::TestFill, 0, { TEXT("result Use NoPermission none"), TEXT("ward TestFill NoPermission") }, TEXT("Not your building"), TEXT("Wood=100"), 0, 0 },
 		{ TEXT("an action no screen has"), 100.0f, false, (ETavrinWardAction)200, 0, { TEXT("result Use InvalidRequest none"), TEXT("ward 200 InvalidRequest") }, TEXT("Can't place here"), TEXT("Wood=100"), 0, 0 },
 		{ TEXT("a deposit of nothing"), 100.0f, false, ETavrinWardAction::Deposit, 0, { TEXT("result Use InvalidRequest none"), TEXT("ward Deposit InvalidRequest") }, TEXT("Can't place here"), TEXT("Wood=100"), 0, 0 },
+		{ TEXT("a withdrawal from a cupboard that does not authorize the player"), 100.0f, false, ETavrinWardAction::Withdraw, 5, { TEXT("result Use NoPermission none"), TEXT("ward Withdraw NoPermission") }, TEXT("Not your building"), TEXT("Wood=100"), 20, 0 },
 		{ TEXT("a deposit of INT32_MAX"), 100.0f, false, ETavrinWardAction::Deposit, MAX_int32, { TEXT("ward Deposit Ok") }, nullptr, TEXT(""), 100, 0 },
 	};
 	for (const FCase& Case : Cases)
@@ -146,6 +147,10 @@ TEST_F(TavrinBuilderRequestLockWard, ACupboardIsReachedUpTo300UnitsBeyondTheReac
 		SCOPED_TRACE(Case.Name);
 		Inventory->Counts.Add(FName(TEXT("Wood")), 100);
 		ATavrinWard* Ward = World.Get()->SpawnActor<ATavrinWard>(FVector(Case.Distance, 0.0f, 0.0f), FRotator(0.0f, 0.0f, 0.0f));
+		if (Case.Action == ETavrinWardAction::Withdraw)
+		{
+			Ward->AddStored(FName(TEXT("Wood")), 20);
+		}
 		Subsystem->SetUpkeepInfoDirty(false);
 		TakeAnswers();
 		const FString MessageBefore = Message();

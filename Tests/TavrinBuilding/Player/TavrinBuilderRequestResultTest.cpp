@@ -122,8 +122,11 @@ TEST_F(TavrinBuilderRequestResult, AnAnswerSettlesEveryPredictionOfItsRequestAnd
 	Builder->HandleResult(-1, ETavrinAction::Place, ETavrinResult::Blocked, Block);
 	EXPECT_EQ(Ids(), TEXT("1 2 1 3"));
 
+	// The echo of a refused prediction is left to expire on its own.
+	Subsystem->AddRecentLocalEvent(FVector(10.0f, 0.0f, 0.0f), World.Get()->GetRealTimeSeconds());
 	Builder->HandleResult(1, ETavrinAction::Place, ETavrinResult::Blocked, Block);
 	EXPECT_EQ(Ids(), TEXT("2 3"));
+	EXPECT_EQ(Subsystem->GetRecentLocalEvents().Num(), 1);
 	EXPECT_TRUE(First->IsPendingKill());
 	EXPECT_TRUE(Twin->IsPendingKill());
 	EXPECT_FALSE(Second->IsPendingKill());

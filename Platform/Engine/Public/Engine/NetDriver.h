@@ -105,7 +105,7 @@ private:
 	/** References to the asset at Path arrive as none until it is released; a client keeps them pending (one not loaded here yet), the server does not (one it does not hold). */
 	void MakeAssetPathUnavailable(const FString& Path) { UnavailableAssetPaths.Add(Path); }
 	void ReleaseAssetPath(const FString& Path) { UnavailableAssetPaths.Remove(Path); }
-	/** Remote calls refused: on the server from a client that did not own the actor; on either end, those naming a function the target's class does not have. */
+	/** Remote calls refused: on the server from a client that did not own the actor or naming a component the actor does not have; on either end, those naming a function the target's class does not have. */
 	int32 GetRejectedCallCount() const { return RejectedCalls; }
 	/** What this driver has sent about actors of exactly Class, over all its connections; calls count when made. */
 	FNetTrafficStats GetClassStats(const UClass* Class) const;

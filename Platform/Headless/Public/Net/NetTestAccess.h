@@ -68,7 +68,7 @@ struct HEADLESS_API FNetTestAccess
 	static FNetTrafficStats GetClassStats(const UNetDriver* Driver, const UClass* Class);
 	/** Packets received damaged or truncated and dropped whole. */
 	static int32 GetRejectedPacketCount(const UNetDriver* Driver);
-	/** Remote calls refused: on the server from a client that did not own the actor; on either end, those naming a function the target's class does not have. */
+	/** Remote calls refused: on the server from a client that did not own the actor or naming a component the actor does not have; on either end, those naming a function the target's class does not have. */
 	static int32 GetRejectedCallCount(const UNetDriver* Driver);
 	/** References a client keeps pending until one of them resolves. */
 	static int32 GetPendingReferenceCount(const UNetDriver* Driver);

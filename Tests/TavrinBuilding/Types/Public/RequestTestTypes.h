@@ -48,6 +48,15 @@ public:
 	void CallPlace(const FTavrinPlaceRequest& Request) { ServerPlace_Implementation(Request); }
 	void CallKeypadPrompt() { UpdateKeypadPrompt(); }
 
+	// A prediction of the piece at the transform, without a preview, as a client's request makes.
+	void AddPredictedPiece(int32 RequestId, UTavrinPieceDefinition* Piece, const FTransform& Transform)
+	{
+		FTavrinLocalPrediction& Entry = PredictedPieces.AddDefaulted_GetRef();
+		Entry.RequestId = RequestId;
+		Entry.Piece = Piece;
+		Entry.Transform = Transform;
+	}
+
 	float ReadKeypadPromptDeadline() const { return KeypadPromptDeadline; }
 	int32 ReadNextRequestId() const { return NextRequestId; }
 

@@ -25,8 +25,7 @@ ETavrinAction UTavrinBuilderComponent::GetToolAction(ETavrinToolMode Mode)
 
 bool UTavrinBuilderComponent::HasRequestAuthority() const
 {
-	const AActor* Owner = GetOwner();
-	return Owner && Owner->GetLocalRole() == ROLE_Authority;
+	return GetOwnerRole() == ROLE_Authority;
 }
 
 bool UTavrinBuilderComponent::PlaceSelected()
