@@ -10,7 +10,8 @@
 // Each iteration times the whole frame (the builder's tick), then, for the same aim, the aim step,
 // the subsystem's FindPlacement with the query and context the builder builds, the ghost, the
 // cupboard areas and the reconciliation, each alone. The counters give p50 and p99 of each, and
-// the frame's p99 less FindPlacement's: what the builder adds to the search it asks for.
+// the frame's p99 less FindPlacement's: what the builder adds to the search it asks for, by the
+// wall clock and by this thread's processor time, which a busy machine does not inflate.
 //
 // A last benchmark times a frame with the wheel open: 200 pieces in 20 categories, the cursor
 // moving each frame, the tick and the items the wheel widget reads.
@@ -37,6 +38,7 @@
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <vector>
 
 namespace
@@ -65,6 +67,15 @@ namespace
 	double Seconds(const FClock::time_point& Start)
 	{
 		return std::chrono::duration<double>(FClock::now() - Start).count();
+	}
+
+	// This thread's processor time: unlike the steady clock it does not count the time the machine
+	// gave to other work, so its percentiles tell a loaded machine from a slow frame.
+	double ThreadSeconds()
+	{
+		timespec Now;
+		clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
+		return double(Now.tv_sec) + double(Now.tv_nsec) * 1e-9;
 	}
 
 	const TavrinBenchmark::FBaseKit& Kit()
@@ -254,6 +265,8 @@ namespace
 	struct FSamples
 	{
 		std::vector<double> Frame;
+		std::vector<double> ThreadFrame;
+		std::vector<double> ThreadFind;
 		std::vector<double> Aim;
 		std::vector<double> Find;
 		std::vector<double> Ghost;
@@ -309,9 +322,11 @@ static void BM_BuilderFrame(benchmark::State& State)
 		Next = (Next + 1) % Aims.Num();
 		World.LookAlong(Aim);
 
+		double ThreadStart = ThreadSeconds();
 		FClock::time_point Start = FClock::now();
 		World.Tick();
 		const double Frame = Seconds(Start);
+		Samples.ThreadFrame.push_back(ThreadSeconds() - ThreadStart);
 		State.SetIterationTime(Frame);
 		Samples.Frame.push_back(Frame);
 
@@ -321,9 +336,11 @@ static void BM_BuilderFrame(benchmark::State& State)
 
 		const FTavrinPlacementQuery Query = World.QueryFor(Aim);
 		const FTavrinPlacementContext Context = World.Builder->MakePlacementContext();
+		ThreadStart = ThreadSeconds();
 		Start = FClock::now();
 		const FTavrinPlacement Found = World.Subsystem->FindPlacement(Query, Context);
 		Samples.Find.push_back(Seconds(Start));
+		Samples.ThreadFind.push_back(ThreadSeconds() - ThreadStart);
 		benchmark::DoNotOptimize(Found);
 
 		Start = FClock::now();
@@ -341,6 +358,8 @@ static void BM_BuilderFrame(benchmark::State& State)
 	std::vector<double> FrameCopy = Samples.Frame;
 	std::vector<double> FindCopy = Samples.Find;
 	State.counters["frame_less_find_p99_us"] = (Percentile(FrameCopy, 0.99) - Percentile(FindCopy, 0.99)) * 1e6;
+	State.counters["thread_frame_less_find_p99_us"] = (Percentile(Samples.ThreadFrame, 0.99) - Percentile(Samples.ThreadFind, 0.99)) * 1e6;
+	State.counters["thread_frame_less_find_p50_us"] = (Percentile(Samples.ThreadFrame, 0.5) - Percentile(Samples.ThreadFind, 0.5)) * 1e6;
 	Report(State, "frame", Samples.Frame);
 	Report(State, "aim", Samples.Aim);
 	Report(State, "find", Samples.Find);
