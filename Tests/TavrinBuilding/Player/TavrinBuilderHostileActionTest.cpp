@@ -73,13 +73,10 @@ namespace
 			PlainId = TavrinBuildingTest::Add(UseBuilding, Foundation, UseSpot + FVector(0.0f, -400.0f, 0.0f), 0.0f, 0, 0, -1.0f, true);
 			ASSERT_GT(PlainId, 0);
 			Settle();
-			ASSERT_NE(Copy(PlayedOn[Attacker], Ward), nullptr);
-			ASSERT_NE(Copy(PlayedOn[Attacker], Lock), nullptr);
-			ASSERT_NE(Copy(PlayedOn[Attacker], Usable), nullptr);
+			ASSERT_NE(OnAttacker(Ward), nullptr);
+			ASSERT_NE(OnAttacker(Lock), nullptr);
+			ASSERT_NE(OnAttacker(Usable), nullptr);
 		}
-
-		template <class T>
-		T* OnAttacker(const T* ServerActor) const { return ServerActor ? Copy(PlayedOn[Attacker], ServerActor) : nullptr; }
 
 		// The root-to-root distance a request is measured at: along X from the target.
 		void StandAt(const AActor* Target, float Distance) const
@@ -168,7 +165,7 @@ TEST_P(TavrinBuilderHostileActions, AUseRequestIsSilentWithoutATargetOrBeyondIts
 
 TEST_P(TavrinBuilderHostileActions, ALockRequestWithoutALockOrOutOfReachOrRangeAnswersAndChangesNothing)
 {
-	UTavrinResourceComponent* NotALock = Pawn(PlayedOn[Attacker], Attacker)->Resources;
+	UTavrinResourceComponent* NotALock = Pawn(AttackerMachine(), Attacker)->Resources;
 	struct FCase
 	{
 		const char* Name;
@@ -367,7 +364,8 @@ TEST_P(TavrinBuilderHostileActions, TheLargestCountMovesWhatThereIsAndNothingOve
 	EXPECT_EQ(OwnWard->GetStoredCount(Wood), 0);
 	EXPECT_EQ(Players[Attacker]->Resources->GetResource(Wood), 300 + Held);
 	EXPECT_TRUE(Subsystem(0)->bUpkeepInfoDirty);
-	// The foreign cupboard was never touched.
+	// Successes are not turned into messages; the foreign cupboard was never touched.
+	EXPECT_TRUE(Answers->ActionAnswers.IsEmpty());
 	EXPECT_EQ(Ward->GetStoredCount(Wood), 300);
 }
 

@@ -21,55 +21,9 @@ using namespace TavrinBuilderHostileTest;
 
 namespace
 {
-	const FVector OwnTop(400.0f, 0.0f, 20.0f);
-	const FVector ForeignTop(0.0f, 400.0f, 20.0f);
-	const FVector OpenGround(-400.0f, 0.0f, 20.0f);
-
-	class TavrinBuilderHostileOwnership : public FHostileTest
+	class TavrinBuilderHostileOwnership : public FHostileBuildingsTest
 	{
 	protected:
-		ATavrinBuilding* Own = nullptr;
-		int32 OwnId = 0;
-		ATavrinBuilding* Foreign = nullptr;
-		int32 ForeignId = 0;
-
-		void SetUp() override
-		{
-			FHostileTest::SetUp();
-			if (HasFatalFailure())
-			{
-				return;
-			}
-			Own = SpawnBuilding(Attacker, Foundation, OwnTop, OwnId);
-			Foreign = SpawnBuilding(Other, Foundation, ForeignTop, ForeignId);
-			ASSERT_GT(OwnId, 0);
-			ASSERT_GT(ForeignId, 0);
-			Settle();
-			ASSERT_NE(OnAttacker(Own), nullptr);
-			ASSERT_NE(OnAttacker(Foreign), nullptr);
-		}
-
-		int32 AttackerMachine() const { return PlayedOn[Attacker]; }
-
-		ATavrinBuilding* OnAttacker(const ATavrinBuilding* Building) const { return Building ? Copy(AttackerMachine(), Building) : nullptr; }
-
-		FTavrinPlaceRequest GroundFoundation(int32 RequestId) const
-		{
-			FTavrinPlaceRequest Request;
-			Request.Piece = Foundation;
-			Request.Kind = ETavrinPlacementKind::Ground;
-			Request.Location = OpenGround;
-			Request.RequestId = RequestId;
-			return Request;
-		}
-
-		void Send(const TCHAR* Function, TFunctionRef<void(FCall&)> Fill) const
-		{
-			FCall Call(OwnBuilder(Attacker), Function);
-			Fill(Call);
-			SendOwn(Call);
-		}
-
 		int32 ServerBodiesRun() const
 		{
 			int32 Count = 0;
@@ -126,7 +80,7 @@ TEST_P(TavrinBuilderHostileOwnership, ACallOnAnotherPlayersBuilderIsDroppedAndCo
 		Settle();
 		EXPECT_EQ(Rejected(), RejectedBefore);
 		// Past that check, as a modified client sends it: the server drops it and counts it.
-		SendForeign(Other, Call);
+		SendDirect(Other, Call);
 		Settle();
 		EXPECT_EQ(Rejected(), RejectedBefore + 1);
 		EXPECT_EQ(ServerBodiesRun(), 0);
@@ -141,6 +95,43 @@ TEST_P(TavrinBuilderHostileOwnership, ACallOnAnotherPlayersBuilderIsDroppedAndCo
 	Settle();
 	EXPECT_EQ(ServerBuilder(Attacker)->Arrived, TArray<FString>({ TEXT("ServerSkipUpkeepTime") }));
 	EXPECT_EQ(Rejected() - RejectedAtStart, (int32)UE_ARRAY_COUNT(Cases));
+}
+
+TEST_P(TavrinBuilderHostileOwnership, AnAnswerSentToTheServerIsDroppedAndCounted)
+{
+	// The three answers go from the server to the player; a client that sends one back, on its
+	// own builder, tells the server nothing.
+	struct FCase
+	{
+		const TCHAR* Function;
+		TFunction<void(FCall&)> Fill;
+	};
+	const FCase Cases[] = {
+		{ TEXT("ClientResult"), [this](FCall& Call) { Call.Set(TEXT("RequestId"), 1).Set(TEXT("Action"), ETavrinAction::Upgrade).Set(TEXT("Result"), ETavrinResult::Ok).Set(TEXT("Piece"), Foundation); } },
+		{ TEXT("ClientLockResult"), [](FCall& Call) { Call.Set(TEXT("Action"), ETavrinLockAction::EnterCode).Set(TEXT("Result"), ETavrinLockResult::Ok); } },
+		{ TEXT("ClientWardResult"), [](FCall& Call) { Call.Set(TEXT("Action"), ETavrinWardAction::Withdraw).Set(TEXT("Result"), ETavrinResult::NoPermission); } },
+	};
+	UHostileAnswerListener* OnServer = NewObject<UHostileAnswerListener>();
+	OnServer->Listen(ServerBuilder(Attacker));
+	const FString Before = Snapshot();
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Function);
+		FCall Call(OwnBuilder(Attacker), Case.Function);
+		Case.Fill(Call);
+		const int32 RejectedBefore = Rejected();
+		SendDirect(Attacker, Call);
+		Settle();
+		EXPECT_EQ(Rejected(), RejectedBefore + 1);
+	}
+	EXPECT_EQ(OnServer->Total(), 0);
+	EXPECT_TRUE(ServerBuilder(Attacker)->Results.IsEmpty());
+	float Age = 0.0f;
+	bool bSuccess = false;
+	EXPECT_TRUE(ServerBuilder(Attacker)->GetLastMessage(Age, bSuccess).IsEmpty());
+	EXPECT_EQ(Answers->Total(), 0);
+	EXPECT_EQ(BystanderAnswers(), 0);
+	EXPECT_EQ(Snapshot(), Before);
 }
 
 TEST_P(TavrinBuilderHostileOwnership, TheTestingRequestsWithoutTheServersPermissionDoNothingAndOnlyTestResourcesAnswers)

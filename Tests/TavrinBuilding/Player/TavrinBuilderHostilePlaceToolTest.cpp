@@ -22,47 +22,9 @@ namespace
 	const float NaN = std::numeric_limits<float>::quiet_NaN();
 	const float Inf = std::numeric_limits<float>::infinity();
 
-	const FVector OwnTop(400.0f, 0.0f, 20.0f);
-	const FVector ForeignTop(0.0f, 400.0f, 20.0f);
-	// Open ground within reach of both pawns at the origin.
-	const FVector OpenGround(-400.0f, 0.0f, 20.0f);
-
-	class TavrinBuilderHostile : public FHostileTest
+	class TavrinBuilderHostile : public FHostileBuildingsTest
 	{
 	protected:
-		ATavrinBuilding* Own = nullptr;
-		int32 OwnId = 0;
-		ATavrinBuilding* Foreign = nullptr;
-		int32 ForeignId = 0;
-
-		void SetUp() override
-		{
-			FHostileTest::SetUp();
-			if (HasFatalFailure())
-			{
-				return;
-			}
-			Own = SpawnBuilding(Attacker, Foundation, OwnTop, OwnId);
-			Foreign = SpawnBuilding(Other, Foundation, ForeignTop, ForeignId);
-			ASSERT_GT(OwnId, 0);
-			ASSERT_GT(ForeignId, 0);
-			Settle();
-			ASSERT_NE(OnAttacker(Own), nullptr);
-			ASSERT_NE(OnAttacker(Foreign), nullptr);
-		}
-
-		ATavrinBuilding* OnAttacker(const ATavrinBuilding* Building) const { return Building ? Copy(PlayedOn[Attacker], Building) : nullptr; }
-
-		FTavrinPlaceRequest GroundFoundation(int32 RequestId, const FVector& Location = OpenGround) const
-		{
-			FTavrinPlaceRequest Request;
-			Request.Piece = Foundation;
-			Request.Kind = ETavrinPlacementKind::Ground;
-			Request.Location = Location;
-			Request.RequestId = RequestId;
-			return Request;
-		}
-
 		// A wall on the server's own socket candidate of the building's piece nearest the attacker.
 		FTavrinPlaceRequest SocketWall(int32 RequestId, ATavrinBuilding* Building, int32 PieceId) const
 		{
@@ -140,7 +102,7 @@ TEST_P(TavrinBuilderHostile, APlaceRequestTheServerCannotReadAgainIsRefusedWithI
 	FNetTestAccess::MakeAssetPathUnavailable(Driver(0), Unloaded->GetPathName());
 	UTavrinPieceDefinition* Box = TavrinPlacementNetworkTest::LoadPiece(TEXT("PD_StorageBox"));
 	ASSERT_NE(Box, nullptr);
-	AActor* NotABuilding = Pawn(PlayedOn[Attacker], Other);
+	AActor* NotABuilding = Pawn(AttackerMachine(), Other);
 
 	struct FCase
 	{
@@ -299,7 +261,7 @@ TEST_P(TavrinBuilderHostile, AnAcceptedPlaceRequestSentAgainIsBlockedAndChargedO
 	EXPECT_EQ(Held(TEXT("Wood")), Wood - Foundation->GetTier(0).Cost[0].Count);
 }
 
-TEST_P(TavrinBuilderHostile, DISABLED_AnAnswerWithoutARequestIdSettlesNoPrediction)
+TEST_P(TavrinBuilderHostile, AnAnswerWithoutARequestIdSettlesNoPrediction)
 {
 	// The attacker's own prediction of a wall on its standing building, confirmed and kept while
 	// the building's update that would show the piece is held back.

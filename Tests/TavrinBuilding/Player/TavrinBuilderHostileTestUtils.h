@@ -220,6 +220,12 @@ namespace TavrinBuilderHostileTest
 
 		AHostileTestPawn* Pawn(int32 Machine, int32 Player) const { return Copy(Machine, Players[Player]); }
 
+		int32 AttackerMachine() const { return PlayedOn[Attacker]; }
+
+		// The attacker's copy of a server actor, which is what its calls name.
+		template <class T>
+		T* OnAttacker(const T* ServerActor) const { return ServerActor ? Copy(AttackerMachine(), ServerActor) : nullptr; }
+
 		UHostileTestBuilder* ServerBuilder(int32 Player) const { return Players[Player]->Builder; }
 
 		// The player's builder on the machine it plays on.
@@ -260,9 +266,10 @@ namespace TavrinBuilderHostileTest
 			OwnBuilder(Attacker)->ProcessEvent(Call.GetFunction(), Call.Memory());
 		}
 
-		// The call on another player's builder as the attacker's machine sees it, handed to the
-		// client driver directly because the client's own callspace absorbs it.
-		void SendForeign(int32 Player, const FCall& Call) const
+		// The call on a player's builder as the attacker's machine sees it, handed to the client
+		// driver directly: past the client's own callspace, which keeps a call on another player's
+		// builder, or an answer call, at home.
+		void SendDirect(int32 Player, const FCall& Call) const
 		{
 			UHostileTestBuilder* AsAttackerSeesIt = Pawn(PlayedOn[Attacker], Player)->Builder;
 			Driver(PlayedOn[Attacker])->ProcessRemoteFunction(AsAttackerSeesIt->GetOwner(), Call.GetFunction(), Call.Memory(), nullptr, nullptr, AsAttackerSeesIt);
@@ -332,6 +339,55 @@ namespace TavrinBuilderHostileTest
 			}
 			Text += FString::Printf(TEXT("upkeep offset %.3f\n"), Subsystem(0)->GetUpkeepClockOffset());
 			return Text;
+		}
+	};
+
+	// The attacker's foundation and the other player's, both within reach of the origin, and open
+	// ground between them where a foundation of the attacker's is placed.
+	const FVector OwnTop(400.0f, 0.0f, 20.0f);
+	const FVector ForeignTop(0.0f, 400.0f, 20.0f);
+	const FVector OpenGround(-400.0f, 0.0f, 20.0f);
+
+	class FHostileBuildingsTest : public FHostileTest
+	{
+	protected:
+		ATavrinBuilding* Own = nullptr;
+		int32 OwnId = 0;
+		ATavrinBuilding* Foreign = nullptr;
+		int32 ForeignId = 0;
+
+		void SetUp() override
+		{
+			FHostileTest::SetUp();
+			if (HasFatalFailure())
+			{
+				return;
+			}
+			Own = SpawnBuilding(Attacker, Foundation, OwnTop, OwnId);
+			Foreign = SpawnBuilding(Other, Foundation, ForeignTop, ForeignId);
+			ASSERT_GT(OwnId, 0);
+			ASSERT_GT(ForeignId, 0);
+			Settle();
+			ASSERT_NE(OnAttacker(Own), nullptr);
+			ASSERT_NE(OnAttacker(Foreign), nullptr);
+		}
+
+		FTavrinPlaceRequest GroundFoundation(int32 RequestId, const FVector& Location = OpenGround) const
+		{
+			FTavrinPlaceRequest Request;
+			Request.Piece = Foundation;
+			Request.Kind = ETavrinPlacementKind::Ground;
+			Request.Location = Location;
+			Request.RequestId = RequestId;
+			return Request;
+		}
+
+		// A call on the attacker's own builder, its parameters filled by Fill.
+		void Send(const TCHAR* Function, TFunctionRef<void(FCall&)> Fill) const
+		{
+			FCall Call(OwnBuilder(Attacker), Function);
+			Fill(Call);
+			SendOwn(Call);
 		}
 	};
 }

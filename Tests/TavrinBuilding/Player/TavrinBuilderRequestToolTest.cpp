@@ -278,3 +278,23 @@ TEST_F(TavrinBuilderRequestTool, LocalRefusalsAnswerAtOnceAndTheBodyNeverRuns)
 	EXPECT_EQ(TakeAnswers(), Join({ UpgradedBy(Id), Answer(TEXT("Upgrade"), TEXT("Ok")) }));
 	EXPECT_EQ(TierOf(Id), 1);
 }
+
+TEST_F(TavrinBuilderRequestTool, AnUpgradeWhoseTierChangeMovesTheBuildingsRecordsStillQueuesItsEvent)
+{
+	Stock100();
+	UTavrinPieceDefinition* Growing = TavrinToolTest::ThreeTiers(TEXT("PD_RequestGrowing"));
+	Growing->ActorClass = AGrowingPieceActor::StaticClass();
+	AGrowingPieceActor::Filler = TavrinBuildingTest::SimpleDefinition(TEXT("PD_RequestFiller"));
+	AGrowingPieceActor::FillerCount = 64;
+	const int32 Id = TavrinBuildingTest::Add(Home, Growing, FVector(100.0f, 0.0f, 0.0f), 0.0f, 0, 0, -1.0f, true);
+	ASSERT_NE(Cast<AGrowingPieceActor>(Home->GetPieceActor(Id)), nullptr);
+	const int32 EventsBefore = Home->GetPendingEventCount();
+
+	Builder->CallTool(ETavrinToolMode::Upgrade, Home, Id, 1);
+	AGrowingPieceActor::Filler = nullptr;
+
+	EXPECT_EQ(Home->GetPieceCount(), 65);
+	EXPECT_EQ(TierOf(Id), 1);
+	EXPECT_EQ(Home->GetPendingEventCount(), EventsBefore + 1);
+	EXPECT_EQ(TakeAnswers(), Join({ UpgradedBy(Id), FString::Printf(TEXT("result Upgrade Ok %s"), *Growing->GetName()) }));
+}

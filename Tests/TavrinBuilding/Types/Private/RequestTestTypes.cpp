@@ -2,6 +2,7 @@
 
 #include "UObject/Class.h"
 #include "GameFramework/Controller.h"
+#include "Data/TavrinBuilding.h"
 #include "Data/TavrinPieceDefinition.h"
 #include "World/TavrinPlacementRecords.h"
 
@@ -78,6 +79,23 @@ void ARequestTestCodeLock::NotifyPlacedBy(const FTavrinPlacementContext& Context
 	if (Lock)
 	{
 		Lock->InstallerId = Context.Builder.PlayerId;
+	}
+}
+
+UTavrinPieceDefinition* AGrowingPieceActor::Filler = nullptr;
+int32 AGrowingPieceActor::FillerCount = 0;
+
+void AGrowingPieceActor::SetTier(int32 NewTier)
+{
+	Super::SetTier(NewTier);
+	if (!Building || !Filler)
+	{
+		return;
+	}
+	for (int32 Index = 0; Index < FillerCount; ++Index)
+	{
+		const FVector Location = GetActorLocation() + FVector(0.0f, 0.0f, 500.0f + 10.0f * Index);
+		Building->AddPiece(Filler, 0, FTransform(Location), TArray<float>(), true, -1.0f, 0);
 	}
 }
 

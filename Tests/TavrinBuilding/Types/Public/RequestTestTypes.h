@@ -9,6 +9,7 @@
 #include "UObject/ObjectMacros.h"
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/Pawn.h"
+#include "Data/TavrinPieceActor.h"
 #include "Data/TavrinTypes.h"
 #include "Player/TavrinBuilderComponent.h"
 #include "World/TavrinCodeLock.h"
@@ -120,6 +121,21 @@ class ARequestTestCodeLock : public ATavrinCodeLock
 
 public:
 	virtual void NotifyPlacedBy(const FTavrinPlacementContext& Context) override;
+};
+
+// A piece actor whose tier change fills its building with more pieces, as a script reacting to an
+// upgrade may: the building's records move while the upgrade is being applied.
+UCLASS()
+class AGrowingPieceActor : public ATavrinPieceActor
+{
+	GENERATED_BODY()
+
+public:
+	virtual void SetTier(int32 NewTier) override;
+
+	// The pieces added at each tier change, around the piece.
+	static UTavrinPieceDefinition* Filler;
+	static int32 FillerCount;
 };
 
 UCLASS()

@@ -652,4 +652,7 @@ private:
 
 	// One cost line per line of Source that asks for something, priced by the current adapter.
 	TArray<FTavrinCostLine> MakeCostLines(const TArray<FTavrinItemCost>& Source);
+
+	// Where the request margins measure from: the root component, the origin without one.
+	static FVector GetRequestLocation(const AActor* Actor);
 };

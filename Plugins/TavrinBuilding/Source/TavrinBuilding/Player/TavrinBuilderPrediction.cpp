@@ -3,7 +3,6 @@
 
 #include "Components/StaticMeshComponent.h"
 #include "Engine/World.h"
-#include "GameFramework/Actor.h"
 #include "Data/TavrinBuilding.h"
 #include "Data/TavrinPiece.h"
 #include "Data/TavrinPieceDefinition.h"
@@ -55,8 +54,7 @@ void UTavrinBuilderComponent::PlaceRequest(const FTavrinPlaceRequest& InRequest)
 		Request.RequestId = NextRequestId++;
 	}
 
-	const AActor* Owner = GetOwner();
-	if (Owner && Owner->GetLocalRole() == ROLE_Authority)
+	if (GetOwnerRole() == ROLE_Authority)
 	{
 		// The host's own placement is decided here and now; there is nothing to predict. Its body
 		// refuses values that are not finite just as it does for a client's.

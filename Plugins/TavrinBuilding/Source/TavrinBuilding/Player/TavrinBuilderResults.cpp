@@ -5,7 +5,6 @@
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
 #include "GameFramework/Pawn.h"
-#include "Components/SceneComponent.h"
 #include "Kismet/GameplayStatics.h"
 #include "Data/TavrinPieceDefinition.h"
 #include "Data/TavrinSettings.h"
@@ -23,12 +22,6 @@ namespace
 
 	// The age reported when there is no world to measure one in: long past showing.
 	const float AgeWithoutWorld = 100.0f;
-
-	FVector RootLocation(const AActor* Actor)
-	{
-		const USceneComponent* Root = Actor ? Actor->GetRootComponent() : nullptr;
-		return Root ? Root->GetComponentLocation() : FVector(0.0f, 0.0f, 0.0f);
-	}
 
 	FText SuccessText(ETavrinAction Action, const UTavrinPieceDefinition* Piece)
 	{
@@ -144,7 +137,7 @@ void UTavrinBuilderComponent::UpdateKeypadPrompt()
 		return;
 	}
 	const FTavrinBuilderId Id = GetBuilderId();
-	const FVector From = RootLocation(GetOwner());
+	const FVector From = GetRequestLocation(GetOwner());
 	const float Limit = GetReach() + KeypadReachMargin;
 	// The lock usually arrives by replication a little after the answer: until then the search
 	// repeats every frame.
@@ -161,7 +154,7 @@ void UTavrinBuilderComponent::UpdateKeypadPrompt()
 		{
 			continue;
 		}
-		if (FVector::Dist(From, RootLocation(Actor)) < Limit)
+		if (FVector::Dist(From, GetRequestLocation(Actor)) < Limit)
 		{
 			KeypadPromptDeadline = -1.0f;
 			OnKeypadRequested.Broadcast(Lock);

@@ -28,18 +28,6 @@ namespace
 	const float MaxSkippedHours = 240.0f;
 	const double SecondsPerHour = 3600.0;
 
-	// An actor without a root component stands at the origin.
-	FVector RootLocation(const AActor* Actor)
-	{
-		const USceneComponent* Root = Actor ? Actor->GetRootComponent() : nullptr;
-		return Root ? Root->GetComponentLocation() : FVector(0.0f, 0.0f, 0.0f);
-	}
-
-	bool IsBeyond(const AActor* From, const AActor* To, float Limit)
-	{
-		return FVector::Dist(RootLocation(From), RootLocation(To)) > Limit;
-	}
-
 	// The lines Pay takes, so that a late failure gives back exactly those.
 	TArray<FTavrinItemCost> PayableLines(const TArray<FTavrinItemCost>& Cost)
 	{
@@ -190,7 +178,7 @@ void UTavrinBuilderComponent::ExecuteUse(ATavrinBuilding* Building, int32 PieceI
 		return;
 	}
 	// Too far is not worth an answer: the player walked away from what he aimed at.
-	if (IsBeyond(PieceActor, Pawn, GetReach() + UseReachMargin))
+	if (FVector::Dist(GetRequestLocation(PieceActor), GetRequestLocation(Pawn)) > GetReach() + UseReachMargin)
 	{
 		return;
 	}
@@ -211,7 +199,7 @@ void UTavrinBuilderComponent::ExecuteLockAction(UTavrinCodeLockComponent* Lock, 
 	{
 		// A builder without a pawn (a controller's) stands nowhere: only a pawn can be too far.
 		APawn* Pawn = GetBuilderPawn();
-		if (Pawn && IsBeyond(Lock->GetOwner(), Pawn, GetReach() + LockReachMargin))
+		if (Pawn && FVector::Dist(GetRequestLocation(Lock->GetOwner()), GetRequestLocation(Pawn)) > GetReach() + LockReachMargin)
 		{
 			Result = ETavrinLockResult::TooFar;
 		}
@@ -236,7 +224,7 @@ void UTavrinBuilderComponent::ExecuteWardAction(ATavrinWard* Ward, ETavrinWardAc
 	ETavrinResult Result = ETavrinResult::NoPiece;
 	if (Ward && Pawn)
 	{
-		if (IsBeyond(Ward, Pawn, GetReach() + WardReachMargin))
+		if (FVector::Dist(GetRequestLocation(Ward), GetRequestLocation(Pawn)) > GetReach() + WardReachMargin)
 		{
 			Result = ETavrinResult::TooFar;
 		}
@@ -340,6 +328,12 @@ void UTavrinBuilderComponent::AnswerResult(int32 RequestId, ETavrinAction Action
 	{
 		ClientResult(RequestId, Action, Result, Piece);
 	}
+}
+
+FVector UTavrinBuilderComponent::GetRequestLocation(const AActor* Actor)
+{
+	const USceneComponent* Root = Actor ? Actor->GetRootComponent() : nullptr;
+	return Root ? Root->GetComponentLocation() : FVector(0.0f, 0.0f, 0.0f);
 }
 
 AController* UTavrinBuilderComponent::GetRequestController() const
