@@ -1,5 +1,6 @@
 #include "TavrinDemoGuard.h"
 #include "TavrinDemoLockLog.h"
+#include "TavrinDemoRequestLog.h"
 #include "TavrinDemoResources.h"
 
 #include "Engine/World.h"
@@ -13,7 +14,6 @@
 #include "Data/TavrinPieceSet.h"
 #include "Data/TavrinSettings.h"
 #include "Player/TavrinBuilderComponent.h"
-#include "Player/TavrinCostAdapter_Auto.h"
 #include "Player/TavrinResourceComponent.h"
 #include "World/TavrinCodeLock.h"
 #include "World/TavrinCodeLockComponent.h"
@@ -27,6 +27,9 @@ namespace
 	const FVector GuardOrigin(-700.0f, 900.0f, 0.0f);
 	const int32 StepsAfterChange = 2;
 	const int32 MaxWrongCodes = 10;
+	const int32 MaxAnswerSteps = 10;
+	// Where the players stand to work the cupboard and the lock, within their reach of them.
+	const FVector Beside(-200.0f, 0.0f, 0.0f);
 
 	const FName Wood(TEXT("Wood"));
 	const FName Stone(TEXT("Stone"));
@@ -48,6 +51,10 @@ namespace
 		FTavrinBuilderId Who;
 		APawn* Pawn = nullptr;
 		UTavrinResourceComponent* Resources = nullptr;
+		// The machine the player plays on: INDEX_NONE for the host, else the client's index.
+		int32 ClientIndex = INDEX_NONE;
+		// The lock answers the player's own builder handled.
+		UTavrinDemoRequestLog* Answers = nullptr;
 	};
 
 	// One world that has a copy of the cupboard and the lock: the server's own, or a client's.
@@ -100,7 +107,6 @@ namespace
 		TArray<FWatchedWorld> Worlds;
 		// The host's player first, then each client's.
 		TArray<FPlayer> Players;
-		UTavrinCostAdapter* Adapter = nullptr;
 		ATavrinBuilding* Building = nullptr;
 		ATavrinWard* Ward = nullptr;
 		ATavrinCodeLock* Lock = nullptr;
@@ -124,6 +130,11 @@ namespace
 		FString ResourcesText(const FPlayer& Player) const;
 		FString ProtectedText() const;
 		FString LockResultText(const FPlayer& Player, ETavrinLockAction Action, const FString& Code);
+		ETavrinLockResult RequestLock(const FPlayer& Player, ETavrinLockAction Action, const FString& Code, float& OutLockoutSeconds);
+		ETavrinResult RequestWard(const FPlayer& Player, ETavrinWardAction Action, FName ItemId, int32 Count);
+		void StandPlayersBeside(const AActor* Target) const;
+		UTavrinBuilderComponent* OwnBuilder(const FPlayer& Player) const;
+		FString ServerAdapterName(const FPlayer& Player) const;
 	};
 
 	// A client's copy of the lock arrives with a step; it is watched from then on.
@@ -152,9 +163,9 @@ namespace
 		{
 			Controllers.Add(Host.GetServerControllerOf(Client));
 		}
-		for (APlayerController* Controller : Controllers)
+		for (int32 Index = 0; Index < Controllers.Num(); ++Index)
 		{
-			APawn* Pawn = Controller ? Controller->GetPawn() : nullptr;
+			APawn* Pawn = Controllers[Index] ? Controllers[Index]->GetPawn() : nullptr;
 			if (!Pawn)
 			{
 				return false;
@@ -163,6 +174,11 @@ namespace
 			Player.Pawn = Pawn;
 			Player.Who = UTavrinBuilderComponent::GetBuilderIdForActor(Pawn);
 			Player.Resources = TavrinDemoResources::Give(Pawn);
+			Player.ClientIndex = Index == 0 ? INDEX_NONE : Index - 1;
+			const APawn* Own = Index == 0 ? Pawn : Host.FindReplica(Index - 1, Pawn);
+			Player.Answers = NewObject<UTavrinDemoRequestLog>();
+			Player.Answers->ListenToLockResults(Own ? Own->FindComponentByClass<UTavrinBuilderComponent>() : nullptr);
+			Player.Answers->ListenToWardResults(Own ? Own->FindComponentByClass<UTavrinBuilderComponent>() : nullptr);
 		}
 		TArray<FString> Holdings;
 		for (const FPlayer& Player : Players)
@@ -205,8 +221,8 @@ namespace
 	void FGuardSession::AuthorizePlayers()
 	{
 		const FPlayer& Owner = Players[0];
-		const ETavrinResult Result = Ward->PerformAction(Owner.Who, Owner.Pawn, Adapter, ETavrinWardAction::Authorize, NAME_None, 0);
-		Out += FString::Printf(TEXT("  %s Authorize (PerformAction with its builder id): %s\n"), *Owner.Who.PlayerId, *EnumText(Result));
+		const ETavrinResult Result = RequestWard(Owner, ETavrinWardAction::Authorize, NAME_None, 0);
+		Out += FString::Printf(TEXT("  %s Authorize (its builder's cupboard request): %s\n"), *Owner.Who.PlayerId, *EnumText(Result));
 
 		const FPlayer& Friend = Players[1];
 		UTavrinUsableComponent* Usable = Ward->FindComponentByClass<UTavrinUsableComponent>();
@@ -235,13 +251,13 @@ namespace
 			WoodPerDay, StonePerDay, Covered, *ProtectedText());
 
 		const FPlayer& Owner = Players[0];
-		const ETavrinResult Filled = Ward->PerformAction(Owner.Who, Owner.Pawn, Adapter, ETavrinWardAction::Fill, NAME_None, 0);
+		const ETavrinResult Filled = RequestWard(Owner, ETavrinWardAction::Fill, NAME_None, 0);
 		Out += FString::Printf(TEXT("  %s Fill (%.0f days of upkeep) through %s: %s; %s; protected %s\n"), *Owner.Who.PlayerId, Ward->FillDays,
-			*Adapter->GetClass()->GetName(), *EnumText(Filled), *ResourcesText(Owner), *ProtectedText());
+			*ServerAdapterName(Owner), *EnumText(Filled), *ResourcesText(Owner), *ProtectedText());
 
 		const FPlayer& Friend = Players[1];
-		const ETavrinResult WoodIn = Ward->PerformAction(Friend.Who, Friend.Pawn, Adapter, ETavrinWardAction::Deposit, Wood, DepositWood);
-		const ETavrinResult StoneIn = Ward->PerformAction(Friend.Who, Friend.Pawn, Adapter, ETavrinWardAction::Deposit, Stone, DepositStone);
+		const ETavrinResult WoodIn = RequestWard(Friend, ETavrinWardAction::Deposit, Wood, DepositWood);
+		const ETavrinResult StoneIn = RequestWard(Friend, ETavrinWardAction::Deposit, Stone, DepositStone);
 		Out += FString::Printf(TEXT("  %s Deposit %d Wood: %s, Deposit %d Stone: %s; %s; protected %s\n"), *Friend.Who.PlayerId, DepositWood, *EnumText(WoodIn),
 			DepositStone, *EnumText(StoneIn), *ResourcesText(Friend), *ProtectedText());
 	}
@@ -273,11 +289,86 @@ namespace
 			*Lock->Lock->GetInstallerId(), Lock->Lock->GetCodeLength());
 	}
 
-	// "Player256 SetCode: Ok". The code goes into the call and nowhere else.
+	// Movement does not replicate on this platform: each pawn is stood beside Target on every machine.
+	void FGuardSession::StandPlayersBeside(const AActor* Target) const
+	{
+		const FVector Where = Target->GetActorLocation() + Beside;
+		for (const FPlayer& Player : Players)
+		{
+			for (const FWatchedWorld& Watched : Worlds)
+			{
+				if (APawn* Copy = CopyIn(Watched, Player.Pawn))
+				{
+					Copy->SetActorLocation(Where);
+				}
+			}
+		}
+	}
+
+	// What pays for the player's cupboard requests on the server: its builder's cost adapter.
+	FString FGuardSession::ServerAdapterName(const FPlayer& Player) const
+	{
+		UTavrinBuilderComponent* Builder = Player.Pawn->FindComponentByClass<UTavrinBuilderComponent>();
+		const UTavrinCostAdapter* Paying = Builder ? Builder->GetCostAdapter() : nullptr;
+		return Paying ? Paying->GetClass()->GetName() : FString(TEXT("no adapter"));
+	}
+
+	UTavrinBuilderComponent* FGuardSession::OwnBuilder(const FPlayer& Player) const
+	{
+		const APawn* Pawn = CopyIn(Worlds[Player.ClientIndex == INDEX_NONE ? 0 : Player.ClientIndex + 1], Player.Pawn);
+		return Pawn ? Pawn->FindComponentByClass<UTavrinBuilderComponent>() : nullptr;
+	}
+
+	// The player's cupboard request through its own builder, on its own machine's copy of the
+	// cupboard, as the cupboard screen sends it; answered as the keypad's requests are.
+	ETavrinResult FGuardSession::RequestWard(const FPlayer& Player, ETavrinWardAction Action, FName ItemId, int32 Count)
+	{
+		UTavrinBuilderComponent* Builder = OwnBuilder(Player);
+		ATavrinWard* OwnWard = CopyIn(Worlds[Player.ClientIndex == INDEX_NONE ? 0 : Player.ClientIndex + 1], Ward);
+		if (!Builder || !OwnWard)
+		{
+			return ETavrinResult::NoPiece;
+		}
+		const int32 Answered = Player.Answers->WardAnswers.Num();
+		Builder->RequestWardAction(OwnWard, Action, ItemId, Count);
+		for (int32 Frame = 0; Frame < MaxAnswerSteps && Player.Answers->WardAnswers.Num() == Answered; ++Frame)
+		{
+			Step(1);
+		}
+		return Player.Answers->WardAnswers.Num() > Answered ? Player.Answers->WardAnswers.Last() : ETavrinResult::Pending;
+	}
+
+	// The player's keypad request through its own builder, on its own machine's copy of the lock:
+	// the host's runs at once, a client's goes as its builder's server call and is answered to it
+	// alone. The code goes into the call and nowhere else.
+	ETavrinLockResult FGuardSession::RequestLock(const FPlayer& Player, ETavrinLockAction Action, const FString& Code, float& OutLockoutSeconds)
+	{
+		UTavrinBuilderComponent* Builder = OwnBuilder(Player);
+		ATavrinCodeLock* OwnLock = CopyIn(Worlds[Player.ClientIndex == INDEX_NONE ? 0 : Player.ClientIndex + 1], Lock);
+		OutLockoutSeconds = 0.0f;
+		if (!Builder || !OwnLock)
+		{
+			return ETavrinLockResult::NoLock;
+		}
+		const int32 Answered = Player.Answers->LockAnswers.Num();
+		Builder->RequestLockAction(OwnLock->Lock, Action, Code);
+		for (int32 Frame = 0; Frame < MaxAnswerSteps && Player.Answers->LockAnswers.Num() == Answered; ++Frame)
+		{
+			Step(1);
+		}
+		if (Player.Answers->LockAnswers.Num() == Answered)
+		{
+			return ETavrinLockResult::NoLock;
+		}
+		OutLockoutSeconds = Player.Answers->LockAnswers.Last().LockoutSeconds;
+		return Player.Answers->LockAnswers.Last().Result;
+	}
+
+	// "Player256 SetCode: Ok".
 	FString FGuardSession::LockResultText(const FPlayer& Player, ETavrinLockAction Action, const FString& Code)
 	{
 		float LockoutSeconds = 0.0f;
-		const ETavrinLockResult Result = Lock->Lock->PerformAction(Player.Who, Player.Pawn, Action, Code, LockoutSeconds);
+		const ETavrinLockResult Result = RequestLock(Player, Action, Code, LockoutSeconds);
 		FString Text = EnumText(Result);
 		if (Result == ETavrinLockResult::LockedOut)
 		{
@@ -293,7 +384,7 @@ namespace
 		float LockoutSeconds = 0.0f;
 		for (int32 Attempt = 0; Attempt < MaxWrongCodes && LockoutSeconds <= 0.0f; ++Attempt)
 		{
-			const ETavrinLockResult Result = Lock->Lock->PerformAction(Guesser.Who, Guesser.Pawn, ETavrinLockAction::EnterCode, WrongCodes[Attempt % UE_ARRAY_COUNT(WrongCodes)], LockoutSeconds);
+			const ETavrinLockResult Result = RequestLock(Guesser, ETavrinLockAction::EnterCode, WrongCodes[Attempt % UE_ARRAY_COUNT(WrongCodes)], LockoutSeconds);
 			Results.Add(EnumText(Result));
 		}
 		Out += FString::Printf(TEXT("  %s EnterCode with wrong codes: %s (locked out for %.0f s)\n"), *Guesser.Who.PlayerId, *FString::Join(Results, TEXT(", ")), LockoutSeconds);
@@ -346,7 +437,9 @@ namespace
 		{
 			return Out;
 		}
-		Adapter = NewObject<UTavrinCostAdapter_Auto>(GetTransientPackage());
+		// The cupboard's actor reaches the clients with a step.
+		Step(1);
+		StandPlayersBeside(Ward);
 		AuthorizePlayers();
 		StockCupboard();
 		Step(StepsAfterChange);
@@ -359,6 +452,7 @@ namespace
 		Out += TEXT("\n== Code lock beside the cupboard: codes set, a guest let in, a guesser locked out ==\n");
 		SpawnLock();
 		Step(1);
+		StandPlayersBeside(Lock);
 		Out += FString::Printf(TEXT("  %s SetCode: %s\n"), *Owner.Who.PlayerId, *LockResultText(Owner, ETavrinLockAction::SetCode, OwnerCode));
 		Out += FString::Printf(TEXT("  %s SetGuestCode: %s\n"), *Owner.Who.PlayerId, *LockResultText(Owner, ETavrinLockAction::SetGuestCode, GuestCode));
 		Out += FString::Printf(TEXT("  %s EnterCode with the guest code: %s\n"), *Friend.Who.PlayerId, *LockResultText(Friend, ETavrinLockAction::EnterCode, GuestCode));

@@ -11,6 +11,22 @@ void UTavrinDemoRequestLog::ListenToBuilder(UTavrinBuilderComponent* Builder)
 	}
 }
 
+void UTavrinDemoRequestLog::ListenToLockResults(UTavrinBuilderComponent* Builder)
+{
+	if (Builder)
+	{
+		Builder->OnLockResult.AddDynamic(this, &UTavrinDemoRequestLog::HandleLockResult);
+	}
+}
+
+void UTavrinDemoRequestLog::ListenToWardResults(UTavrinBuilderComponent* Builder)
+{
+	if (Builder)
+	{
+		Builder->OnWardResult.AddDynamic(this, &UTavrinDemoRequestLog::HandleWardResult);
+	}
+}
+
 void UTavrinDemoRequestLog::ListenToPlacements(UTavrinBuildingSubsystem* Subsystem)
 {
 	if (Subsystem)
@@ -25,6 +41,18 @@ void UTavrinDemoRequestLog::HandleActionResult(ETavrinAction Action, ETavrinResu
 	Answer.Action = Action;
 	Answer.Result = Result;
 	Answer.Piece = Piece;
+}
+
+void UTavrinDemoRequestLog::HandleLockResult(UTavrinCodeLockComponent* /*Lock*/, ETavrinLockAction /*Action*/, ETavrinLockResult Result, float LockoutSeconds)
+{
+	FLockAnswer& Answer = LockAnswers.AddDefaulted_GetRef();
+	Answer.Result = Result;
+	Answer.LockoutSeconds = LockoutSeconds;
+}
+
+void UTavrinDemoRequestLog::HandleWardResult(ETavrinWardAction /*Action*/, ETavrinResult Result)
+{
+	WardAnswers.Add(Result);
 }
 
 void UTavrinDemoRequestLog::HandlePiecePlaced(ATavrinBuilding* Building, int32 PieceId, AController* /*Instigator*/)

@@ -99,7 +99,8 @@ namespace
 	class TavrinDemoGuardStage : public ::testing::TestWithParam<int32>
 	{
 	protected:
-		FNetworkHost Host{ NM_ListenServer };
+		// The demonstration's own players, whose builders send their cupboard and keypad requests.
+		FNetworkHost Host{ NM_ListenServer, TEXT("?game=/Script/DemoRunner.TavrinDemoGameMode") };
 		std::string Text;
 		std::string Owner;
 		std::string Friend;
@@ -148,7 +149,7 @@ TEST_P(TavrinDemoGuardStage, EveryWorldHoldsTheCupboardStockedWithWhatThePlayers
 	const std::smatch Filled = Find(Lines, "^" + Owner + " Fill \\(\\d+ days of upkeep\\) through TavrinCostAdapter_Auto: Ok; (.*); protected .*$");
 	const std::smatch Deposited = Find(Lines, "^" + Friend + " Deposit (\\d+) Wood: Ok, Deposit (\\d+) Stone: Ok; (.*); protected .*$");
 	ASSERT_FALSE(Start.empty() || Built.empty() || Rates.empty() || Filled.empty() || Deposited.empty()) << Text;
-	EXPECT_NE(Find(Lines, "^" + Owner + " Authorize \\(PerformAction with its builder id\\): Ok$").size(), 0u) << Text;
+	EXPECT_NE(Find(Lines, "^" + Owner + " Authorize \\(its builder's cupboard request\\): Ok$").size(), 0u) << Text;
 	EXPECT_NE(Find(Lines, "^" + Friend + " uses it through its TavrinUsableComponent \\(\"Open Cupboard\"\\): authorized$").size(), 0u) << Text;
 
 	// The players' counts as printed are what their components hold on the server.
