@@ -3,7 +3,7 @@
 // stock is what the players paid, the figures are the cupboard's own, and no code, hash or salt
 // appears in what is printed.
 #include "CoreMinimal.h"
-#include "Engine/EngineUtils.h"
+#include "EngineUtils.h"
 #include "Engine/World.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"

@@ -10,7 +10,7 @@
 #include <ostream>
 
 #include "CoreMinimal.h"
-#include "Engine/EngineUtils.h"
+#include "EngineUtils.h"
 #include "Engine/NetConnection.h"
 #include "Engine/NetDriver.h"
 #include "Engine/World.h"

@@ -7,7 +7,7 @@
 #include "Components/SceneComponent.h"
 #include "Components/SphereComponent.h"
 #include "Engine/StaticMesh.h"
-#include "Engine/EngineUtils.h"
+#include "EngineUtils.h"
 #include "Engine/World.h"
 #include "PhysicsEngine/BoxElem.h"
 #include "Physics/PhysicsTestAccess.h"

@@ -1,6 +1,6 @@
 #include "Kismet/GameplayStatics.h"
 #include "Engine/Engine.h"
-#include "Engine/EngineUtils.h"
+#include "EngineUtils.h"
 #include "Engine/EngineTypes.h"
 #include "Engine/WorldSoundLog.h"
 #include "GameFramework/DamageType.h"

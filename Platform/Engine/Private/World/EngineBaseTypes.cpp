@@ -1,6 +1,6 @@
 #include "Engine/EngineBaseTypes.h"
 #include "Engine/Engine.h"
-#include "Engine/EngineUtils.h"
+#include "EngineUtils.h"
 
 FAttachmentTransformRules FAttachmentTransformRules::KeepRelativeTransform(EAttachmentRule::KeepRelative, false);
 FAttachmentTransformRules FAttachmentTransformRules::KeepWorldTransform(EAttachmentRule::KeepWorld, false);

@@ -1,5 +1,5 @@
 #include "TestWorld.h"
-#include "Engine/EngineUtils.h"
+#include "EngineUtils.h"
 #include "Engine/Engine.h"
 #include "Engine/EngineTypes.h"
 #include "Components/BoxComponent.h"
