@@ -517,6 +517,10 @@ protected:
 
 	void HoverActivateWheelItem(const FTavrinWheelItem& Item);
 
+	// A new ring (a level or a page) starts unhovered with the cursor centred, and waits for a
+	// held stick to come back first.
+	void RecentreWheelCursor();
+
 	// The piece set's style when it brings its own, else the settings'.
 	const FTavrinWheelStyle& GetWheelStyle() const;
 
