@@ -651,6 +651,10 @@ private:
 	// The controller a server body acts for: the pawn's, or the owner when it is one.
 	AController* GetRequestController() const;
 
+	// The actor that pays and receives items and stands where the builder acts: the pawn, else
+	// the owner.
+	AActor* GetActingActor() const;
+
 	// The world time the messages and the keypad deadline count in; 0 without a world.
 	float GetRequestTime() const;
 
