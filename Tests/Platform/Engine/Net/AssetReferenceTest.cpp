@@ -18,9 +18,7 @@ namespace
 	/** A linker owned by the first client's controller, so that its server calls are allowed; replicated. */
 	ANetTestLinker* SpawnClientOwnedLinker(FNetTestHost& Host)
 	{
-		FActorSpawnParameters Params;
-		Params.Owner = Host.GetServerControllerOf(0);
-		ANetTestLinker* Linker = Host.GetServerWorld()->SpawnActor<ANetTestLinker>(FVector::ZeroVector, FRotator::ZeroRotator, Params);
+		ANetTestLinker* Linker = Host.SpawnOnServer<ANetTestLinker>(Host.GetServerControllerOf(0));
 		Host.Step();
 		return Linker;
 	}

@@ -186,9 +186,7 @@ TEST(NetFaults, HeldRemoteCallsWaitInOrderWhileUpdatesAndOpeningsFlow)
 		SCOPED_TRACE(Case.Name);
 		FNetTestHost Host(NM_DedicatedServer, 1);
 		ANetTestActor* Actor = Host.SpawnOnServer(Host.GetServerControllerOf(0));
-		FActorSpawnParameters Params;
-		Params.Owner = Host.GetServerControllerOf(0);
-		ANetTestLinker* Linker = Host.GetServerWorld()->SpawnActor<ANetTestLinker>(FVector::ZeroVector, FRotator::ZeroRotator, Params);
+		ANetTestLinker* Linker = Host.SpawnOnServer<ANetTestLinker>(Host.GetServerControllerOf(0));
 		Host.Step();
 		ANetTestActor* Replica = Host.FindReplica(0, Actor);
 		ANetTestLinker* LinkerReplica = Host.FindReplica(0, Linker);

@@ -20,11 +20,12 @@ public:
 		}
 	}
 
-	ANetTestActor* SpawnOnServer(AActor* Owner = nullptr, const FVector& Location = FVector::ZeroVector)
+	template <class T = ANetTestActor>
+	T* SpawnOnServer(AActor* Owner = nullptr, const FVector& Location = FVector::ZeroVector)
 	{
 		FActorSpawnParameters Params;
 		Params.Owner = Owner;
-		return GetServerWorld()->SpawnActor<ANetTestActor>(Location, FRotator::ZeroRotator, Params);
+		return GetServerWorld()->SpawnActor<T>(Location, FRotator::ZeroRotator, Params);
 	}
 
 	static FString ClientName(int32 Index) { return FString::Printf(TEXT("ClientWorld%d"), Index); }

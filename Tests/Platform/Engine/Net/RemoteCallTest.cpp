@@ -275,9 +275,7 @@ TEST(NetRemoteCalls, ASubclassesOwnAndInheritedFunctionsArriveWithoutTheirNamesO
 	FNetTestHost Host(NM_DedicatedServer, 1);
 	UNetConnection* ToClient = Host.GetServerWorld()->GetNetDriver()->GetClientConnections()[0];
 	UNetConnection* ToServer = Host.GetClientWorld(0)->GetNetDriver()->GetServerConnection();
-	FActorSpawnParameters Params;
-	Params.Owner = Host.GetServerControllerOf(0);
-	ANetTestHeir* Heir = Host.GetServerWorld()->SpawnActor<ANetTestHeir>(FVector::ZeroVector, FRotator::ZeroRotator, Params);
+	ANetTestHeir* Heir = Host.SpawnOnServer<ANetTestHeir>(Host.GetServerControllerOf(0));
 	Host.Step();
 	ANetTestHeir* Replica = Host.FindReplica(0, Heir);
 	ASSERT_NE(Replica, nullptr);

@@ -139,9 +139,7 @@ TEST(NetTrafficStats, CallsCountOnTheSendingConnectionAndTheirActorsClass)
 TEST(NetTrafficStats, ACallsBytesLeaveOutTheAssetPathsToldAheadOfIt)
 {
 	FNetTestHost Host(NM_DedicatedServer, 1);
-	FActorSpawnParameters Params;
-	Params.Owner = Host.GetServerControllerOf(0);
-	ANetTestLinker* Linker = Host.GetServerWorld()->SpawnActor<ANetTestLinker>(FVector::ZeroVector, FRotator::ZeroRotator, Params);
+	ANetTestLinker* Linker = Host.SpawnOnServer<ANetTestLinker>(Host.GetServerControllerOf(0));
 	Host.Step();
 	ANetTestLinker* Replica = Host.FindReplica(0, Linker);
 	ASSERT_NE(Replica, nullptr);
