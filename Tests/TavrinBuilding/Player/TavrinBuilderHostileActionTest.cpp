@@ -364,8 +364,36 @@ TEST_P(TavrinBuilderHostileActions, TheLargestCountMovesWhatThereIsAndNothingOve
 	EXPECT_EQ(OwnWard->GetStoredCount(Wood), 0);
 	EXPECT_EQ(Players[Attacker]->Resources->GetResource(Wood), 300 + Held);
 	EXPECT_TRUE(Subsystem(0)->bUpkeepInfoDirty);
-	// Successes are not turned into messages; the foreign cupboard was never touched.
-	EXPECT_TRUE(Answers->ActionAnswers.IsEmpty());
+	// A stock just short of the largest count takes what fits and leaves the rest with the player;
+	// a full one takes nothing.
+	OwnWard->AddStored(Wood, Max - 10);
+	WardAction(OnAttacker(OwnWard), ETavrinWardAction::Deposit, Wood, Max);
+	Settle();
+	ASSERT_EQ(Answers->WardAnswers.Num(), 3);
+	EXPECT_EQ(Answers->WardAnswers[2].Result, ETavrinResult::Ok);
+	EXPECT_EQ(OwnWard->GetStoredCount(Wood), Max);
+	EXPECT_EQ(Players[Attacker]->Resources->GetResource(Wood), 300 + Held - 10);
+	WardAction(OnAttacker(OwnWard), ETavrinWardAction::Deposit, Wood, Max);
+	Settle();
+	ASSERT_EQ(Answers->WardAnswers.Num(), 4);
+	EXPECT_EQ(Answers->WardAnswers[3].Result, ETavrinResult::CannotAfford);
+	EXPECT_EQ(OwnWard->GetStoredCount(Wood), Max);
+	EXPECT_EQ(Players[Attacker]->Resources->GetResource(Wood), 300 + Held - 10);
+	// Withdrawn into an inventory that cannot count that high: what does not arrive stays stored.
+	const int64 Total = int64(Max) + 300 + Held - 10;
+	WardAction(OnAttacker(OwnWard), ETavrinWardAction::Withdraw, Wood, Max);
+	Settle();
+	ASSERT_EQ(Answers->WardAnswers.Num(), 5);
+	EXPECT_EQ(Answers->WardAnswers[4].Result, ETavrinResult::Ok);
+	const int32 Carried = Players[Attacker]->Resources->GetResource(Wood);
+	const int32 Stored = OwnWard->GetStoredCount(Wood);
+	EXPECT_GT(Carried, 300 + Held - 10);
+	EXPECT_GE(Stored, 0);
+	EXPECT_EQ(int64(Carried) + Stored, Total);
+
+	// Only the refusal became a message; the foreign cupboard was never touched.
+	ASSERT_EQ(Answers->ActionAnswers.Num(), 1);
+	EXPECT_EQ(Answers->ActionAnswers[0].Result, ETavrinResult::CannotAfford);
 	EXPECT_EQ(Ward->GetStoredCount(Wood), 300);
 }
 

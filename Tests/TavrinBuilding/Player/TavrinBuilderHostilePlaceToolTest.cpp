@@ -295,6 +295,29 @@ TEST_P(TavrinBuilderHostile, AnAnswerWithoutARequestIdSettlesNoPrediction)
 	FNetTestAccess::HoldPropertyUpdates(AttackerConnection(), false);
 }
 
+TEST_P(TavrinBuilderHostile, AFloodOfRequestsInOneStepIsAnsweredWholeAndInOrder)
+{
+	// Out of reach, each a little farther: every one judged, none placed.
+	const FString Before = Snapshot();
+	constexpr int32 Flood = 200;
+	for (int32 Index = 0; Index < Flood; ++Index)
+	{
+		Place(GroundFoundation(1000 + Index, FVector(3000.0f + 10.0f * Index, 0.0f, 20.0f)));
+	}
+	Settle();
+
+	const TArray<UHostileTestBuilder::FResult>& Results = OwnBuilder(Attacker)->Results;
+	ASSERT_EQ(Results.Num(), Flood);
+	for (int32 Index = 0; Index < Flood; ++Index)
+	{
+		EXPECT_EQ(Results[Index].RequestId, 1000 + Index);
+		EXPECT_EQ(Results[Index].Result, ETavrinResult::TooFar);
+	}
+	EXPECT_EQ(ServerBuilder(Attacker)->Arrived.Num(), Flood);
+	EXPECT_EQ(BystanderAnswers(), 0);
+	EXPECT_EQ(Snapshot(), Before);
+}
+
 TEST_P(TavrinBuilderHostile, AToolRequestOnAPieceThatIsNotThereOrNotReachableIsRefusedAndChangesNothing)
 {
 	// A far piece of the attacker's own, and one that was removed.
