@@ -449,7 +449,7 @@ TEST_P(TavrinBuilderHostileOwnership, RandomlyDamagedCallsLeaveTheServerWorkingA
 		Accepted += FNetTestAccess::GetRejectedPacketCount(Driver(0)) == RejectedBefore ? 1 : 0;
 		if (Round % 100 == 99)
 		{
-			Host->Step();
+			Host.Step();
 		}
 	}
 	Settle();

@@ -129,43 +129,23 @@ namespace TavrinBuilderHostileTest
 	// Machine 0 is the server, machine 1 + i client i. The attacker plays on the first client; the
 	// other player is the second client's on a dedicated server and the host's own on a listen
 	// host. Both stand at the origin until a test moves them.
-	class FHostileTest : public ::testing::TestWithParam<FTopology>
+	class FHostileTest : public ::testing::TestWithParam<FTopology>, public TavrinPlacementNetworkTest::TPawnSession<AHostileTestPawn>
 	{
 	protected:
-		TUniquePtr<FNetworkHost> Host;
-		TArray<AHostileTestPawn*> Players;
-		TArray<int32> PlayedOn;
 		int32 Attacker = 0;
 		int32 Other = 0;
-		UTavrinPieceDefinition* Foundation = nullptr;
-		UTavrinPieceDefinition* Wall = nullptr;
 		// What the attacker's own builder was answered, on the attacker's machine.
 		UHostileAnswerListener* Answers = nullptr;
 		// What every other copy of every builder raised: nothing, always.
 		TArray<UHostileAnswerListener*> Bystanders;
 
+		FHostileTest()
+			: TPawnSession(GetParam().Mode, GetParam().Clients, TEXT("HostileTestGameMode"))
+		{
+		}
+
 		void SetUp() override
 		{
-			Host = MakeUnique<FNetworkHost>(GetParam().Mode, TEXT("?game=/Script/TavrinBuildingTestTypes.HostileTestGameMode"));
-			for (int32 Client = 0; Client < GetParam().Clients; ++Client)
-			{
-				Host->AddClient();
-			}
-			for (int32 Machine = 0; Machine < Machines(); ++Machine)
-			{
-				TavrinPlacementNetworkTest::SpawnGround(World(Machine));
-			}
-			Host->Step(2);
-			if (APlayerController* HostController = Host->GetHostController())
-			{
-				Players.Add(Cast<AHostileTestPawn>(HostController->GetPawn()));
-				PlayedOn.Add(0);
-			}
-			for (int32 Client = 0; Client < GetParam().Clients; ++Client)
-			{
-				Players.Add(Cast<AHostileTestPawn>(Host->GetServerControllerOf(Client)->GetPawn()));
-				PlayedOn.Add(Client + 1);
-			}
 			Attacker = PlayedOn.IndexOfByKey(1);
 			Other = Attacker == 0 ? 1 : 0;
 			for (int32 Player = 0; Player < Players.Num(); ++Player)
@@ -176,8 +156,6 @@ namespace TavrinBuilderHostileTest
 					ASSERT_NE(Pawn(Machine, Player), nullptr) << "machine " << Machine << ", player " << Player;
 				}
 			}
-			Foundation = TavrinPlacementNetworkTest::LoadPiece(TEXT("PD_Foundation"));
-			Wall = TavrinPlacementNetworkTest::LoadPiece(TEXT("PD_Wall"));
 			ASSERT_NE(Foundation, nullptr);
 			ASSERT_NE(Wall, nullptr);
 			Answers = NewObject<UHostileAnswerListener>();
@@ -196,29 +174,10 @@ namespace TavrinBuilderHostileTest
 			}
 		}
 
-		void TearDown() override
-		{
-			Host.Reset();
-		}
-
-		int32 Machines() const { return 1 + Host->GetNumClients(); }
-
-		UWorld* World(int32 Machine) const { return Machine == 0 ? Host->GetServerWorld() : Host->GetClientWorld(Machine - 1); }
-
-		UTavrinBuildingSubsystem* Subsystem(int32 Machine = 0) const { return UTavrinBuildingSubsystem::Get(World(Machine)); }
-
 		UNetDriver* Driver(int32 Machine) const { return World(Machine)->GetNetDriver(); }
 
 		// The server's connection to the attacker's machine.
 		UNetConnection* AttackerConnection() const { return Driver(0)->GetClientConnections()[0]; }
-
-		template <class T>
-		T* Copy(int32 Machine, const T* ServerActor) const
-		{
-			return Machine == 0 ? const_cast<T*>(ServerActor) : Host->FindReplica(Machine - 1, ServerActor);
-		}
-
-		AHostileTestPawn* Pawn(int32 Machine, int32 Player) const { return Copy(Machine, Players[Player]); }
 
 		int32 AttackerMachine() const { return PlayedOn[Attacker]; }
 
@@ -229,36 +188,12 @@ namespace TavrinBuilderHostileTest
 		UHostileTestBuilder* ServerBuilder(int32 Player) const { return Players[Player]->Builder; }
 
 		// The player's builder on the machine it plays on.
-		UHostileTestBuilder* OwnBuilder(int32 Player) const { return Pawn(PlayedOn[Player], Player)->Builder; }
+		UHostileTestBuilder* OwnBuilder(int32 Player) const { return OwnPawn(Player)->Builder; }
 
 		FTavrinBuilderId IdOf(int32 Player) const { return ServerBuilder(Player)->GetBuilderId(); }
 
-		// Movement does not replicate here: a test stands a pawn in the same place everywhere.
-		void MovePawn(int32 Player, const FVector& Location) const
-		{
-			for (int32 Machine = 0; Machine < Machines(); ++Machine)
-			{
-				Pawn(Machine, Player)->SetActorLocation(Location);
-			}
-		}
-
-		// A building of the player's on the server with one grounded piece; its id comes back in
-		// OutPieceId. Call Settle before a client needs it.
-		ATavrinBuilding* SpawnBuilding(int32 Player, UTavrinPieceDefinition* Piece, const FVector& Location, int32& OutPieceId) const
-		{
-			ATavrinBuilding* Building = World(0)->SpawnActor<ATavrinBuilding>(Location, FRotator::ZeroRotator);
-			OutPieceId = 0;
-			if (Building)
-			{
-				const FTavrinBuilderId Who = IdOf(Player);
-				Building->SetOwnerInfo(Who.PlayerId, Who.TeamId);
-				OutPieceId = Building->AddPiece(Piece, 0, FTransform(Location), TArray<float>(), true, -1.0f, 0);
-			}
-			return Building;
-		}
-
 		// Long enough for a call made now to reach the server and its answer to come back.
-		void Settle() const { Host->Step(3); }
+		void Settle() { Host.Step(3); }
 
 		// The call made on the attacker's own builder, as its own code would make it.
 		void SendOwn(const FCall& Call) const

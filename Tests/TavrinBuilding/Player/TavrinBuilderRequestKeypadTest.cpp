@@ -2,9 +2,9 @@
 // order that this player installed, that has no code yet and that stands less than the reach + 400
 // units from the player, opens its keypad once.
 #include "CoreMinimal.h"
-#include "Components/BoxComponent.h"
 #include "Kismet/GameplayStatics.h"
 #include "TavrinBuilderRequestTestUtils.h"
+#include "World/TavrinGroundTestUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -58,13 +58,7 @@ namespace
 
 TEST_F(TavrinBuilderRequestKeypad, ALockThePlayerPlacesOffersItsKeypadOnce)
 {
-	AActor* GroundActor = World.Get()->SpawnActor<AActor>();
-	UBoxComponent* Ground = NewObject<UBoxComponent>(GroundActor, FName(TEXT("Ground")));
-	Ground->SetBoxExtent(FVector(5000.0f, 5000.0f, 50.0f));
-	Ground->SetCollisionProfileName(FName(TEXT("BlockAll")));
-	GroundActor->SetRootComponent(Ground);
-	Ground->RegisterComponent();
-	Ground->SetWorldLocation(FVector(0.0f, 0.0f, -50.0f));
+	TavrinGroundTest::SpawnGround(World.Get(), FVector(0.0f, 0.0f, 0.0f));
 
 	Builder->SelectPiece(LockPiece);
 	Builder->SetBuildMode(true);

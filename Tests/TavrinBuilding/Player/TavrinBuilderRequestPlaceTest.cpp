@@ -2,9 +2,9 @@
 // against the pieces it holds (never against predictions), answers under the request's id so that
 // exactly the predictions of that request settle, and charges an accepted placement once.
 #include "CoreMinimal.h"
-#include "Components/BoxComponent.h"
 #include "ServerPlacementTestTypes.h"
 #include "TavrinBuilderRequestTestUtils.h"
+#include "World/TavrinGroundTestUtils.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -22,13 +22,7 @@ namespace
 		void SetUp() override
 		{
 			FRequestTest::SetUp();
-			AActor* GroundActor = World.Get()->SpawnActor<AActor>();
-			UBoxComponent* Ground = NewObject<UBoxComponent>(GroundActor, FName(TEXT("Ground")));
-			Ground->SetBoxExtent(FVector(5000.0f, 5000.0f, 50.0f));
-			Ground->SetCollisionProfileName(FName(TEXT("BlockAll")));
-			GroundActor->SetRootComponent(Ground);
-			Ground->RegisterComponent();
-			Ground->SetWorldLocation(FVector(0.0f, 0.0f, -50.0f));
+			TavrinGroundTest::SpawnGround(World.Get(), FVector(0.0f, 0.0f, 0.0f));
 
 			TavrinBuildingTest::FTierSetup Tier;
 			Tier.Mesh = TavrinBuildingTest::Mesh(TEXT("SM_RequestProp"));

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "CoreMinimal.h"
-#include "Components/BoxComponent.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "Net/NetworkHost.h"
@@ -18,6 +17,7 @@
 #include "World/TavrinBuildingSubsystem.h"
 #include "World/TavrinPlacementRecords.h"
 #include "PlacementNetworkTestTypes.h"
+#include "TavrinGroundTestUtils.h"
 
 namespace TavrinPlacementNetworkTest
 {
@@ -33,13 +33,7 @@ namespace TavrinPlacementNetworkTest
 	// Flat ground with its top at Z 0.
 	inline void SpawnGround(UWorld* World)
 	{
-		AActor* Ground = World->SpawnActor<AActor>(FVector(0.0f, 0.0f, -10.0f), FRotator::ZeroRotator);
-		UBoxComponent* Slab = NewObject<UBoxComponent>(Ground, UBoxComponent::StaticClass(), FName(TEXT("Ground")));
-		Slab->SetBoxExtent(FVector(50000.0f, 50000.0f, 10.0f));
-		Slab->SetCollisionProfileName(FName(TEXT("BlockAll")));
-		Ground->SetRootComponent(Slab);
-		Slab->RegisterComponent();
-		Slab->SetWorldLocation(FVector(0.0f, 0.0f, -10.0f));
+		TavrinGroundTest::SpawnGround(World, FVector(0.0f, 0.0f, 0.0f), FVector(50000.0f, 50000.0f, 10.0f));
 	}
 
 	// The request the builder packs from its current placement.
@@ -58,23 +52,24 @@ namespace TavrinPlacementNetworkTest
 		return Request;
 	}
 
-	// Machine 0 is the server; machine 1 + i is client i. On a dedicated server the players are
-	// the clients' in join order; on a listen host the host's player comes first.
-	class FPlacementSession
+	// A session of a test game mode whose pawn, TPawn, carries a Builder. Machine 0 is the server;
+	// machine 1 + i is client i. On a dedicated server the players are the clients' in join order;
+	// on a listen host the host's player comes first.
+	template <class TPawn>
+	class TPawnSession
 	{
 	public:
 		FNetworkHost Host;
 		// Every player's pawn as the server has it.
-		TArray<APlacementTestPawn*> Players;
+		TArray<TPawn*> Players;
 		// The machine each player plays on.
 		TArray<int32> PlayedOn;
 		UTavrinPieceDefinition* Foundation = nullptr;
 		UTavrinPieceDefinition* Wall = nullptr;
-		// A prop that goes on the ground or on top of pieces.
-		UTavrinPieceDefinition* Box = nullptr;
 
-		FPlacementSession(ENetMode Mode, int32 NumClients)
-			: Host(Mode, TEXT("?game=/Script/TavrinBuildingTestTypes.PlacementTestGameMode"))
+		// GameMode names a game mode class of the test types' module.
+		TPawnSession(ENetMode Mode, int32 NumClients, const TCHAR* GameMode)
+			: Host(Mode, FString::Printf(TEXT("?game=/Script/TavrinBuildingTestTypes.%s"), GameMode))
 		{
 			for (int32 Client = 0; Client < NumClients; ++Client)
 			{
@@ -87,24 +82,23 @@ namespace TavrinPlacementNetworkTest
 			Host.Step(2);
 			if (APlayerController* HostController = Host.GetHostController())
 			{
-				Players.Add(Cast<APlacementTestPawn>(HostController->GetPawn()));
+				Players.Add(Cast<TPawn>(HostController->GetPawn()));
 				PlayedOn.Add(0);
 			}
 			for (int32 Client = 0; Client < NumClients; ++Client)
 			{
-				Players.Add(Cast<APlacementTestPawn>(Host.GetServerControllerOf(Client)->GetPawn()));
+				Players.Add(Cast<TPawn>(Host.GetServerControllerOf(Client)->GetPawn()));
 				PlayedOn.Add(Client + 1);
 			}
 			Foundation = LoadPiece(TEXT("PD_Foundation"));
 			Wall = LoadPiece(TEXT("PD_Wall"));
-			Box = LoadPiece(TEXT("PD_StorageBox"));
 		}
 
 		int32 Machines() const { return 1 + Host.GetNumClients(); }
 
 		UWorld* World(int32 Machine) const { return Machine == 0 ? Host.GetServerWorld() : Host.GetClientWorld(Machine - 1); }
 
-		UTavrinBuildingSubsystem* Subsystem(int32 Machine) const { return UTavrinBuildingSubsystem::Get(World(Machine)); }
+		UTavrinBuildingSubsystem* Subsystem(int32 Machine = 0) const { return UTavrinBuildingSubsystem::Get(World(Machine)); }
 
 		// A machine's copy of a server actor; none where it has not arrived.
 		template <class T>
@@ -113,50 +107,69 @@ namespace TavrinPlacementNetworkTest
 			return Machine == 0 ? const_cast<T*>(ServerActor) : Host.FindReplica(Machine - 1, ServerActor);
 		}
 
-		APlacementTestPawn* Pawn(int32 Machine, int32 Player) const { return Copy(Machine, Players[Player]); }
+		TPawn* Pawn(int32 Machine, int32 Player) const { return Copy(Machine, Players[Player]); }
 
 		// The player's own copy of its pawn, on the machine it plays on.
-		APlacementTestPawn* OwnPawn(int32 Player) const { return Pawn(PlayedOn[Player], Player); }
+		TPawn* OwnPawn(int32 Player) const { return Pawn(PlayedOn[Player], Player); }
 
 		// Movement does not replicate here, so a test stands a pawn in the same place on every machine.
 		void MovePawn(int32 Player, const FVector& Location) const
 		{
 			for (int32 Machine = 0; Machine < Machines(); ++Machine)
 			{
-				if (APlacementTestPawn* Copy = Pawn(Machine, Player))
+				if (TPawn* Found = Pawn(Machine, Player))
 				{
-					Copy->SetActorLocation(Location);
+					Found->SetActorLocation(Location);
 				}
 			}
 		}
 
-		// A building owned by the player, on the server, with one grounded foundation whose top is
-		// at Location; the foundation's id comes back in OutFoundationId.
-		ATavrinBuilding* SpawnFoundation(int32 Player, const FVector& Location, int32& OutFoundationId) const
+		// A building owned by the player, on the server, with one grounded piece whose root is at
+		// Location; the piece's id comes back in OutPieceId.
+		ATavrinBuilding* SpawnBuilding(int32 Player, UTavrinPieceDefinition* Piece, const FVector& Location, int32& OutPieceId) const
 		{
 			ATavrinBuilding* Building = Host.GetServerWorld()->SpawnActor<ATavrinBuilding>(Location, FRotator::ZeroRotator);
-			OutFoundationId = 0;
+			OutPieceId = 0;
 			if (Building)
 			{
 				const FTavrinBuilderId Who = Players[Player]->Builder->GetBuilderId();
 				Building->SetOwnerInfo(Who.PlayerId, Who.TeamId);
-				OutFoundationId = Building->AddPiece(Foundation, 0, FTransform(Location), TArray<float>(), true, -1.0f, 0);
+				OutPieceId = Building->AddPiece(Piece, 0, FTransform(Location), TArray<float>(), true, -1.0f, 0);
 			}
 			return Building;
+		}
+
+		// The same with the foundation, whose top is at Location.
+		ATavrinBuilding* SpawnFoundation(int32 Player, const FVector& Location, int32& OutFoundationId) const
+		{
+			return SpawnBuilding(Player, Foundation, Location, OutFoundationId);
 		}
 
 		// The player's query on the machine it is asked on, aiming from its eyes at Target, as the
 		// builder fills it.
 		FTavrinPlacementQuery Aim(int32 Machine, int32 Player, UTavrinPieceDefinition* Piece, const FVector& Target) const
 		{
-			APlacementTestPawn* Copy = Pawn(Machine, Player);
+			TPawn* Found = Pawn(Machine, Player);
 			FTavrinPlacementQuery Query;
 			Query.Piece = Piece;
-			Query.ViewLocation = Copy->GetActorLocation() + FVector(0.0f, 0.0f, EyeHeight);
+			Query.ViewLocation = Found->GetActorLocation() + FVector(0.0f, 0.0f, EyeHeight);
 			Query.ViewDirection = (Target - Query.ViewLocation).GetSafeNormal();
-			Query.MaxDistance = Copy->Builder->GetReach() + EyeHeight;
-			Query.IgnoreActors.Add(Copy);
+			Query.MaxDistance = Found->Builder->GetReach() + EyeHeight;
+			Query.IgnoreActors.Add(Found);
 			return Query;
+		}
+	};
+
+	class FPlacementSession : public TPawnSession<APlacementTestPawn>
+	{
+	public:
+		// A prop that goes on the ground or on top of pieces.
+		UTavrinPieceDefinition* Box = nullptr;
+
+		FPlacementSession(ENetMode Mode, int32 NumClients)
+			: TPawnSession(Mode, NumClients, TEXT("PlacementTestGameMode"))
+		{
+			Box = LoadPiece(TEXT("PD_StorageBox"));
 		}
 
 		// The player's context on a machine, as its request component builds it.

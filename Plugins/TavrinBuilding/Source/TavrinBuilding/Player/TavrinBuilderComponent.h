@@ -517,6 +517,10 @@ protected:
 
 	void HoverActivateWheelItem(const FTavrinWheelItem& Item);
 
+	// A new ring (a level or a page) starts unhovered with the cursor centred, and waits for a
+	// held stick to come back first.
+	void RecentreWheelCursor();
+
 	// The piece set's style when it brings its own, else the settings'.
 	const FTavrinWheelStyle& GetWheelStyle() const;
 
@@ -646,6 +650,10 @@ private:
 
 	// The controller a server body acts for: the pawn's, or the owner when it is one.
 	AController* GetRequestController() const;
+
+	// The actor that pays and receives items and stands where the builder acts: the pawn, else
+	// the owner.
+	AActor* GetActingActor() const;
 
 	// The world time the messages and the keypad deadline count in; 0 without a world.
 	float GetRequestTime() const;

@@ -227,8 +227,7 @@ TArray<FTavrinCostLine> UTavrinBuilderComponent::GetPieceCostLines(const UTavrin
 TArray<FTavrinCostLine> UTavrinBuilderComponent::MakeCostLines(const TArray<FTavrinItemCost>& Source)
 {
 	UTavrinCostAdapter* Adapter = GetCostAdapter();
-	APawn* Pawn = GetBuilderPawn();
-	AActor* Target = Pawn ? static_cast<AActor*>(Pawn) : GetOwner();
+	AActor* Target = GetActingActor();
 	const bool bFree = Adapter && Adapter->IsFree(Target);
 	TArray<FTavrinCostLine> Lines;
 	// Lines of one item stay apart, as the tier lists them.
@@ -252,8 +251,7 @@ FTavrinPlacementContext UTavrinBuilderComponent::MakePlacementContext()
 	FTavrinPlacementContext Context;
 	// Through the event, so that a script override decides the rights.
 	Context.Builder = GetBuilderId();
-	APawn* Pawn = GetBuilderPawn();
-	Context.BuilderActor = Pawn ? static_cast<AActor*>(Pawn) : GetOwner();
+	Context.BuilderActor = GetActingActor();
 	Context.CostAdapter = GetCostAdapter();
 	Context.bCheckCost = true;
 	Context.MaxDistance = GetReach();

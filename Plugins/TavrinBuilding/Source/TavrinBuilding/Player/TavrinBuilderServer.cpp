@@ -13,6 +13,7 @@
 #include "Data/TavrinPieceDefinition.h"
 #include "Data/TavrinPieceSet.h"
 #include "Data/TavrinSettings.h"
+#include "Player/TavrinCostPayment.h"
 #include "World/TavrinBuildingSubsystem.h"
 #include "World/TavrinCodeLockComponent.h"
 #include "World/TavrinWard.h"
@@ -27,20 +28,6 @@ namespace
 
 	const float MaxSkippedHours = 240.0f;
 	const double SecondsPerHour = 3600.0;
-
-	// The lines Pay takes, so that a late failure gives back exactly those.
-	TArray<FTavrinItemCost> PayableLines(const TArray<FTavrinItemCost>& Cost)
-	{
-		TArray<FTavrinItemCost> Lines;
-		for (const FTavrinItemCost& Line : Cost)
-		{
-			if (!Line.ItemId.IsNone() && Line.Count > 0)
-			{
-				Lines.Add(Line);
-			}
-		}
-		return Lines;
-	}
 }
 
 void UTavrinBuilderComponent::ServerSkipUpkeepTime_Implementation(float Hours)
@@ -119,29 +106,18 @@ void UTavrinBuilderComponent::ExecuteTool(ETavrinToolMode Mode, ATavrinBuilding*
 			}
 			// Pay runs the adapter's events, which may change the building: nothing read from the
 			// piece record is used after it.
-			TArray<FTavrinItemCost> Paid;
-			if (Context.bCheckCost && Context.CostAdapter)
+			FTavrinCostPayment Payment;
+			if (!Payment.Take(Context, Cost))
 			{
-				const bool bFree = Context.CostAdapter->IsFree(Context.BuilderActor);
-				if (!Context.CostAdapter->Pay(Context.BuilderActor, Cost))
-				{
-					Result = ETavrinResult::CannotAfford;
-					break;
-				}
-				if (!bFree)
-				{
-					Paid = PayableLines(Cost);
-				}
+				Result = ETavrinResult::CannotAfford;
+				break;
 			}
 			const int32 TierCount = Definition ? Definition->Tiers.Num() : 0;
 			const int32 NewTier = FMath::Max(FMath::Min(Target, TierCount - 1), 0);
 			if (!Building->SetPieceTier(PieceId, NewTier))
 			{
 				// The piece went, or changed, while it was paid for: the player keeps his items.
-				if (Paid.Num() > 0)
-				{
-					Context.CostAdapter->AddItems(Context.BuilderActor, Paid);
-				}
+				Payment.Refund();
 				Result = ETavrinResult::NoPiece;
 				break;
 			}
@@ -313,8 +289,7 @@ void UTavrinBuilderComponent::ExecuteTestResources()
 	// The paying adapter, not the free one: the items arrive also while free build is on.
 	if (UTavrinCostAdapter* Adapter = GetPaymentAdapter())
 	{
-		APawn* Pawn = GetBuilderPawn();
-		Adapter->AddItems(Pawn ? static_cast<AActor*>(Pawn) : GetOwner(), Items);
+		Adapter->AddItems(GetActingActor(), Items);
 	}
 }
 
@@ -334,6 +309,12 @@ FVector UTavrinBuilderComponent::GetRequestLocation(const AActor* Actor)
 {
 	const USceneComponent* Root = Actor ? Actor->GetRootComponent() : nullptr;
 	return Root ? Root->GetComponentLocation() : FVector(0.0f, 0.0f, 0.0f);
+}
+
+AActor* UTavrinBuilderComponent::GetActingActor() const
+{
+	APawn* Pawn = GetBuilderPawn();
+	return Pawn ? static_cast<AActor*>(Pawn) : GetOwner();
 }
 
 AController* UTavrinBuilderComponent::GetRequestController() const

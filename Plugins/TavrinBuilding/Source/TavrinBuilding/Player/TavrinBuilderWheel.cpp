@@ -257,31 +257,16 @@ void UTavrinBuilderComponent::WheelConfirm()
 		return;
 	}
 	const FTavrinWheelItem Item = Items[WheelIndex];
-	switch (Item.Kind)
+	const bool bPicks = Item.Kind == ETavrinWheelItemKind::Piece || Item.Kind == ETavrinWheelItemKind::Tool
+		|| (Item.Kind == ETavrinWheelItemKind::Category && GetWheelStyle().Mode == ETavrinWheelMode::CategoriesOnly);
+	if (bPicks)
 	{
-	case ETavrinWheelItemKind::Piece:
-	case ETavrinWheelItemKind::Tool:
 		bWheelMoved = true;
 		CloseWheel(true);
-		break;
-	case ETavrinWheelItemKind::Category:
-		if (GetWheelStyle().Mode == ETavrinWheelMode::CategoriesOnly)
-		{
-			bWheelMoved = true;
-			CloseWheel(true);
-		}
-		else
-		{
-			EnterWheelCategory(Item.Id);
-		}
-		break;
-	case ETavrinWheelItemKind::Back:
-		WheelBack();
-		break;
-	case ETavrinWheelItemKind::More:
-		HoverActivateWheelItem(Item);
-		break;
+		return;
 	}
+	// Opening a category, going back and paging on do what hovering long enough does.
+	HoverActivateWheelItem(Item);
 }
 
 void UTavrinBuilderComponent::WheelBack()
@@ -299,10 +284,7 @@ void UTavrinBuilderComponent::WheelBack()
 	WheelLevel = 0;
 	WheelPage = 0;
 	WheelCategory = NAME_None;
-	WheelCursor = FVector2D(0.0f, 0.0f);
-	bWheelAwaitRecentre = true;
-	bWheelHovering = false;
-	WheelHoverTime = 0.0f;
+	RecentreWheelCursor();
 	WheelIndex = FMath::Max(FindCategoryItem(GetWheelItems(), Previous), 0);
 	PlayUISound(ETavrinSoundKind::Select);
 }
@@ -443,10 +425,7 @@ void UTavrinBuilderComponent::HoverActivateWheelItem(const FTavrinWheelItem& Ite
 		break;
 	case ETavrinWheelItemKind::More:
 		++WheelPage;
-		WheelCursor = FVector2D(0.0f, 0.0f);
-		bWheelAwaitRecentre = true;
-		bWheelHovering = false;
-		WheelHoverTime = 0.0f;
+		RecentreWheelCursor();
 		WheelIndex = 0;
 		PlayUISound(ETavrinSoundKind::Select);
 		break;
@@ -460,10 +439,7 @@ void UTavrinBuilderComponent::EnterWheelCategory(FName Category)
 	WheelLevel = 1;
 	WheelPage = 0;
 	WheelCategory = Category;
-	WheelCursor = FVector2D(0.0f, 0.0f);
-	bWheelAwaitRecentre = true;
-	bWheelHovering = false;
-	WheelHoverTime = 0.0f;
+	RecentreWheelCursor();
 
 	// Open on the page that shows the piece last picked here.
 	const UTavrinPieceDefinition* Remembered = LastPieceByCategory.FindRef(Category);
@@ -507,4 +483,12 @@ float UTavrinBuilderComponent::GetWheelHoverProgress() const
 const FTavrinWheelStyle& UTavrinBuilderComponent::GetWheelStyle() const
 {
 	return UTavrinPieceSet::GetWheelStyle(GetPieceSet());
+}
+
+void UTavrinBuilderComponent::RecentreWheelCursor()
+{
+	WheelCursor = FVector2D(0.0f, 0.0f);
+	bWheelAwaitRecentre = true;
+	bWheelHovering = false;
+	WheelHoverTime = 0.0f;
 }

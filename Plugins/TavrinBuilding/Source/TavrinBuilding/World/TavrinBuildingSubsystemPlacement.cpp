@@ -14,7 +14,7 @@
 #include "Data/TavrinPieceActor.h"
 #include "Data/TavrinPieceDefinition.h"
 #include "Data/TavrinSettings.h"
-#include "Player/TavrinCostAdapter.h"
+#include "Player/TavrinCostPayment.h"
 #include "World/TavrinPlacementRecords.h"
 
 namespace
@@ -65,38 +65,6 @@ namespace
 			Components.AddUnique(Component);
 		}
 	}
-
-	// The cost lines Pay takes, so that a late failure gives back exactly those.
-	TArray<FTavrinItemCost> PayableLines(const TArray<FTavrinItemCost>& Cost)
-	{
-		TArray<FTavrinItemCost> Lines;
-		for (const FTavrinItemCost& Line : Cost)
-		{
-			if (!Line.ItemId.IsNone() && Line.Count > 0)
-			{
-				Lines.Add(Line);
-			}
-		}
-		return Lines;
-	}
-
-	// What a successful Pay took from the builder, to be returned when the placement fails
-	// after it.
-	struct FPaymentTaken
-	{
-		UTavrinCostAdapter* Adapter = nullptr;
-		AActor* Builder = nullptr;
-		TArray<FTavrinItemCost> Lines;
-
-		void Refund()
-		{
-			if (Adapter && Lines.Num() > 0)
-			{
-				Adapter->AddItems(Builder, Lines);
-			}
-			Lines.Reset();
-		}
-	};
 }
 
 // ---- Rebuilding a request by kind ----
@@ -297,22 +265,10 @@ ETavrinResult UTavrinBuildingSubsystem::ServerPlace(const FTavrinPlaceRequest& R
 		return Result;
 	}
 
-	FPaymentTaken Payment;
-	if (Context.bCheckCost && Context.CostAdapter)
+	FTavrinCostPayment Payment;
+	if (!Payment.Take(Context, Piece->GetTier(Placement.Tier).Cost))
 	{
-		const TArray<FTavrinItemCost>& Cost = Piece->GetTier(Placement.Tier).Cost;
-		// A free builder's Pay takes nothing, so nothing may be given back either.
-		const bool bFree = Context.CostAdapter->IsFree(Context.BuilderActor);
-		if (!Context.CostAdapter->Pay(Context.BuilderActor, Cost))
-		{
-			return ETavrinResult::CannotAfford;
-		}
-		if (!bFree)
-		{
-			Payment.Adapter = Context.CostAdapter;
-			Payment.Builder = Context.BuilderActor;
-			Payment.Lines = PayableLines(Cost);
-		}
+		return ETavrinResult::CannotAfford;
 	}
 
 	ATavrinBuilding* Building = Placement.Building;
