@@ -133,6 +133,7 @@ TEST_F(TavrinBuilderWire, APlacementIsSeenOneStepAfterThePlacingTickPlusBothLink
 		FNetTestAccess::SetLatencyFrames(ToClient, Case.LatencySteps);
 		const int32 Before = PiecesOnClient();
 		OwnBuilder()->PlaceRequest(WallRequest(Case.Aim));
+		ASSERT_EQ(OwnBuilder()->MakePlacementContext().Predicted.Num(), 1);
 		int32 Steps = 0;
 		while (PiecesOnClient() == Before && Steps < 20)
 		{
@@ -141,7 +142,9 @@ TEST_F(TavrinBuilderWire, APlacementIsSeenOneStepAfterThePlacingTickPlusBothLink
 		}
 		EXPECT_EQ(PiecesOnClient(), Before + 1);
 		EXPECT_EQ(Steps - 1, 1 + 2 * Case.LatencySteps);
-		// The answer travels with the piece's update, so it has settled the request by then.
+		// The answer travels with the piece's update: the prediction was confirmed in time to go in
+		// the frame that saw the piece (an unconfirmed one would have stayed).
+		EXPECT_EQ(OwnBuilder()->MakePlacementContext().Predicted.Num(), 0);
 		EXPECT_TRUE(LastAnswerWasOk());
 		Session.Host.Step(2 * Case.LatencySteps + 2);
 	}
