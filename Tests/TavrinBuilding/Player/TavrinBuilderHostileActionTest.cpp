@@ -347,44 +347,41 @@ TEST_P(TavrinBuilderHostileActions, TheLargestCountMovesWhatThereIsAndNothingOve
 	ASSERT_GT(Held, 0);
 	const int32 Max = TNumericLimits<int32>::Max();
 
+	// Each move is answered, in order, with the expected result.
+	const auto Move = [&](ETavrinWardAction Action, ETavrinResult Expected)
+	{
+		const int32 Asked = Answers->WardAnswers.Num();
+		WardAction(OnAttacker(OwnWard), Action, Wood, Max);
+		Settle();
+		ASSERT_EQ(Answers->WardAnswers.Num(), Asked + 1);
+		EXPECT_EQ(Answers->WardAnswers.Last().Result, Expected);
+	};
+	const auto ExpectWood = [&](int32 Stored, int32 Carried)
+	{
+		EXPECT_EQ(OwnWard->GetStoredCount(Wood), Stored);
+		EXPECT_EQ(Players[Attacker]->Resources->GetResource(Wood), Carried);
+	};
+
 	Subsystem(0)->bUpkeepInfoDirty = false;
-	WardAction(OnAttacker(OwnWard), ETavrinWardAction::Deposit, Wood, Max);
-	Settle();
-	ASSERT_EQ(Answers->WardAnswers.Num(), 1);
-	EXPECT_EQ(Answers->WardAnswers[0].Result, ETavrinResult::Ok);
-	EXPECT_EQ(OwnWard->GetStoredCount(Wood), 300 + Held);
-	EXPECT_EQ(Players[Attacker]->Resources->GetResource(Wood), 0);
+	Move(ETavrinWardAction::Deposit, ETavrinResult::Ok);
+	ExpectWood(300 + Held, 0);
 	EXPECT_TRUE(Subsystem(0)->bUpkeepInfoDirty);
 
 	Subsystem(0)->bUpkeepInfoDirty = false;
-	WardAction(OnAttacker(OwnWard), ETavrinWardAction::Withdraw, Wood, Max);
-	Settle();
-	ASSERT_EQ(Answers->WardAnswers.Num(), 2);
-	EXPECT_EQ(Answers->WardAnswers[1].Result, ETavrinResult::Ok);
-	EXPECT_EQ(OwnWard->GetStoredCount(Wood), 0);
-	EXPECT_EQ(Players[Attacker]->Resources->GetResource(Wood), 300 + Held);
+	Move(ETavrinWardAction::Withdraw, ETavrinResult::Ok);
+	ExpectWood(0, 300 + Held);
 	EXPECT_TRUE(Subsystem(0)->bUpkeepInfoDirty);
 	// A stock just short of the largest count takes what fits and leaves the rest with the player;
 	// a full one takes nothing.
 	OwnWard->AddStored(Wood, Max - 10);
-	WardAction(OnAttacker(OwnWard), ETavrinWardAction::Deposit, Wood, Max);
-	Settle();
-	ASSERT_EQ(Answers->WardAnswers.Num(), 3);
-	EXPECT_EQ(Answers->WardAnswers[2].Result, ETavrinResult::Ok);
-	EXPECT_EQ(OwnWard->GetStoredCount(Wood), Max);
-	EXPECT_EQ(Players[Attacker]->Resources->GetResource(Wood), 300 + Held - 10);
-	WardAction(OnAttacker(OwnWard), ETavrinWardAction::Deposit, Wood, Max);
-	Settle();
-	ASSERT_EQ(Answers->WardAnswers.Num(), 4);
-	EXPECT_EQ(Answers->WardAnswers[3].Result, ETavrinResult::CannotAfford);
-	EXPECT_EQ(OwnWard->GetStoredCount(Wood), Max);
-	EXPECT_EQ(Players[Attacker]->Resources->GetResource(Wood), 300 + Held - 10);
+	Move(ETavrinWardAction::Deposit, ETavrinResult::Ok);
+	ExpectWood(Max, 300 + Held - 10);
+	Move(ETavrinWardAction::Deposit, ETavrinResult::CannotAfford);
+	ExpectWood(Max, 300 + Held - 10);
 	// Withdrawn into an inventory that cannot count that high: what does not arrive stays stored.
 	const int64 Total = int64(Max) + 300 + Held - 10;
-	WardAction(OnAttacker(OwnWard), ETavrinWardAction::Withdraw, Wood, Max);
-	Settle();
+	Move(ETavrinWardAction::Withdraw, ETavrinResult::Ok);
 	ASSERT_EQ(Answers->WardAnswers.Num(), 5);
-	EXPECT_EQ(Answers->WardAnswers[4].Result, ETavrinResult::Ok);
 	const int32 Carried = Players[Attacker]->Resources->GetResource(Wood);
 	const int32 Stored = OwnWard->GetStoredCount(Wood);
 	EXPECT_GT(Carried, 300 + Held - 10);
