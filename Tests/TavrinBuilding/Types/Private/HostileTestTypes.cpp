@@ -52,11 +52,7 @@ void UHostileTestBuilder::ServerTestResources_Implementation()
 
 void UHostileTestBuilder::ClientResult_Implementation(int32 RequestId, ETavrinAction Action, ETavrinResult Result, UTavrinPieceDefinition* Piece)
 {
-	FResult& Entry = Results.AddDefaulted_GetRef();
-	Entry.RequestId = RequestId;
-	Entry.Action = Action;
-	Entry.Result = Result;
-	Entry.Piece = Piece;
+	Results.Add({ RequestId, Action, Result, Piece });
 	Super::ClientResult_Implementation(RequestId, Action, Result, Piece);
 }
 

@@ -8,8 +8,21 @@
 #include "UObject/ObjectMacros.h"
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/Pawn.h"
+#include "Data/TavrinTypes.h"
 #include "Player/TavrinBuilderComponent.h"
 #include "BuilderTestTypes.generated.h"
+
+class UTavrinPieceDefinition;
+
+// One answer that reached a builder's copy through its client call, with the request id that the
+// answer events leave out.
+struct FBuilderTestAnswer
+{
+	int32 RequestId = 0;
+	ETavrinAction Action = ETavrinAction::Place;
+	ETavrinResult Result = ETavrinResult::Ok;
+	UTavrinPieceDefinition* Piece = nullptr;
+};
 
 UCLASS()
 class UBuilderEventListener : public UObject

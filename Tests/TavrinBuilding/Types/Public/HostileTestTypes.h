@@ -11,6 +11,7 @@
 #include "Data/TavrinTypes.h"
 #include "Player/TavrinBuilderComponent.h"
 #include "Player/TavrinResourceComponent.h"
+#include "BuilderTestTypes.h"
 #include "HostileTestTypes.generated.h"
 
 class UTavrinCodeLockComponent;
@@ -23,13 +24,7 @@ class UHostileTestBuilder : public UTavrinBuilderComponent
 	GENERATED_BODY()
 
 public:
-	struct FResult
-	{
-		int32 RequestId = 0;
-		ETavrinAction Action = ETavrinAction::Place;
-		ETavrinResult Result = ETavrinResult::Ok;
-		UTavrinPieceDefinition* Piece = nullptr;
-	};
+	using FResult = FBuilderTestAnswer;
 
 	// The name of every server body that ran on this copy, in order.
 	TArray<FString> Arrived;
