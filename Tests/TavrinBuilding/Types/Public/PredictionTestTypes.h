@@ -11,6 +11,7 @@
 #include "Player/TavrinBuilderComponent.h"
 #include "Player/TavrinResourceComponent.h"
 #include "World/TavrinPlacementRecords.h"
+#include "BuilderTestTypes.h"
 #include "PredictionTestTypes.generated.h"
 
 UCLASS()
@@ -19,13 +20,7 @@ class UPredictionTestBuilder : public UTavrinBuilderComponent
 	GENERATED_BODY()
 
 public:
-	struct FAnswer
-	{
-		int32 RequestId = 0;
-		ETavrinAction Action = ETavrinAction::Place;
-		ETavrinResult Result = ETavrinResult::Ok;
-		UTavrinPieceDefinition* Piece = nullptr;
-	};
+	using FAnswer = FBuilderTestAnswer;
 
 	// Every placement the server body ran here, as it arrived.
 	TArray<FTavrinPlaceRequest> PlacesRun;
