@@ -29,6 +29,7 @@
 #include "World/TavrinWard.h"
 #include "HostileTestTypes.h"
 #include "Data/TavrinBuildingTestUtils.h"
+#include "TavrinBuilderTestUtils.h"
 #include "World/TavrinPlacementNetworkTestUtils.h"
 
 namespace TavrinBuilderHostileTest
@@ -56,22 +57,13 @@ namespace TavrinBuilderHostileTest
 	}
 
 	// The settings' test permission, set for the length of a test and put back after.
-	class FTestPermissionScope
+	class FTestPermissionScope : public TavrinBuilderTest::TSettingScope<bool>
 	{
 	public:
 		explicit FTestPermissionScope(bool bAllow)
-			: Settings(GetMutableDefault<UTavrinSettings>())
-			, bSaved(Settings->bAllowTestResources)
+			: TSettingScope(&UTavrinSettings::bAllowTestResources, bAllow)
 		{
-			Settings->bAllowTestResources = bAllow;
 		}
-		~FTestPermissionScope() { Settings->bAllowTestResources = bSaved; }
-		FTestPermissionScope(const FTestPermissionScope&) = delete;
-		FTestPermissionScope& operator=(const FTestPermissionScope&) = delete;
-
-	private:
-		UTavrinSettings* Settings;
-		bool bSaved;
 	};
 
 	// One call's parameter block, filled by parameter name the way a modified client fills memory:

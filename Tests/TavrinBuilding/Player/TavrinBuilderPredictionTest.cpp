@@ -9,6 +9,7 @@
 #include "GameFramework/PlayerTestAccess.h"
 #include "UObject/WeakObjectPtr.h"
 #include "TavrinBuilderMultiplayerTestUtils.h"
+#include "TavrinBuilderTestUtils.h"
 
 #include <limits>
 #include <ostream>
@@ -29,22 +30,13 @@ namespace
 	// The player's foundation, its top here; the player stands at the origin.
 	const FVector FoundationTop(400.0f, 0.0f, 20.0f);
 
-	class FPredictionSwitch
+	class FPredictionSwitch : public TavrinBuilderTest::TSettingScope<bool>
 	{
 	public:
 		explicit FPredictionSwitch(bool bOn)
-			: Settings(const_cast<UTavrinSettings*>(UTavrinSettings::Get()))
-			, bSaved(Settings->bClientPrediction)
+			: TSettingScope(&UTavrinSettings::bClientPrediction, bOn)
 		{
-			Settings->bClientPrediction = bOn;
 		}
-		~FPredictionSwitch() { Settings->bClientPrediction = bSaved; }
-		FPredictionSwitch(const FPredictionSwitch&) = delete;
-		FPredictionSwitch& operator=(const FPredictionSwitch&) = delete;
-
-	private:
-		UTavrinSettings* const Settings;
-		const bool bSaved;
 	};
 
 	struct FRequestCase

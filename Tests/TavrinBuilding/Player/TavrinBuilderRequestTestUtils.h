@@ -27,36 +27,14 @@ namespace TavrinRequestTest
 	using TavrinToolTest::Line;
 	using TavrinToolTest::Lines;
 
-	// Puts back the settings these tests change beyond those FSettingsOverride keeps.
-	class FRequestSettingsScope
-	{
-	public:
-		FRequestSettingsScope()
-			: Settings(GetMutableDefault<UTavrinSettings>())
-			, TestResourceAmount(Settings->TestResourceAmount)
-			, DefaultCostAdapter(Settings->DefaultCostAdapter)
-		{
-		}
-		~FRequestSettingsScope()
-		{
-			Settings->TestResourceAmount = TestResourceAmount;
-			Settings->DefaultCostAdapter = DefaultCostAdapter;
-		}
-		FRequestSettingsScope(const FRequestSettingsScope&) = delete;
-		FRequestSettingsScope& operator=(const FRequestSettingsScope&) = delete;
-
-	private:
-		UTavrinSettings* Settings;
-		int32 TestResourceAmount;
-		TSubclassOf<UTavrinCostAdapter> DefaultCostAdapter;
-	};
-
 	class FRequestTest : public ::testing::Test
 	{
 	protected:
 		FWorld World;
 		FSettingsOverride Settings;
-		FRequestSettingsScope MoreSettings;
+		// The settings these tests change beyond those FSettingsOverride keeps.
+		TSettingScope<int32> TestResourceAmount{ &UTavrinSettings::TestResourceAmount };
+		TSettingScope<TSubclassOf<UTavrinCostAdapter>> DefaultCostAdapter{ &UTavrinSettings::DefaultCostAdapter };
 		TavrinToolTest::FEconomyScope Economy;
 		UTavrinBuildingSubsystem* Subsystem = nullptr;
 		UTavrinPieceSet* Set = nullptr;

@@ -133,6 +133,33 @@ namespace TavrinBuilderTest
 		int32 BuildModeSounds() const { return Heard(World.Get(), Catalogue.BuildModeSound); }
 	};
 
+	// One field of the settings' default object, kept for a scope and put back afterwards; given a
+	// value, the field holds it meanwhile.
+	template <class T>
+	class TSettingScope
+	{
+	public:
+		explicit TSettingScope(T UTavrinSettings::*InField)
+			: Settings(GetMutableDefault<UTavrinSettings>())
+			, Field(InField)
+			, Saved(Settings->*InField)
+		{
+		}
+		TSettingScope(T UTavrinSettings::*InField, const T& Value)
+			: TSettingScope(InField)
+		{
+			Settings->*Field = Value;
+		}
+		~TSettingScope() { Settings->*Field = Saved; }
+		TSettingScope(const TSettingScope&) = delete;
+		TSettingScope& operator=(const TSettingScope&) = delete;
+
+	private:
+		UTavrinSettings* const Settings;
+		T UTavrinSettings::*const Field;
+		const T Saved;
+	};
+
 	// Changes the settings' default object for one test and puts it back afterwards.
 	class FSettingsOverride
 	{
