@@ -68,21 +68,26 @@ FTransform USceneComponent::GetParentToWorld() const
 	return AttachParent ? AttachParent->GetComponentTransform() : FTransform::Identity;
 }
 
-FTransform USceneComponent::GetRelativeFromWorld(const FTransform& World, const FTransform& ParentToWorld) const
+void USceneComponent::TakeAbsoluteParts(FTransform& Target, const FTransform& Source) const
 {
-	FTransform Relative = World.GetRelativeTransform(ParentToWorld);
 	if (bAbsoluteLocation)
 	{
-		Relative.SetLocation(World.GetLocation());
+		Target.SetLocation(Source.GetLocation());
 	}
 	if (bAbsoluteRotation)
 	{
-		Relative.SetRotation(World.GetRotation());
+		Target.SetRotation(Source.GetRotation());
 	}
 	if (bAbsoluteScale)
 	{
-		Relative.SetScale3D(World.GetScale3D());
+		Target.SetScale3D(Source.GetScale3D());
 	}
+}
+
+FTransform USceneComponent::GetRelativeFromWorld(const FTransform& World, const FTransform& ParentToWorld) const
+{
+	FTransform Relative = World.GetRelativeTransform(ParentToWorld);
+	TakeAbsoluteParts(Relative, World);
 	return Relative;
 }
 
@@ -90,18 +95,7 @@ void USceneComponent::UpdateComponentToWorld()
 {
 	const FTransform Relative = GetRelativeTransform();
 	FTransform World = Relative * GetParentToWorld();
-	if (bAbsoluteLocation)
-	{
-		World.SetLocation(Relative.GetLocation());
-	}
-	if (bAbsoluteRotation)
-	{
-		World.SetRotation(Relative.GetRotation());
-	}
-	if (bAbsoluteScale)
-	{
-		World.SetScale3D(Relative.GetScale3D());
-	}
+	TakeAbsoluteParts(World, Relative);
 	ComponentToWorld = World;
 	OnUpdateTransform();
 	TArray<USceneComponent*> Children = AttachChildren;

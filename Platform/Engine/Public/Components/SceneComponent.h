@@ -106,6 +106,8 @@ private:
 	FTransform GetParentToWorld() const;
 	/** The relative transform that puts this component at World under a parent at ParentToWorld. */
 	FTransform GetRelativeFromWorld(const FTransform& World, const FTransform& ParentToWorld) const;
+	/** Copies into Target the parts of Source that this component keeps absolute. */
+	void TakeAbsoluteParts(FTransform& Target, const FTransform& Source) const;
 
 	UPROPERTY(EditAnywhere, Category=Transform)
 	FVector RelativeLocation = FVector::ZeroVector;
