@@ -137,20 +137,29 @@ TArray<FTavrinCategory> UTavrinPieceSet::GetUsedCategories() const
 	};
 	WalkSets(this, Visited, AddCategories);
 
+	// The wheel asks for these every frame it is open: sets of ids keep it linear in the pieces.
 	const TArray<UTavrinPieceDefinition*> AllPieces = GetAllPieces();
+	TSet<FName> UsedIds;
+	for (const UTavrinPieceDefinition* Piece : AllPieces)
+	{
+		UsedIds.Add(Piece->Category);
+	}
 	TArray<FTavrinCategory> Result;
+	TSet<FName> Listed;
 	for (const FTavrinCategory& Category : Declared)
 	{
-		const FName Id = Category.Id;
-		if (AllPieces.ContainsByPredicate([Id](const UTavrinPieceDefinition* Piece) { return Piece->Category == Id; }))
+		if (UsedIds.Contains(Category.Id))
 		{
 			Result.Add(Category);
+			Listed.Add(Category.Id);
 		}
 	}
 	for (const UTavrinPieceDefinition* Piece : AllPieces)
 	{
 		const FName Id = Piece->Category;
-		if (!Result.ContainsByPredicate([Id](const FTavrinCategory& Category) { return Category.Id == Id; }))
+		bool bAlreadyListed = false;
+		Listed.Add(Id, &bAlreadyListed);
+		if (!bAlreadyListed)
 		{
 			FTavrinCategory& Undeclared = Result.AddDefaulted_GetRef();
 			Undeclared.Id = Id;
