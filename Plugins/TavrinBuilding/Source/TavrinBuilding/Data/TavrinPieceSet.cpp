@@ -90,6 +90,9 @@ TArray<UTavrinPieceDefinition*> UTavrinPieceSet::GetAllPieces() const
 	TSet<const UTavrinPieceDefinition*> Listed;
 	auto AddPieces = [&Result, &Listed](const UTavrinPieceSet& Set)
 	{
+		// Growing the set one rehash at a time cost more than the walk itself.
+		Listed.Reserve(Listed.Num() + Set.Pieces.Num());
+		Result.Reserve(Result.Num() + Set.Pieces.Num());
 		for (UTavrinPieceDefinition* Piece : Set.Pieces)
 		{
 			bool bAlreadyListed = false;
@@ -140,6 +143,7 @@ TArray<FTavrinCategory> UTavrinPieceSet::GetUsedCategories() const
 	// The wheel asks for these every frame it is open: sets of ids keep it linear in the pieces.
 	const TArray<UTavrinPieceDefinition*> AllPieces = GetAllPieces();
 	TSet<FName> UsedIds;
+	UsedIds.Reserve(Declared.Num());
 	for (const UTavrinPieceDefinition* Piece : AllPieces)
 	{
 		UsedIds.Add(Piece->Category);
