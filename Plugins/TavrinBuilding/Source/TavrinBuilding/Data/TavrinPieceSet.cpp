@@ -90,6 +90,9 @@ TArray<UTavrinPieceDefinition*> UTavrinPieceSet::GetAllPieces() const
 	TSet<const UTavrinPieceDefinition*> Listed;
 	auto AddPieces = [&Result, &Listed](const UTavrinPieceSet& Set)
 	{
+		// Growing the set one rehash at a time cost more than the walk itself.
+		Listed.Reserve(Listed.Num() + Set.Pieces.Num());
+		Result.Reserve(Result.Num() + Set.Pieces.Num());
 		for (UTavrinPieceDefinition* Piece : Set.Pieces)
 		{
 			bool bAlreadyListed = false;
@@ -137,20 +140,30 @@ TArray<FTavrinCategory> UTavrinPieceSet::GetUsedCategories() const
 	};
 	WalkSets(this, Visited, AddCategories);
 
+	// The wheel asks for these every frame it is open: sets of ids keep it linear in the pieces.
 	const TArray<UTavrinPieceDefinition*> AllPieces = GetAllPieces();
+	TSet<FName> UsedIds;
+	UsedIds.Reserve(Declared.Num());
+	for (const UTavrinPieceDefinition* Piece : AllPieces)
+	{
+		UsedIds.Add(Piece->Category);
+	}
 	TArray<FTavrinCategory> Result;
+	TSet<FName> Listed;
 	for (const FTavrinCategory& Category : Declared)
 	{
-		const FName Id = Category.Id;
-		if (AllPieces.ContainsByPredicate([Id](const UTavrinPieceDefinition* Piece) { return Piece->Category == Id; }))
+		if (UsedIds.Contains(Category.Id))
 		{
 			Result.Add(Category);
+			Listed.Add(Category.Id);
 		}
 	}
 	for (const UTavrinPieceDefinition* Piece : AllPieces)
 	{
 		const FName Id = Piece->Category;
-		if (!Result.ContainsByPredicate([Id](const FTavrinCategory& Category) { return Category.Id == Id; }))
+		bool bAlreadyListed = false;
+		Listed.Add(Id, &bAlreadyListed);
+		if (!bAlreadyListed)
 		{
 			FTavrinCategory& Undeclared = Result.AddDefaulted_GetRef();
 			Undeclared.Id = Id;

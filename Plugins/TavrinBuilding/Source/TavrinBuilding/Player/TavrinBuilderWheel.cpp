@@ -95,13 +95,23 @@ TArray<FTavrinWheelItem> UTavrinBuilderComponent::BuildWheelItems() const
 		}
 		return Items;
 	}
+	// A category without an icon shows its first piece's; one walk over the pieces finds them all
+	// (asking the set per category walked the whole catalogue each time, every frame).
+	TMap<FName, const UTavrinPieceDefinition*> FirstPieces;
+	for (const UTavrinPieceDefinition* Piece : Set->GetAllPieces())
+	{
+		if (!FirstPieces.Contains(Piece->Category))
+		{
+			FirstPieces.Add(Piece->Category, Piece);
+		}
+	}
 	for (const FTavrinCategory& Category : Set->GetUsedCategories())
 	{
 		UTexture2D* Icon = Category.Icon;
 		if (!Icon)
 		{
-			const TArray<UTavrinPieceDefinition*> Pieces = Set->GetPiecesInCategory(Category.Id);
-			Icon = Pieces.Num() > 0 ? Pieces[0]->Icon : nullptr;
+			const UTavrinPieceDefinition* const* First = FirstPieces.Find(Category.Id);
+			Icon = First ? (*First)->Icon : nullptr;
 		}
 		const FText Label = Category.DisplayName.IsEmpty() ? FText::FromName(Category.Id) : Category.DisplayName;
 		FTavrinWheelItem& Item = Items.Add_GetRef(MakeItem(ETavrinWheelItemKind::Category, Label, Icon));
