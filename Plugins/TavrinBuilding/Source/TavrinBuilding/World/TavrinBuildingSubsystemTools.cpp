@@ -14,6 +14,7 @@
 #include "Data/TavrinPieceRecords.h"
 #include "Data/TavrinSettings.h"
 #include "Player/TavrinCostAdapter.h"
+#include "Player/TavrinCostPayment.h"
 #include "World/TavrinCodeLock.h"
 #include "World/TavrinPlacementRecords.h"
 #include "World/TavrinWard.h"
@@ -207,8 +208,8 @@ ETavrinResult UTavrinBuildingSubsystem::ServerRepair(ATavrinBuilding* Building, 
 	{
 		return ETavrinResult::NoPiece;
 	}
-	const bool bCharge = Context.bCheckCost && Context.CostAdapter;
-	if (bCharge && !Context.CostAdapter->Pay(Context.BuilderActor, Cost))
+	FTavrinCostPayment Payment;
+	if (!Payment.Take(Context, Cost))
 	{
 		return ETavrinResult::CannotAfford;
 	}
@@ -216,10 +217,7 @@ ETavrinResult UTavrinBuildingSubsystem::ServerRepair(ATavrinBuilding* Building, 
 	const FTavrinPiece* Piece = FindToolTarget(Building, PieceId);
 	if (!Piece || !Building->SetPieceHealth(PieceId, Piece->Piece->GetTier(Piece->Tier).MaxHealth))
 	{
-		if (bCharge)
-		{
-			GiveTo(Context, Cost);
-		}
+		Payment.Refund();
 		return ETavrinResult::NoPiece;
 	}
 	if (const FTavrinPiece* Repaired = Building->FindPiece(PieceId))
