@@ -3,7 +3,9 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Components/BoxComponent.h"
 #include "Engine/World.h"
+#include "GameFramework/Actor.h"
 
 namespace TavrinBenchmark
 {
@@ -25,5 +27,18 @@ namespace TavrinBenchmark
 		FGameWorld& operator=(const FGameWorld&) = delete;
 
 		UWorld* World = nullptr;
+
+	protected:
+		// Flat ground far beyond any scene, its top at Top.
+		void SpawnGround(float Top)
+		{
+			AActor* Ground = World->SpawnActor<AActor>();
+			UBoxComponent* Box = NewObject<UBoxComponent>(Ground, FName(TEXT("Ground")));
+			Box->SetBoxExtent(FVector(400000.0f, 400000.0f, 100.0f));
+			Box->SetCollisionProfileName(FName(TEXT("BlockAll")));
+			Ground->SetRootComponent(Box);
+			Box->RegisterComponent();
+			Box->SetWorldLocation(FVector(0.0f, 0.0f, Top - 100.0f));
+		}
 	};
 }

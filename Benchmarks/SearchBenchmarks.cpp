@@ -299,13 +299,7 @@ namespace
 		FSearchWorld()
 			: FGameWorld(TEXT("TavrinSearchBenchmarkWorld"))
 		{
-			AActor* Ground = World->SpawnActor<AActor>();
-			UBoxComponent* Box = NewObject<UBoxComponent>(Ground, FName(TEXT("Ground")));
-			Box->SetBoxExtent(FVector(400000.0f, 400000.0f, 100.0f));
-			Box->SetCollisionProfileName(FName(TEXT("BlockAll")));
-			Ground->SetRootComponent(Box);
-			Box->RegisterComponent();
-			Box->SetWorldLocation(FVector(0.0f, 0.0f, GroundTop - 100.0f));
+			SpawnGround(GroundTop);
 
 			Builder = World->SpawnActor<AActor>();
 			USceneComponent* Feet = NewObject<USceneComponent>(Builder, FName(TEXT("Feet")));

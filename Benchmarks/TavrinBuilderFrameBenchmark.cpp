@@ -180,13 +180,7 @@ namespace
 		FFrameWorld(int32 Pieces, int32 Cupboards, UTavrinPieceSet* Set)
 			: FGameWorld(TEXT("TavrinBuilderFrameBenchmarkWorld"))
 		{
-			AActor* Ground = World->SpawnActor<AActor>();
-			UBoxComponent* Box = NewObject<UBoxComponent>(Ground, FName(TEXT("Ground")));
-			Box->SetBoxExtent(FVector(400000.0f, 400000.0f, 100.0f));
-			Box->SetCollisionProfileName(FName(TEXT("BlockAll")));
-			Ground->SetRootComponent(Box);
-			Box->RegisterComponent();
-			Box->SetWorldLocation(FVector(0.0f, 0.0f, GroundTop - 100.0f));
+			SpawnGround(GroundTop);
 
 			Building = World->SpawnActor<ATavrinBuilding>(Corner, FRotator(0.0f, 0.0f, 0.0f));
 			Building->SetOwnerInfo(PlayerId, -1);

@@ -1,6 +1,7 @@
 #include "TavrinDemoBuilderRequests.h"
 #include "TavrinDemoPawn.h"
 #include "TavrinDemoRequestLog.h"
+#include "TavrinDemoRequests.h"
 #include "TavrinDemoResources.h"
 
 #include "Engine/NetConnection.h"
@@ -325,14 +326,7 @@ namespace
 		Builder->SetToolMode(ETavrinToolMode::Place);
 		const FVector Edge = FoundationTop(Owner) + FVector(-150.0f, 0.0f, 0.0f);
 		const FTavrinPlacement Found = AimAndQuery(Player, BetweenStand, Edge);
-		FTavrinPlaceRequest Request;
-		Request.Piece = Found.Piece;
-		Request.Tier = (uint8)Found.Tier;
-		Request.Kind = Found.Kind;
-		Request.Location = Found.Transform.GetTranslation();
-		Request.Rotation = Found.Transform.Rotator();
-		Request.Building = Found.Building;
-		Request.AttachedTo = Found.AttachedTo;
+		FTavrinPlaceRequest Request = TavrinDemoRequests::PackRequest(Found);
 		FTraffic Traffic;
 		Send(Player, [Builder, &Request]() { Builder->PlaceRequest(Request); }, Traffic);
 		Out += FString::Printf(TEXT("  %s places a %s on %s's Foundation %d with PlaceRequest: its aim finds %s %s; %s; %s; predicted %d after the answer\n"), *Player.Label,

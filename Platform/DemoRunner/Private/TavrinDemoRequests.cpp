@@ -15,6 +15,19 @@ namespace
 
 namespace TavrinDemoRequests
 {
+	FTavrinPlaceRequest PackRequest(const FTavrinPlacement& Placement)
+	{
+		FTavrinPlaceRequest Request;
+		Request.Piece = Placement.Piece;
+		Request.Tier = (uint8)Placement.Tier;
+		Request.Kind = Placement.Kind;
+		Request.Location = Placement.Transform.GetTranslation();
+		Request.Rotation = Placement.Transform.Rotator();
+		Request.Building = Placement.Building;
+		Request.AttachedTo = Placement.AttachedTo;
+		return Request;
+	}
+
 	FRequester::FRequester(FNetworkHost& InHost, TFunction<void()> InStep)
 		: Host(InHost)
 		, Step(MoveTemp(InStep))
@@ -102,14 +115,7 @@ namespace TavrinDemoRequests
 		{
 			return ETavrinResult::Pending;
 		}
-		FTavrinPlaceRequest Request;
-		Request.Piece = Placement.Piece;
-		Request.Tier = (uint8)Placement.Tier;
-		Request.Kind = Placement.Kind;
-		Request.Location = Placement.Transform.GetTranslation();
-		Request.Rotation = Placement.Transform.Rotator();
-		Request.Building = Placement.Building;
-		Request.AttachedTo = Placement.AttachedTo;
+		const FTavrinPlaceRequest Request = PackRequest(Placement);
 		const int32 Answered = Player.Answers->Answers.Num();
 		// Without an id the builder gives the request its next one.
 		Builder->PlaceRequest(Request);

@@ -22,6 +22,9 @@ namespace TavrinDemoRequests
 	// Where a player's eyes are, above its pawn's root.
 	constexpr float EyeHeight = 150.0f;
 
+	// The request a builder packs from a placement, without an id (the builder gives it one).
+	FTavrinPlaceRequest PackRequest(const FTavrinPlacement& Placement);
+
 	struct FPlayer
 	{
 		// "host" or "client N".
