@@ -109,7 +109,7 @@ TEST(TavrinBuilderAim, PromptsFollowWhatIsAimedAtAndWhoAims)
 		{ TEXT("code-lock piece without a code"), [](FAimScene& Scene)
 			{
 				ATavrinCodeLock* Lock = CodeLockPiece(Scene);
-				return FExpectedAim{ TEXT(""), false, Lock->Lock, true };
+				return FExpectedAim{ TEXT("Keypad"), false, Lock->Lock, true };
 			} },
 		{ TEXT("code-lock piece locked for the player"), [](FAimScene& Scene)
 			{

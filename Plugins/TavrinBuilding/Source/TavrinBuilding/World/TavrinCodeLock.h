@@ -28,6 +28,24 @@ public:
 	// A code lock guards itself: its own component.
 	virtual UTavrinCodeLockComponent* TavrinGetLock_Implementation() const override;
 
+	UFUNCTION(BlueprintPure, Category = "Lock")
+	ATavrinPieceActor* GetTarget() const { return Target; }
+
+	// Looks, on the server, for a lock slot of a neighbouring piece under this lock and fits the
+	// lock to it; re-arms itself a limited number of times while the piece's actor is missing.
+	void TryAttachToTarget();
+
+	// Piece actor overrides.
+	virtual bool CanUse_Implementation(APawn* Interactor, FText& Prompt) const override;
+	virtual void WriteSaveState_Implementation(TMap<FName, FString>& State) const override;
+	virtual void ReadSaveState_Implementation(const TMap<FName, FString>& State) override;
+	virtual void NotifyPlacedBy(const FTavrinPlacementContext& Context) override;
+	virtual int32 GetDamagePieceId() const override;
+
+	// Searches made in all before the lock stays unfitted, and the pause between them.
+	static constexpr int32 MaxAttachAttempts = 25;
+	static constexpr float AttachRetrySeconds = 0.2f;
+
 protected:
 	// The door or cupboard this lock is fitted to; null until the server finds it.
 	UPROPERTY(ReplicatedUsing = OnRep_Target)
@@ -41,4 +59,11 @@ protected:
 
 	// Failed searches so far.
 	int32 AttachAttempts = 0;
+
+	virtual void BeginPlay() override;
+	virtual void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
+
+private:
+	// The piece actor whose lock slot lies under this lock, or null.
+	ATavrinPieceActor* FindTarget() const;
 };
