@@ -410,6 +410,14 @@ void AActor::SetActorRelativeLocation(FVector NewRelativeLocation)
 	}
 }
 
+void AActor::SetActorRelativeTransform(const FTransform& NewRelativeTransform, bool bSweep, FHitResult* OutSweepHitResult, int32 Teleport)
+{
+	if (RootComponent)
+	{
+		RootComponent->SetRelativeTransform(NewRelativeTransform, bSweep, OutSweepHitResult, Teleport);
+	}
+}
+
 // ---- attachment
 
 void AActor::AttachToActor(AActor* ParentActor, const FAttachmentTransformRules& AttachmentRules, FName SocketName)

@@ -123,6 +123,8 @@ public:
 	bool SetActorTransform(const FTransform& NewTransform, bool bSweep = false, struct FHitResult* OutSweepHitResult = nullptr, int32 Teleport = 0);
 	void SetActorScale3D(FVector NewScale3D);
 	void SetActorRelativeLocation(FVector NewRelativeLocation);
+	/** Relative to the root's attach parent (to the world without one); nothing without a root. */
+	void SetActorRelativeTransform(const FTransform& NewRelativeTransform, bool bSweep = false, struct FHitResult* OutSweepHitResult = nullptr, int32 Teleport = 0);
 
 	// ---- attachment
 

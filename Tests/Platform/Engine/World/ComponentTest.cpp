@@ -49,6 +49,28 @@ TEST(SceneComponents, AttachmentRulesDecideTheRelativeTransform)
 	}
 }
 
+// An actor's relative transform is taken against its parent and kept when the parent moves; without
+// a parent it is the world transform.
+TEST(SceneComponents, ActorRelativeTransformIsTakenAgainstTheParent)
+{
+	FTestWorld World;
+	AJournalActor* Parent = World->SpawnActor<AJournalActor>(FVector(100.f, 0.f, 0.f), FRotator(0.f, 90.f, 0.f));
+	AJournalActor* Child = World->SpawnActor<AJournalActor>(FVector(0.f, 50.f, 0.f), FRotator::ZeroRotator);
+	Child->AttachToActor(Parent, FAttachmentTransformRules::KeepRelativeTransform);
+	Child->SetActorRelativeTransform(FTransform(FRotator(0.f, 30.f, 0.f), FVector(10.f, 20.f, 5.f), FVector(2.f)));
+
+	EXPECT_TRUE(Child->GetActorLocation().Equals(FVector(80.f, 10.f, 5.f), 1e-3f)) << *Child->GetActorLocation().ToString();
+	EXPECT_NEAR(Child->GetActorRotation().Yaw, 120.f, 1e-3f);
+	EXPECT_TRUE(Child->GetActorScale3D().Equals(FVector(2.f), 1e-4f));
+	Parent->SetActorRotation(FRotator::ZeroRotator);
+	EXPECT_TRUE(Child->GetActorLocation().Equals(FVector(110.f, 20.f, 5.f), 1e-3f)) << *Child->GetActorLocation().ToString();
+
+	AJournalActor* Loose = World->SpawnActor<AJournalActor>(FVector(0.f, 0.f, 0.f), FRotator::ZeroRotator);
+	Loose->SetActorRelativeTransform(FTransform(FRotator(0.f, 45.f, 0.f), FVector(1.f, 2.f, 3.f)));
+	EXPECT_TRUE(Loose->GetActorLocation().Equals(FVector(1.f, 2.f, 3.f), 1e-3f));
+	EXPECT_NEAR(Loose->GetActorRotation().Yaw, 45.f, 1e-3f);
+}
+
 // An absolute part of a component's transform is its world value and stays put when the parent
 // moves; the other parts keep following. Setting, attaching and detaching keep to that.
 TEST(SceneComponents, AbsolutePartsOfTheTransformIgnoreTheParent)
