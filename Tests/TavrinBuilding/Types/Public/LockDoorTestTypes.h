@@ -1,10 +1,11 @@
-// Stand-ins for the tests of the code-lock actor: a lock that shows how often it has
-// searched for its target and whether a retry is still armed.
+// Stand-ins for the tests of the code-lock actor and the door: a lock that shows how often it has
+// searched for its target and whether a retry is still armed, and a door probe.
 #pragma once
 
 #include "CoreMinimal.h"
 #include "UObject/ObjectMacros.h"
 #include "World/TavrinCodeLock.h"
+#include "World/TavrinDoor.h"
 #include "LockDoorTestTypes.generated.h"
 
 UCLASS()
@@ -17,3 +18,18 @@ public:
 	bool IsRetryArmed() const;
 };
 
+// A door whose replicated state a test can deliver as a client receives it, and whose script
+// CanUse answer the test sets.
+UCLASS()
+class ADoorProbe : public ATavrinDoor
+{
+	GENERATED_BODY()
+
+public:
+	// bOpen arriving by replication, with its change notification.
+	void ArriveOpen(bool bNewOpen);
+
+	virtual bool CanUse_Implementation(APawn* Interactor, FText& Prompt) const override;
+
+	bool bScriptRefusesUse = false;
+};
