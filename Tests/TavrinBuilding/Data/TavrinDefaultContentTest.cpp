@@ -13,6 +13,8 @@
 #include "Data/TavrinAssetKinds.h"
 #include "Data/TavrinToolDamageType.h"
 #include "Data/TavrinPieceActor.h"
+#include "World/TavrinCodeLock.h"
+#include "World/TavrinDoor.h"
 #include "World/TavrinWard.h"
 
 #include <gtest/gtest.h>
@@ -126,8 +128,11 @@ TEST(TavrinDefaultContent, SurvivalSetListsEveryPieceByIdInCategories)
 		EXPECT_EQ(Piece->GetPrimaryAssetId().PrimaryAssetName, Piece->GetFName()) << Row.PieceId;
 		// Layouts are regenerated when the asset loads.
 		EXPECT_FALSE(Piece->Shape != ETavrinShape::Prop && Piece->Boxes.IsEmpty()) << Row.PieceId;
-		// The actor classes of doors and locks arrive with those actors.
-		const UClass* ExpectedActor = Row.Shape == ETavrinShape::Cupboard ? ATavrinWard::StaticClass() : nullptr;
+		// Cupboards, doors and locks are backed by their own actors; every other piece is drawn alone.
+		const UClass* ExpectedActor = Row.Shape == ETavrinShape::Cupboard ? ATavrinWard::StaticClass()
+			: Row.Shape == ETavrinShape::Door ? ATavrinDoor::StaticClass()
+			: Row.Shape == ETavrinShape::Lock ? ATavrinCodeLock::StaticClass()
+			: nullptr;
 		EXPECT_EQ(Piece->ActorClass.Get(), ExpectedActor) << Row.PieceId;
 	}
 
