@@ -19,13 +19,19 @@ public:
 };
 
 // A door whose replicated state a test can deliver as a client receives it, and whose script
-// CanUse answer the test sets.
+// CanUse answer the test sets. Every instance, replicas included, has the same two sounds from
+// construction on, so that what a client hears when the state arrives can be counted.
 UCLASS()
 class ADoorProbe : public ATavrinDoor
 {
 	GENERATED_BODY()
 
 public:
+	ADoorProbe();
+
+	static USoundBase* SharedOpenSound();
+	static USoundBase* SharedCloseSound();
+
 	// bOpen arriving by replication, with its change notification.
 	void ArriveOpen(bool bNewOpen);
 
