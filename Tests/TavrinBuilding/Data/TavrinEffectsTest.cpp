@@ -260,3 +260,15 @@ TEST_F(TavrinEffects, ChipsCostOnlyTheirDrawWholePiecesCastShadows)
 		EXPECT_EQ(Made->CastShadow, Index == 7) << Index;
 	}
 }
+
+TEST_F(TavrinEffects, AComponentDestroyedFromOutsideOnlyTakesItsRecord)
+{
+	Effects->SpawnDebris(Chip, FVector(0.0f, 0.0f, 0.0f), FVector(0.0f, 0.0f, 1.0f));
+	const TArray<UStaticMeshComponent*> Chips = Live();
+	Chips[3]->DestroyComponent();
+	World.Tick(Frame);
+	EXPECT_EQ(Effects->GetActiveDebrisCount(), 6);
+	const TArray<UStaticMeshComponent*> Kept = Live();
+	EXPECT_FALSE(Kept.Contains(Chips[3]));
+	EXPECT_EQ(Kept[3], Chips[4]) << "the others keep their order";
+}

@@ -26,10 +26,10 @@ namespace
 		return static_cast<float>(FMath::Rand() & 32767) / 32767.0f;
 	}
 
+	// A uniform direction from the unit ball; the bound only guards a degenerate generator, whose
+	// chips then fly straight along the normal.
 	FVector DrawDirection()
 	{
-		FVector Candidate(0.0f, 0.0f, 1.0f);
-		// A uniform direction from the unit ball; the bound only guards a degenerate generator.
 		for (int32 Attempt = 0; Attempt < 64; ++Attempt)
 		{
 			const float X = 2.0f * Draw() - 1.0f;
@@ -42,7 +42,7 @@ namespace
 				return Drawn.GetSafeNormal();
 			}
 		}
-		return Candidate;
+		return FVector::ZeroVector;
 	}
 }
 
@@ -64,7 +64,10 @@ void ATavrinEffects::RemoveDebrisAt(int32 Index)
 	if (Component)
 	{
 		Components.Remove(Component);
-		Component->DestroyComponent();
+		if (!Component->IsBeingDestroyed())
+		{
+			Component->DestroyComponent();
+		}
 	}
 	Debris.RemoveAt(Index);
 }
@@ -145,7 +148,8 @@ void ATavrinEffects::Tick(float DeltaSeconds)
 	{
 		FTavrinDebris& Record = Debris[Index];
 		Record.Age += DeltaSeconds;
-		if (Record.Age >= Record.Lifetime || !Record.Component)
+		// A component destroyed from outside only takes its record with it.
+		if (Record.Age >= Record.Lifetime || !Record.Component || Record.Component->IsBeingDestroyed())
 		{
 			RemoveDebrisAt(Index);
 			continue;
