@@ -107,8 +107,9 @@ TEST(TavrinDefaultContent, EveryAssetFileLoadsWithoutMessages)
 	}
 	const std::string Messages = testing::internal::GetCapturedStderr();
 	EXPECT_EQ(Messages, "");
-	// Pieces, set, table, meshes per piece and tier, stilts, ward area, ghost, textures, sounds.
-	EXPECT_EQ(Count, 81);
+	// Pieces, set, table, meshes per piece and tier, stilts, chips per material, ward area, ghost,
+	// textures, sounds.
+	EXPECT_EQ(Count, 84);
 }
 
 TEST(TavrinDefaultContent, SurvivalSetListsEveryPieceByIdInCategories)
@@ -194,6 +195,31 @@ TEST(TavrinDefaultContent, TiersHaveMeshesCostsAndHealthThatFitTheLayouts)
 			}
 		}
 	}
+}
+
+// A hit throws chips only where the tier names a chip mesh; every material has one small mesh of
+// its own, shared by all the pieces made of it.
+TEST(TavrinDefaultContent, EveryTierThrowsChipsOfItsOwnMaterial)
+{
+	const UTavrinPieceSet* Set = LoadDefaultSet();
+	ASSERT_NE(Set, nullptr);
+	TMap<FName, const UStaticMesh*> ChipOfMaterial;
+	for (const UTavrinPieceDefinition* Piece : Set->GetAllPieces())
+	{
+		for (const FTavrinTier& Tier : Piece->Tiers)
+		{
+			const FString Where = Piece->PieceId.ToString() + TEXT(" ") + Tier.TierId.ToString();
+			ASSERT_NE(Tier.ChipMesh, nullptr) << *Where;
+			EXPECT_NE(Tier.ChipMesh, Tier.Mesh) << *Where;
+			EXPECT_EQ(Tier.ChipMesh->MaterialSlots, TArray<FName>({ Tier.TierId })) << *Where;
+			const FBox Bounds = Tier.ChipMesh->GetBoundingBox();
+			EXPECT_LE(Bounds.GetSize().GetMax(), 10.0f) << *Where << ": a chip is small";
+			EXPECT_TRUE(Bounds.GetCenter().Equals(FVector(0.0f, 0.0f, 0.0f), 1e-3f)) << *Where << ": it tumbles about its centre";
+			const UStaticMesh*& Shared = ChipOfMaterial.FindOrAdd(Tier.TierId, Tier.ChipMesh);
+			EXPECT_EQ(Shared, Tier.ChipMesh) << *Where;
+		}
+	}
+	EXPECT_EQ(ChipOfMaterial.Num(), 3);
 }
 
 TEST(TavrinDefaultContent, EverySettingsAssetResolves)

@@ -143,6 +143,11 @@ TEST_F(TavrinPieceEventPlayback, OnlyANearbyRecentPredictionSuppressesAPlacement
 {
 	const FVector Spot(0.0f, 0.0f, 0.0f);
 	Subsystem->AddRecentLocalEvent(Spot, World.Get()->GetRealTimeSeconds());
+	Subsystem->PlayPieceEvent(Event(ETavrinPieceEventType::Placed, Spot + FVector(9.9f, 0.0f, 0.0f)));
+	EXPECT_EQ(Played(), 0) << "9.9 units away is the predicted placement";
+	EXPECT_EQ(Subsystem->GetRecentLocalEvents().Num(), 0);
+
+	Subsystem->AddRecentLocalEvent(Spot, World.Get()->GetRealTimeSeconds());
 	Subsystem->PlayPieceEvent(Event(ETavrinPieceEventType::Placed, Spot + FVector(10.0f, 0.0f, 0.0f)));
 	EXPECT_EQ(Played(), 1) << "10 units away is another placement";
 	EXPECT_EQ(Subsystem->GetRecentLocalEvents().Num(), 1);
@@ -151,6 +156,13 @@ TEST_F(TavrinPieceEventPlayback, OnlyANearbyRecentPredictionSuppressesAPlacement
 	Subsystem->PlayPieceEvent(Event(ETavrinPieceEventType::Placed, Spot));
 	EXPECT_EQ(Played(), 2) << "a prediction older than 3 seconds no longer counts";
 	EXPECT_EQ(Subsystem->GetRecentLocalEvents().Num(), 0) << "old predictions are dropped";
+
+	const float Now = World.Get()->GetRealTimeSeconds();
+	ASSERT_EQ(Now - (Now - 3.0f), 3.0f);
+	Subsystem->AddRecentLocalEvent(Spot, Now - 3.0f);
+	Subsystem->PlayPieceEvent(Event(ETavrinPieceEventType::Placed, Spot));
+	EXPECT_EQ(Played(), 2) << "a prediction exactly 3 seconds old still counts";
+	EXPECT_EQ(Subsystem->GetRecentLocalEvents().Num(), 0);
 }
 
 TEST_F(TavrinPieceEventPlayback, NothingPlaysWithoutDefinitionOrOnADedicatedServer)

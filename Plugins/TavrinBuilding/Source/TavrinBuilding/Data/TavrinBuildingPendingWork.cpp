@@ -3,6 +3,9 @@
 // stability (which schedules collapses), then on the server due collapses, event batches and a
 // pending self-destruction.
 #include "Data/TavrinBuilding.h"
+#include "Data/TavrinEffects.h"
+#include "Data/TavrinPieceSet.h"
+#include "Kismet/GameplayStatics.h"
 
 #include "Engine/World.h"
 #include "HAL/PlatformTime.h"
@@ -163,9 +166,30 @@ void ATavrinBuilding::MulticastEvents_Implementation(const TArray<FTavrinPieceEv
 	}
 }
 
-void ATavrinBuilding::MulticastHit_Implementation(UTavrinPieceDefinition* /*Piece*/, uint8 /*Tier*/, FVector_NetQuantize10 /*Impact*/, FVector_NetQuantizeNormal /*Normal*/)
+void ATavrinBuilding::MulticastHit_Implementation(UTavrinPieceDefinition* Piece, uint8 Tier, FVector_NetQuantize10 Impact, FVector_NetQuantizeNormal Normal)
 {
-	// Hit sounds and chips are played by the debris effects, which come with their own work.
+	UWorld* World = GetWorld();
+	UTavrinBuildingSubsystem* Subsystem = UTavrinBuildingSubsystem::Get(this);
+	if (GetNetMode() == NM_DedicatedServer || !Subsystem || !World || World->GetNetMode() == NM_DedicatedServer || !Piece)
+	{
+		return;
+	}
+	Subsystem->EnsurePieceSets();
+	const FTavrinTier& Record = Piece->GetTier(Tier);
+	const TArray<UTavrinPieceSet*>& Sets = Subsystem->GetPieceSets();
+	USoundBase* Sound = Record.HitSound ? Record.HitSound : UTavrinPieceSet::GetSound(Sets.Num() > 0 ? Sets[0] : nullptr, ETavrinSoundKind::Hit);
+	if (Sound)
+	{
+		UGameplayStatics::PlaySoundAtLocation(this, Sound, Impact, FRotator::ZeroRotator, 1.0f, 1.0f, 0.0f, nullptr, nullptr);
+	}
+	if (!Record.ChipMesh)
+	{
+		return;
+	}
+	if (ATavrinEffects* Effects = Subsystem->FindOrSpawnEffects())
+	{
+		Effects->SpawnDebris(Record.ChipMesh, Impact, Normal);
+	}
 }
 
 void ATavrinBuilding::RecomputeBounds()

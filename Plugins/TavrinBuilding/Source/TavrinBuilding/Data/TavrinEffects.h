@@ -38,11 +38,30 @@ class TAVRINBUILDING_API ATavrinEffects : public AActor
 public:
 	ATavrinEffects();
 
+	/** Seven chips of Mesh thrown off Location, away from the surface with the given Normal. */
+	void SpawnDebris(UStaticMesh* Mesh, const FVector& Location, const FVector& Normal);
+
+	/** The whole piece at Transform drifting and shrinking away: sinking when it collapsed, first lifting otherwise. */
+	void SpawnPieceDebris(UStaticMesh* Mesh, const FTransform& Transform, bool bCollapse);
+
+	/** Live debris: chips and whole pieces. */
+	UFUNCTION(BlueprintPure, Category = "Tavrin|Effects")
+	int32 GetActiveDebrisCount() const;
+
+	virtual void Tick(float DeltaSeconds) override;
+
+	/** The most debris alive at once; the oldest make room for new ones. */
+	static constexpr int32 MaxDebris = 64;
+
 protected:
 	// The live debris, oldest first.
 	TArray<FTavrinDebris> Debris;
 
 private:
+	UStaticMeshComponent* CreateDebrisComponent(UStaticMesh* Mesh);
+	void RemoveOldestWhenFull();
+	void RemoveDebrisAt(int32 Index);
+
 	// Every live debris component, so that each stays referenced while its record exists.
 	UPROPERTY(Transient)
 	TArray<UStaticMeshComponent*> Components;

@@ -262,6 +262,10 @@ public:
 	// Plays one cosmetic piece event on this machine; nothing on a dedicated server.
 	void PlayPieceEvent(const FTavrinPieceEvent& Event);
 
+	// This world's effects actor, spawned when there is none or it is going; null when it cannot be
+	// spawned, and then nothing more is shown.
+	ATavrinEffects* FindOrSpawnEffects();
+
 	// Native access for the rules that keep these members.
 	bool IsUpkeepInfoDirty() const { return bUpkeepInfoDirty; }
 	void SetUpkeepInfoDirty(bool bDirty) { bUpkeepInfoDirty = bDirty; }

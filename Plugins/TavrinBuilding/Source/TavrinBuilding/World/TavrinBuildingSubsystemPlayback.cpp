@@ -1,9 +1,11 @@
-// Playing a piece event on this machine: a sound by event type within a small budget, and no
-// second playing of a placement this client already played while predicting it.
+// Playing a piece event on this machine: a sound by event type within a small budget, no second
+// playing of a placement this client already played while predicting it, and the debris of a piece
+// that is gone.
 #include "World/TavrinBuildingSubsystem.h"
 
 #include "Engine/World.h"
 #include "Kismet/GameplayStatics.h"
+#include "Data/TavrinEffects.h"
 #include "Data/TavrinPiece.h"
 #include "Data/TavrinPieceDefinition.h"
 #include "Data/TavrinPieceSet.h"
@@ -86,4 +88,38 @@ void UTavrinBuildingSubsystem::PlayPieceEvent(const FTavrinPieceEvent& Event)
 		RecentSoundTimes.Add(Now);
 		UGameplayStatics::PlaySoundAtLocation(this, Sound, Event.Location, FRotator::ZeroRotator, 1.0f, 1.0f, 0.0f, nullptr, nullptr);
 	}
+
+	// Debris is shown for every piece that is gone, whatever the sound budget dropped.
+	const bool bGone = Event.Type == ETavrinPieceEventType::Demolished || Event.Type == ETavrinPieceEventType::Destroyed
+		|| Event.Type == ETavrinPieceEventType::Collapsed || Event.Type == ETavrinPieceEventType::Decayed;
+	if (!bGone)
+	{
+		return;
+	}
+	ATavrinEffects* Shown = FindOrSpawnEffects();
+	if (!Shown || !Tier.Mesh)
+	{
+		return;
+	}
+	const FTransform Transform(Event.Rotation, Event.Location, FVector(1.0f, 1.0f, 1.0f));
+	Shown->SpawnPieceDebris(Tier.Mesh, Transform, Event.Type == ETavrinPieceEventType::Collapsed);
+}
+
+ATavrinEffects* UTavrinBuildingSubsystem::FindOrSpawnEffects()
+{
+	if (Effects && !Effects->IsPendingKill())
+	{
+		return Effects;
+	}
+	UWorld* World = GetWorld();
+	if (!World || World->GetNetMode() == NM_DedicatedServer)
+	{
+		return nullptr;
+	}
+	FActorSpawnParameters Params;
+	Params.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
+	Params.ObjectFlags |= RF_Transient;
+	// A failed spawn leaves nothing stored, so that the next request tries again.
+	Effects = World->SpawnActor<ATavrinEffects>(ATavrinEffects::StaticClass(), FTransform::Identity, Params);
+	return Effects;
 }
