@@ -11,6 +11,8 @@
 #include "Data/TavrinBuilding.h"
 #include "Player/TavrinMeleeComponent.h"
 #include "TavrinBuilderAimTestUtils.h"
+#include "MeleeTestTypes.h"
+#include "WorldSeamTestTypes.h"
 
 namespace
 {
@@ -120,4 +122,52 @@ TEST_F(FMeleePieceHitTest, AClaimedPieceMustBeHeldAndWithinReach)
 		EXPECT_EQ(Melee->GetRejectedHits(), Case.Rejected);
 	}
 	EXPECT_EQ(WallHealth(), 200.0f);
+}
+
+TEST_F(FMeleePieceHitTest, AHarvesterToolWithoutAToolTagHitsAsHandsAndIsWornOnlyWhenItDealtDamage)
+{
+	// The default table: "Hands" deals a quarter on Wood and nothing on Stone.
+	Wall->Tiers.Add(Wall->Tiers[0]);
+	Wall->Tiers[1].TierId = FName(TEXT("Stone"));
+	UMeleeTestCountInventory* OtherKind = NewObject<UMeleeTestCountInventory>(Pawn, TEXT("CountInventory"));
+	OtherKind->RegisterComponent();
+	UMeleeTestInventory* Inventory = NewObject<UMeleeTestInventory>(Pawn, TEXT("Inventory"));
+	Inventory->RegisterComponent();
+	UFakeSorvaneHarvesterComponent* Harvester = NewObject<UFakeSorvaneHarvesterComponent>(Pawn, TEXT("Harvester"));
+	Harvester->Tool.Tags = { FName(TEXT("Weapon.Axe")) };
+	Harvester->Tool.Damage = 10.0f;
+	Harvester->RegisterComponent();
+
+	struct FCase
+	{
+		int32 Tier;
+		bool bUse;
+		bool bWear;
+		float Damage;
+		int32 Worn;
+	};
+	const FCase Cases[] = {
+		{ 0, true, true, 2.5f, 1 },
+		{ 1, true, true, 0.0f, 0 },
+		{ 0, false, true, 2.5f, 0 },
+		{ 0, true, false, 2.5f, 0 },
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(FString::Printf(TEXT("tier %d use %d wear %d"), Case.Tier, (int32)Case.bUse, (int32)Case.bWear));
+		Building->FindPiece(WallId)->Tier = (uint8)Case.Tier;
+		Harvester->bUseInventoryTool = Case.bUse;
+		Harvester->bDamageInventoryTool = Case.bWear;
+		Inventory->Worn.Reset();
+		UTavrinMeleeComponent* Melee = AddMelee();
+		Melee->SendHit(FVector::ZeroVector, FVector(1.0f, 0.0f, 0.0f), nullptr, 0);
+		EXPECT_EQ(Melee->GetLastHit().Result, ETavrinResult::Ok);
+		EXPECT_EQ(Melee->GetLastHit().Damage, Case.Damage);
+		ASSERT_EQ(Inventory->Worn.Num(), Case.Worn);
+		if (Case.Worn > 0)
+		{
+			EXPECT_EQ(Inventory->Worn[0], 1.0f);
+		}
+		EXPECT_EQ(OtherKind->Worn.Num(), 0) << "its first parameter is not a float";
+	}
 }
