@@ -9,6 +9,11 @@
 #include "Player/TavrinMeleeComponent.h"
 #include "Data/TavrinBuildingTestUtils.h"
 #include "WorldSeamTestTypes.h"
+#include "MeleeTestTypes.h"
+#include "Components/SceneComponent.h"
+#include "Engine/WorldSoundLog.h"
+#include "Player/TavrinBuilderComponent.h"
+#include "Sound/SoundWave.h"
 
 namespace
 {
@@ -81,4 +86,73 @@ TEST_F(FMeleeHarvesterTest, TheHarvestersSwingSwingsOnlyAControlledPawn)
 	Harvester->OnSwing.Broadcast();
 	World.Tick(0.125f);
 	EXPECT_GT(Melee->GetSwingAlpha(), 0.0f);
+}
+
+TEST(TavrinMeleeSwingSound, PlayedAtThePawnUnlessAHarvesterIsFollowedAndTheSwingAlwaysRaised)
+{
+	struct FCase
+	{
+		bool bHarvester;
+		bool bFollow;
+		bool bBuildMode;
+		int32 Sounds;
+		int32 Swings;
+	};
+	// Every swing here comes from the harvester's event when there is one, else from Swing.
+	const FCase Cases[] = {
+		{ false, true, false, 1, 1 },
+		{ true, true, false, 0, 1 },
+		{ true, false, false, 1, 1 },
+		{ true, true, true, 0, 0 },
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(FString::Printf(TEXT("harvester %d follow %d build mode %d"), (int32)Case.bHarvester, (int32)Case.bFollow, (int32)Case.bBuildMode));
+		FWorld World;
+		APlayerController* Controller = World.Get()->SpawnActor<APlayerController>();
+		APawn* Pawn = World.Get()->SpawnActor<APawn>(FVector(10.0f, 20.0f, 30.0f), FRotator::ZeroRotator);
+		ASSERT_NE(Pawn, nullptr);
+		USceneComponent* Root = NewObject<USceneComponent>(Pawn, FName(TEXT("Root")));
+		Pawn->SetRootComponent(Root);
+		Root->RegisterComponent();
+		Pawn->SetActorLocation(FVector(10.0f, 20.0f, 30.0f));
+		Controller->Possess(Pawn);
+		UTavrinBuilderComponent* Builder = NewObject<UTavrinBuilderComponent>(Pawn, TEXT("Builder"));
+		Builder->RegisterComponent();
+		Builder->SetBuildMode(Case.bBuildMode);
+		UFakeSorvaneHarvesterComponent* Harvester = nullptr;
+		if (Case.bHarvester)
+		{
+			Harvester = NewObject<UFakeSorvaneHarvesterComponent>(Pawn, TEXT("Harvester"));
+			Harvester->RegisterComponent();
+		}
+		UTavrinMeleeComponent* Melee = NewObject<UTavrinMeleeComponent>(Pawn, TEXT("Melee"));
+		Melee->bFollowSorvaneHarvester = Case.bFollow;
+		Melee->SwingSound = NewObject<USoundWave>();
+		Melee->RegisterComponent();
+		UMeleeTestListener* Listener = NewObject<UMeleeTestListener>();
+		Melee->OnSwing.AddDynamic(Listener, &UMeleeTestListener::HandleSwing);
+		FWorldSoundLog::Get(World.Get()).Reset();
+
+		if (Harvester && Case.bFollow)
+		{
+			Harvester->OnSwing.Broadcast();
+		}
+		else
+		{
+			Melee->Swing();
+		}
+
+		int32 Sounds = 0;
+		for (const FWorldSoundLogEntry& Entry : FWorldSoundLog::Get(World.Get()).GetEntries())
+		{
+			if (Entry.Sound == Melee->SwingSound)
+			{
+				EXPECT_EQ(Entry.Location, FVector(10.0f, 20.0f, 30.0f));
+				++Sounds;
+			}
+		}
+		EXPECT_EQ(Sounds, Case.Sounds);
+		EXPECT_EQ(Listener->Swings, Case.Swings);
+	}
 }

@@ -30,3 +30,16 @@ public:
 
 	TArray<float> Worn;
 };
+
+// Counts a melee component's swings as its listeners see them.
+UCLASS()
+class UMeleeTestListener : public UObject
+{
+	GENERATED_BODY()
+
+public:
+	UFUNCTION()
+	void HandleSwing() { ++Swings; }
+
+	int32 Swings = 0;
+};
