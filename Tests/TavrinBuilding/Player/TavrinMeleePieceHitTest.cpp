@@ -171,3 +171,25 @@ TEST_F(FMeleePieceHitTest, AHarvesterToolWithoutAToolTagHitsAsHandsAndIsWornOnly
 		EXPECT_EQ(OtherKind->Worn.Num(), 0) << "its first parameter is not a float";
 	}
 }
+
+TEST_F(FMeleePieceHitTest, AClaimOnABuildingBeingDestroyedIsNoClaim)
+{
+	for (const bool bDestroyed : { false, true })
+	{
+		SCOPED_TRACE(bDestroyed ? TEXT("destroyed") : TEXT("standing"));
+		ATavrinBuilding* FarAway = World.SpawnBuilding(FVector(5000.0f, 0.0f, 0.0f));
+		ASSERT_NE(FarAway, nullptr);
+		const int32 FarId = Add(FarAway, Wall, FVector(5000.0f, 0.0f, 0.0f), 0.0f, 0, 0, -1.0f, true);
+		ASSERT_GT(FarId, 0);
+		if (bDestroyed)
+		{
+			FarAway->Destroy();
+		}
+		UTavrinMeleeComponent* Melee = AddMelee();
+		Melee->SendHit(FVector::ZeroVector, FVector(1.0f, 0.0f, 0.0f), FarAway, FarId);
+		// Standing, its piece is out of reach; going, the server's own trace meets the wall.
+		EXPECT_EQ(Melee->GetLastHit().Result, bDestroyed ? ETavrinResult::Ok : ETavrinResult::TooFar);
+		EXPECT_EQ(Melee->GetRejectedHits(), bDestroyed ? 0 : 1);
+		EXPECT_EQ(WallHealth(), bDestroyed ? 160.0f : 200.0f);
+	}
+}
