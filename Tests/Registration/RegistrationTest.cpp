@@ -75,6 +75,7 @@ namespace
 			{ ETypeKind::Struct, TEXT("TavrinPiece") },
 			{ ETypeKind::Struct, TEXT("TavrinPieceArray") },
 			{ ETypeKind::Struct, TEXT("TavrinPieceEvent") },
+			{ ETypeKind::Struct, TEXT("TavrinMeleeHit") },
 			{ ETypeKind::Struct, TEXT("TavrinPlacementQuery") },
 			{ ETypeKind::Struct, TEXT("TavrinPlacementContext") },
 			{ ETypeKind::Struct, TEXT("TavrinPlacement") },

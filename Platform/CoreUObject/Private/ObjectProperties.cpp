@@ -422,6 +422,15 @@ FMulticastDelegateProperty::FMulticastDelegateProperty(FFieldVariant InOwner, FN
 {
 }
 
+void FMulticastDelegateProperty::AddDelegate(FScriptDelegate ScriptDelegate, UObject* Parent, void* PropertyValue) const
+{
+	void* Value = PropertyValue ? PropertyValue : (Parent ? ContainerPtrToValuePtr<void>(Parent) : nullptr);
+	if (Value)
+	{
+		static_cast<FMulticastScriptDelegate*>(Value)->AddUnique(ScriptDelegate);
+	}
+}
+
 bool FMulticastDelegateProperty::Identical(const void* A, const void* B, uint32 PortFlags) const
 {
 	(void)PortFlags;

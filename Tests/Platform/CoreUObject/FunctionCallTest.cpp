@@ -348,3 +348,31 @@ TEST(DynamicDelegate, SignatureAndProperty)
 	EXPECT_EQ(Property->SignatureFunction, Signature);
 	EXPECT_TRUE(Property->HasAnyPropertyFlags(CPF_BlueprintAssignable));
 }
+
+TEST(DynamicDelegate, BindingThroughTheEventsPropertyReachesTheListener)
+{
+	// How a component listens to another module's event it knows only by name: the property is
+	// found on the source's class and the binding goes in through it, on the source or at a value.
+	const FMulticastDelegateProperty* Property = CastField<FMulticastDelegateProperty>(UTestPinger::StaticClass()->FindPropertyByName(TEXT("OnPing")));
+	ASSERT_NE(Property, nullptr);
+	UTestPinger* Source = NewObject<UTestPinger>();
+	UTestPinger* ByParent = NewObject<UTestPinger>();
+	UTestPinger* ByValue = NewObject<UTestPinger>();
+	FScriptDelegate Binding;
+	Binding.BindUFunction(ByParent, TEXT("HandlePing"));
+	Property->AddDelegate(Binding, Source);
+	Property->AddDelegate(Binding, Source);
+	FScriptDelegate ValueBinding;
+	ValueBinding.BindUFunction(ByValue, TEXT("HandlePing"));
+	Property->AddDelegate(ValueBinding, nullptr, &Source->OnPing);
+	Property->AddDelegate(ValueBinding, nullptr, nullptr);
+
+	Source->OnPing.Broadcast();
+
+	EXPECT_EQ(ByParent->Pings, 1) << "the same binding added twice is called once";
+	EXPECT_EQ(ByValue->Pings, 1);
+	EXPECT_EQ(Source->OnPing.GetAllObjects().Num(), 2);
+	Source->MarkPendingKill();
+	ByParent->MarkPendingKill();
+	ByValue->MarkPendingKill();
+}

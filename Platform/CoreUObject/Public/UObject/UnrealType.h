@@ -523,6 +523,12 @@ public:
 
 	UFunction* SignatureFunction;
 
+	/**
+	 * Adds ScriptDelegate to the event this property describes: the one at PropertyValue, or else
+	 * Parent's. A binding already there is not added twice; without a value nothing happens.
+	 */
+	virtual void AddDelegate(FScriptDelegate ScriptDelegate, UObject* Parent = nullptr, void* PropertyValue = nullptr) const;
+
 	virtual bool Identical(const void* A, const void* B, uint32 PortFlags = 0) const override;
 	virtual FString GetCPPType(FString* ExtendedTypeText = nullptr, uint32 CPPExportFlags = 0) const override;
 	/** "(Object.Function,...)". */

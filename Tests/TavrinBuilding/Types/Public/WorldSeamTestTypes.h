@@ -42,7 +42,10 @@ struct FFakeHarvesterToolWithoutDamage
 	TArray<FName> Tags;
 };
 
-// Found by its class name, as the other product's component is.
+DECLARE_DYNAMIC_MULTICAST_DELEGATE(FFakeHarvesterSwing);
+
+// Found by its class name, as the other product's component is; its timing, wear switches and
+// swing event are read and bound by name.
 UCLASS()
 class UFakeSorvaneHarvesterComponent : public UActorComponent
 {
@@ -51,6 +54,21 @@ class UFakeSorvaneHarvesterComponent : public UActorComponent
 public:
 	UFUNCTION()
 	FFakeHarvesterTool GetCurrentTool() const { return Tool; }
+
+	UPROPERTY()
+	FFakeHarvesterSwing OnSwing;
+
+	UPROPERTY()
+	float SwingInterval = 0.7f;
+
+	UPROPERTY()
+	float HitDelay = 0.25f;
+
+	UPROPERTY()
+	bool bUseInventoryTool = true;
+
+	UPROPERTY()
+	bool bDamageInventoryTool = true;
 
 	FFakeHarvesterTool Tool;
 	int32 Calls = 0;
