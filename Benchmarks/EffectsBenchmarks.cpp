@@ -13,6 +13,7 @@
 #include "Engine/WorldSoundLog.h"
 #include "Net/NetworkHost.h"
 #include "UObject/Package.h"
+#include "UObject/UnrealType.h"
 #include "Data/TavrinEffects.h"
 #include "Data/TavrinPieceDefinition.h"
 #include "Data/TavrinPieceSet.h"
@@ -29,7 +30,6 @@ namespace
 	using FClock = std::chrono::steady_clock;
 
 	constexpr float FrameSeconds = 1.0f / 60.0f;
-	constexpr int32 ChipsPerHit = 7;
 
 	double SecondsSince(FClock::time_point Start)
 	{
@@ -71,6 +71,19 @@ namespace
 	UStaticMesh* ChipMesh()
 	{
 		return Block()->Tiers[0].ChipMesh;
+	}
+
+	// The names of the effects actor's live debris components; names are never given twice, so
+	// they tell a new component from a destroyed one whose memory it took.
+	TSet<FName> LiveComponentNames(const ATavrinEffects* Effects)
+	{
+		static const FArrayProperty* Property = FindFProperty<FArrayProperty>(ATavrinEffects::StaticClass(), TEXT("Components"));
+		TSet<FName> Names;
+		for (const UStaticMeshComponent* Component : *Property->ContainerPtrToValuePtr<TArray<UStaticMeshComponent*>>(Effects))
+		{
+			Names.Add(Component->GetFName());
+		}
+		return Names;
 	}
 
 	// A game world with its effects actor, filled to the cap with chips of hits spread over a wall.
@@ -137,9 +150,12 @@ static void BM_EffectsHitAtCap(benchmark::State& State)
 	const bool bPlayback = State.range(0) != 0;
 	FEffectsWorld Scene(TEXT("EffectsHitBenchmark"));
 	int64 Iteration = 0;
+	int64 Made = 0;
+	int64 Destroyed = 0;
 	for (auto _ : State)
 	{
 		++Iteration;
+		const TSet<FName> Before = LiveComponentNames(Scene.Effects);
 		const FVector Impact(float(Iteration % 11) * 25.0f, 0.0f, float(Iteration % 5) * 40.0f);
 		const FClock::time_point Start = FClock::now();
 		if (bPlayback)
@@ -151,7 +167,10 @@ static void BM_EffectsHitAtCap(benchmark::State& State)
 			Scene.Effects->SpawnDebris(ChipMesh(), Impact, FVector(1.0f, 0.0f, 0.0f));
 		}
 		State.SetIterationTime(SecondsSince(Start));
-		if (Scene.Effects->GetActiveDebrisCount() != ATavrinEffects::MaxDebris)
+		const TSet<FName> After = LiveComponentNames(Scene.Effects);
+		Made += After.Difference(Before).Num();
+		Destroyed += Before.Difference(After).Num();
+		if (Scene.Effects->GetActiveDebrisCount() != ATavrinEffects::MaxDebris || After.Num() != ATavrinEffects::MaxDebris)
 		{
 			State.SkipWithError("the hit left the effects actor below or above its cap");
 			break;
@@ -164,8 +183,9 @@ static void BM_EffectsHitAtCap(benchmark::State& State)
 			State.ResumeTiming();
 		}
 	}
-	State.counters["chips_made"] = ChipsPerHit;
-	State.counters["chips_destroyed"] = ChipsPerHit;
+	const double Iterations = double(FMath::Max<int64>(State.iterations(), 1));
+	State.counters["chips_made"] = double(Made) / Iterations;
+	State.counters["chips_destroyed"] = double(Destroyed) / Iterations;
 }
 BENCHMARK(BM_EffectsHitAtCap)->Arg(0)->Arg(1)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
