@@ -13,6 +13,7 @@
 #include "Engine/World.h"
 #include "Engine/WorldSoundLog.h"
 #include "GameFramework/PlayerController.h"
+#include "GameFramework/PlayerTestAccess.h"
 #include "Net/NetTestAccess.h"
 #include "Net/NetworkHost.h"
 #include "Data/TavrinBuilding.h"
@@ -102,20 +103,11 @@ namespace TavrinRaidNetworkTest
 			for (int32 Player = 0; Player < Players.Num(); ++Player)
 			{
 				URequestTestListener* Listener = NewObject<URequestTestListener>();
-				Listener->AddToRoot();
 				if (UTavrinBuilderComponent* Own = OwnBuilder(Player))
 				{
 					Listener->Listen(Own);
 				}
 				Answers.Add(Listener);
-			}
-		}
-
-		~FRaidSession()
-		{
-			for (URequestTestListener* Listener : Answers)
-			{
-				Listener->RemoveFromRoot();
 			}
 		}
 
@@ -230,7 +222,7 @@ namespace TavrinRaidNetworkTest
 		{
 			if (APlayerController* Controller = Cast<APlayerController>(OwnPawn(Player)->GetController()))
 			{
-				Controller->SetViewPointOverride(View, (Target - View).Rotation());
+				FPlayerTestAccess::SetViewPointOverride(Controller, View, (Target - View).Rotation());
 			}
 		}
 
@@ -256,21 +248,21 @@ namespace TavrinRaidNetworkTest
 			DoorwayId = PlaceThroughBuilder(Defender, Doorway, FoundationTop() + FVector(-150.0f, 0.0f, 0.0f));
 			if (DoorwayId <= 0)
 			{
-				return ::testing::AssertionFailure() << "the doorway: " << TCHAR_TO_UTF8(*Take(Defender));
+				return ::testing::AssertionFailure() << "the doorway: " << *Take(Defender);
 			}
 			const FVector Doorstep = SocketLocation(DoorwayId, FName(TEXT("Doorway")), FVector::ZeroVector);
 			DoorId = PlaceThroughBuilder(Defender, Door, Doorstep);
 			ServerDoor = Cast<ADoorProbe>(Base->GetPieceActor(DoorId));
 			if (!ServerDoor)
 			{
-				return ::testing::AssertionFailure() << "the door: " << TCHAR_TO_UTF8(*Take(Defender));
+				return ::testing::AssertionFailure() << "the door: " << *Take(Defender);
 			}
 			const FVector Slot = SocketLocation(DoorId, FName(TEXT("LockSlot")), Eyes(Defender));
 			LockId = PlaceThroughBuilder(Defender, CodeLock, Slot);
 			ServerLock = Cast<ATavrinCodeLock>(Base->GetPieceActor(LockId));
 			if (!ServerLock)
 			{
-				return ::testing::AssertionFailure() << "the lock: " << TCHAR_TO_UTF8(*Take(Defender));
+				return ::testing::AssertionFailure() << "the lock: " << *Take(Defender);
 			}
 			Host.Step(4);
 			UTavrinCodeLockComponent* OwnLock = LockComponentOn(PlayedOn[Defender]);
@@ -282,7 +274,7 @@ namespace TavrinRaidNetworkTest
 			Host.Step(4);
 			if (!ServerLock->Lock->HasCode() || !ServerLock->Lock->IsLocked())
 			{
-				return ::testing::AssertionFailure() << "the code: " << TCHAR_TO_UTF8(*Take(Defender));
+				return ::testing::AssertionFailure() << "the code: " << *Take(Defender);
 			}
 			return ::testing::AssertionSuccess();
 		}
