@@ -62,19 +62,6 @@ namespace
 			DefenderHeard = Session.Take(Session.Defender);
 		}
 
-		// A point on the leaf, inside the doorway's opening, as a machine has its door.
-		FVector Leaf(int32 Machine) const
-		{
-			return Session.DoorOn(Machine)->Mesh->GetComponentTransform().TransformPosition(FVector(0.0f, 40.0f, 111.0f));
-		}
-
-		// The player's machine sends his builder's remote call by name, as a modified client would.
-		void SendByName(int32 Player, const TCHAR* Function, void* Parameters) const
-		{
-			UTavrinBuilderComponent* Own = Session.OwnBuilder(Player);
-			Own->ProcessEvent(Own->FindFunctionChecked(FName(Function)), Parameters);
-		}
-
 		void SendUse(int32 Player) const
 		{
 			struct FParms
@@ -83,18 +70,7 @@ namespace
 				int32 PieceId;
 			};
 			FParms Parms{ Session.Copy(Session.MachineOf(Player), Session.Base), Session.DoorId };
-			SendByName(Player, TEXT("ServerUse"), &Parms);
-		}
-
-		// Stands the player, on every machine, Distance from the door's root (root to root), on the
-		// side he stands on now.
-		void StandAt(int32 Player, float Distance) const
-		{
-			const FVector Door = Session.ServerDoor->GetActorLocation();
-			const FVector Now = Session.Players[Player]->GetActorLocation();
-			const float Rise = Now.Z - Door.Z;
-			const float Across = FMath::Sqrt(FMath::Square(Distance) - FMath::Square(Rise));
-			Session.MovePawn(Player, FVector(Door.X, Door.Y, Now.Z) + (Now - Door).GetSafeNormal2D() * Across);
+			Session.SendByName(Player, TEXT("ServerUse"), &Parms);
 		}
 
 		void SendLockAction(int32 Player, ETavrinLockAction Action, const TCHAR* Code) const
@@ -106,7 +82,7 @@ namespace
 				FString Code;
 			};
 			FParms Parms{ Session.LockComponentOn(Session.MachineOf(Player)), Action, FString(Code) };
-			SendByName(Player, TEXT("ServerLockAction"), &Parms);
+			Session.SendByName(Player, TEXT("ServerLockAction"), &Parms);
 		}
 
 		int32 OpenSoundsEverywhere() const
@@ -161,7 +137,7 @@ TEST_F(TavrinRaidAccessNetwork, TheDefendersDoorAndLockReachEveryMachineFittedAn
 TEST_F(TavrinRaidAccessNetwork, ALockedDoorOffersTheAttackerTheKeypadAndNothingHeSendsGetsThrough)
 {
 	UTavrinBuilderComponent* OwnA = Session.OwnBuilder(Session.Attacker);
-	Session.LookAt(Session.Attacker, Session.Eyes(Session.Attacker), Leaf(MachineA));
+	Session.LookAt(Session.Attacker, Session.Eyes(Session.Attacker), Session.Leaf(MachineA));
 	Session.Host.Step(2);
 
 	// His aim: the door's own prompt says "Locked", his builder offers the code instead.
@@ -242,7 +218,7 @@ TEST_F(TavrinRaidAccessNetwork, ALockedDoorOffersTheAttackerTheKeypadAndNothingH
 	}
 
 	// From beyond the use reach the request is dropped unanswered, and silently.
-	StandAt(Session.Attacker, OwnA->GetReach() + 201.0f);
+	Session.StandAt(Session.Attacker, OwnA->GetReach() + 201.0f);
 	SendUse(Session.Attacker);
 	Session.Host.Step(30);
 	EXPECT_EQ(Session.Take(Session.Attacker), TEXT(""));
@@ -255,7 +231,7 @@ TEST_F(TavrinRaidAccessNetwork, ALockedDoorOffersTheAttackerTheKeypadAndNothingH
 TEST_F(TavrinRaidAccessNetwork, TheDefenderOpensTheDoorForEveryMachineToSeeAndEveryClientToHearOnce)
 {
 	UTavrinBuilderComponent* OwnB = Session.OwnBuilder(Session.Defender);
-	Session.LookAt(Session.Defender, Session.Eyes(Session.Defender), Leaf(MachineB));
+	Session.LookAt(Session.Defender, Session.Eyes(Session.Defender), Session.Leaf(MachineB));
 	Session.Host.Step(2);
 	EXPECT_EQ(Text(OwnB->GetUsePrompt()), TEXT("Open Door"));
 	EXPECT_TRUE(OwnB->HasKeypadPrompt()) << "a door whose lock he may manage";
@@ -303,7 +279,7 @@ TEST_F(TavrinRaidAccessNetwork, BeyondTheUseReachEvenTheDefendersRequestIsDroppe
 	for (const FCase& Case : Cases)
 	{
 		SCOPED_TRACE(Case.Distance);
-		StandAt(Session.Defender, Case.Distance);
+		Session.StandAt(Session.Defender, Case.Distance);
 		ASSERT_NEAR(FVector::Dist(Session.Players[Session.Defender]->GetActorLocation(), Session.ServerDoor->GetActorLocation()), Case.Distance, 0.01f);
 		SendUse(Session.Defender);
 		Session.Host.Step(30);
@@ -368,7 +344,7 @@ TEST(TavrinRaidAccessListenNetwork, AListenHostHearsItsDoorAsItSwingsAndItsClien
 	ASSERT_EQ(Session.MachineOf(Session.Defender), 0);
 	const int32 Client = Session.MachineOf(Session.Attacker);
 	UTavrinBuilderComponent* Host = Session.OwnBuilder(Session.Defender);
-	Session.LookAt(Session.Defender, Session.Eyes(Session.Defender), Session.ServerDoor->Mesh->GetComponentTransform().TransformPosition(FVector(0.0f, 40.0f, 111.0f)));
+	Session.LookAt(Session.Defender, Session.Eyes(Session.Defender), Session.Leaf(0));
 	Session.Host.Step(2);
 	Session.Take(Session.Defender);
 

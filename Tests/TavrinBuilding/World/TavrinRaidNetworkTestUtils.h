@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "CoreMinimal.h"
+#include "Components/StaticMeshComponent.h"
 #include "Engine/NetDriver.h"
 #include "Engine/World.h"
 #include "Engine/WorldSoundLog.h"
@@ -215,6 +216,32 @@ namespace TavrinRaidNetworkTest
 		FVector Eyes(int32 Player) const
 		{
 			return Players[Player]->GetActorLocation() + FVector(0.0f, 0.0f, TavrinPlacementNetworkTest::EyeHeight);
+		}
+
+		// A point on the closed leaf, inside the doorway's opening and clear of the lock, as a
+		// machine has its door: where a player aims to use or hit the door itself.
+		FVector Leaf(int32 Machine) const
+		{
+			return DoorOn(Machine)->Mesh->GetComponentTransform().TransformPosition(FVector(0.0f, 40.0f, 111.0f));
+		}
+
+		// Stands the player, on every machine, Distance from the door's root (root to root), on the
+		// side he stands on now.
+		void StandAt(int32 Player, float Distance) const
+		{
+			const FVector DoorAt = ServerDoor->GetActorLocation();
+			const FVector Now = Players[Player]->GetActorLocation();
+			const float Rise = Now.Z - DoorAt.Z;
+			const float Across = FMath::Sqrt(FMath::Square(Distance) - FMath::Square(Rise));
+			MovePawn(Player, FVector(DoorAt.X, DoorAt.Y, Now.Z) + (Now - DoorAt).GetSafeNormal2D() * Across);
+		}
+
+		// The player's machine calls his builder's function by name with Parameters, as a modified
+		// client would: a remote call leaves that machine whatever the builder's own checks say.
+		void SendByName(int32 Player, const TCHAR* Function, void* Parameters) const
+		{
+			UTavrinBuilderComponent* Own = OwnBuilder(Player);
+			Own->ProcessEvent(Own->FindFunctionChecked(FName(Function)), Parameters);
 		}
 
 		// The player's machine looks from View at Target; its builder aims on its next ticks.
