@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "CoreMinimal.h"
+#include "Components/StaticMeshComponent.h"
 #include "Engine/NetDriver.h"
 #include "Engine/World.h"
 #include "Engine/WorldSoundLog.h"
 #include "GameFramework/PlayerController.h"
+#include "GameFramework/PlayerTestAccess.h"
 #include "Net/NetTestAccess.h"
 #include "Net/NetworkHost.h"
 #include "Data/TavrinBuilding.h"
@@ -102,20 +104,11 @@ namespace TavrinRaidNetworkTest
 			for (int32 Player = 0; Player < Players.Num(); ++Player)
 			{
 				URequestTestListener* Listener = NewObject<URequestTestListener>();
-				Listener->AddToRoot();
 				if (UTavrinBuilderComponent* Own = OwnBuilder(Player))
 				{
 					Listener->Listen(Own);
 				}
 				Answers.Add(Listener);
-			}
-		}
-
-		~FRaidSession()
-		{
-			for (URequestTestListener* Listener : Answers)
-			{
-				Listener->RemoveFromRoot();
 			}
 		}
 
@@ -225,12 +218,38 @@ namespace TavrinRaidNetworkTest
 			return Players[Player]->GetActorLocation() + FVector(0.0f, 0.0f, TavrinPlacementNetworkTest::EyeHeight);
 		}
 
+		// A point on the closed leaf, inside the doorway's opening and clear of the lock, as a
+		// machine has its door: where a player aims to use or hit the door itself.
+		FVector Leaf(int32 Machine) const
+		{
+			return DoorOn(Machine)->Mesh->GetComponentTransform().TransformPosition(FVector(0.0f, 40.0f, 111.0f));
+		}
+
+		// Stands the player, on every machine, Distance from the door's root (root to root), on the
+		// side he stands on now.
+		void StandAt(int32 Player, float Distance) const
+		{
+			const FVector DoorAt = ServerDoor->GetActorLocation();
+			const FVector Now = Players[Player]->GetActorLocation();
+			const float Rise = Now.Z - DoorAt.Z;
+			const float Across = FMath::Sqrt(FMath::Square(Distance) - FMath::Square(Rise));
+			MovePawn(Player, FVector(DoorAt.X, DoorAt.Y, Now.Z) + (Now - DoorAt).GetSafeNormal2D() * Across);
+		}
+
+		// The player's machine calls his builder's function by name with Parameters, as a modified
+		// client would: a remote call leaves that machine whatever the builder's own checks say.
+		void SendByName(int32 Player, const TCHAR* Function, void* Parameters) const
+		{
+			UTavrinBuilderComponent* Own = OwnBuilder(Player);
+			Own->ProcessEvent(Own->FindFunctionChecked(FName(Function)), Parameters);
+		}
+
 		// The player's machine looks from View at Target; its builder aims on its next ticks.
 		void LookAt(int32 Player, const FVector& View, const FVector& Target) const
 		{
 			if (APlayerController* Controller = Cast<APlayerController>(OwnPawn(Player)->GetController()))
 			{
-				Controller->SetViewPointOverride(View, (Target - View).Rotation());
+				FPlayerTestAccess::SetViewPointOverride(Controller, View, (Target - View).Rotation());
 			}
 		}
 
@@ -256,21 +275,21 @@ namespace TavrinRaidNetworkTest
 			DoorwayId = PlaceThroughBuilder(Defender, Doorway, FoundationTop() + FVector(-150.0f, 0.0f, 0.0f));
 			if (DoorwayId <= 0)
 			{
-				return ::testing::AssertionFailure() << "the doorway: " << TCHAR_TO_UTF8(*Take(Defender));
+				return ::testing::AssertionFailure() << "the doorway: " << *Take(Defender);
 			}
 			const FVector Doorstep = SocketLocation(DoorwayId, FName(TEXT("Doorway")), FVector::ZeroVector);
 			DoorId = PlaceThroughBuilder(Defender, Door, Doorstep);
 			ServerDoor = Cast<ADoorProbe>(Base->GetPieceActor(DoorId));
 			if (!ServerDoor)
 			{
-				return ::testing::AssertionFailure() << "the door: " << TCHAR_TO_UTF8(*Take(Defender));
+				return ::testing::AssertionFailure() << "the door: " << *Take(Defender);
 			}
 			const FVector Slot = SocketLocation(DoorId, FName(TEXT("LockSlot")), Eyes(Defender));
 			LockId = PlaceThroughBuilder(Defender, CodeLock, Slot);
 			ServerLock = Cast<ATavrinCodeLock>(Base->GetPieceActor(LockId));
 			if (!ServerLock)
 			{
-				return ::testing::AssertionFailure() << "the lock: " << TCHAR_TO_UTF8(*Take(Defender));
+				return ::testing::AssertionFailure() << "the lock: " << *Take(Defender);
 			}
 			Host.Step(4);
 			UTavrinCodeLockComponent* OwnLock = LockComponentOn(PlayedOn[Defender]);
@@ -282,7 +301,7 @@ namespace TavrinRaidNetworkTest
 			Host.Step(4);
 			if (!ServerLock->Lock->HasCode() || !ServerLock->Lock->IsLocked())
 			{
-				return ::testing::AssertionFailure() << "the code: " << TCHAR_TO_UTF8(*Take(Defender));
+				return ::testing::AssertionFailure() << "the code: " << *Take(Defender);
 			}
 			return ::testing::AssertionSuccess();
 		}
