@@ -12,7 +12,8 @@ namespace
 {
 	UWorld* MakeNetWorld(const TCHAR* Name, ENetMode Mode, bool bServer, UNetDriver*& OutDriver)
 	{
-		UWorld* World = UWorld::CreateWorld(EWorldType::Game, false, FName(Name));
+		// Each machine's world is a game world the engine knows, as in a real process.
+		UWorld* World = UWorld::CreateWorld(EWorldType::Game, true, FName(Name));
 		World->SetNetMode(Mode);
 		OutDriver = NewObject<UNetDriver>(World);
 		OutDriver->InitForWorld(World, bServer);

@@ -1,5 +1,6 @@
 // Joining a server: who has which controller and pawn, with which role, on which machine.
 #include "NetTestHost.h"
+#include "Engine/Engine.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
 #include <gtest/gtest.h>
@@ -116,4 +117,26 @@ TEST(NetJoin, LateJoinerReceivesEveryReplicatedActorWithItsCurrentState)
 	EXPECT_EQ(Replica->GetActorLocation(), FVector(40.f, 50.f, 60.f));
 	ASSERT_NE(Host.GetClientController(Late), nullptr);
 	EXPECT_NE(Host.FindReplica(Late, Host.GetServerControllerOf(0)->GetPawn()), nullptr);
+}
+
+TEST(NetJoin, EveryMachinesWorldIsAGameWorldTheEngineKnowsUntilTheHostGoes)
+{
+	TArray<TWeakObjectPtr<UWorld>> Worlds;
+	{
+		FNetTestHost Host(NM_DedicatedServer, 2);
+		Host.Step();
+		Worlds = { Host.GetServerWorld(), Host.GetClientWorld(0), Host.GetClientWorld(1) };
+		ASSERT_NE(GEngine, nullptr) << "a process that runs worlds has an engine";
+		for (const TWeakObjectPtr<UWorld>& World : Worlds)
+		{
+			const FWorldContext* Context = GEngine->GetWorldContextFromWorld(World.Get());
+			ASSERT_NE(Context, nullptr) << *World->GetName();
+			EXPECT_EQ(Context->WorldType, EWorldType::Game);
+			EXPECT_EQ(GEngine->GetWorldFromContextObject(World.Get(), EGetWorldErrorMode::ReturnNull), World.Get());
+		}
+	}
+	for (const TWeakObjectPtr<UWorld>& World : Worlds)
+	{
+		EXPECT_TRUE(!World.IsValid() || !GEngine || !GEngine->GetWorldContextFromWorld(World.Get()));
+	}
 }
