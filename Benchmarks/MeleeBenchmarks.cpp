@@ -14,7 +14,7 @@
 // the same ray and length as the server's trace, ten line traces by the settings' trace channel:
 // the ratios are of figures taken under the same load. Counters are medians (p50) in microseconds
 // of the steady clock, and of this thread's processor time (cpu_), which a busy machine does not
-// inflate.
+// inflate but which includes the cost of reading that clock.
 //
 // Apart: refusals on the 1,000-piece base; a hit that destroys the wall, with the flush after it
 // timed on its own; and the bytes one hit puts on the wire, both ways.
@@ -178,6 +178,7 @@ namespace
 			StandAt(CellCentre + FVector(0.0f, 0.0f, RootHeight));
 			View = Root() + FVector(0.0f, 0.0f, EyeAboveRoot);
 			Direction = FVector(1.0f, 0.0f, 0.0f);
+			TraceLength = FVector::Dist(View, Root()) + Melee->Reach + ReachTolerance;
 			MaxHealth = Kit().Wall->GetMaxHealth(0);
 		}
 
@@ -226,17 +227,16 @@ namespace
 			Melee->RunServerHit(View, Direction, Building, WallId);
 		}
 
-		// The server's trace for this claim, ten times.
+		// The server's trace for the claim at the wall, ten times.
 		bool TraceBaseline() const
 		{
-			const float Length = FVector::Dist(View, Root()) + Melee->Reach + ReachTolerance;
 			const FCollisionQueryParams Params(FName(TEXT("TavrinMeleeServer")), false, Pawn);
 			const ECollisionChannel Channel = UTavrinSettings::Get()->TraceChannel;
 			bool bAll = true;
 			for (int32 Index = 0; Index < TracesPerBaseline; ++Index)
 			{
 				FHitResult Found;
-				bAll &= Host.GetServerWorld()->LineTraceSingleByChannel(Found, View, View + Direction * Length, Channel, Params);
+				bAll &= Host.GetServerWorld()->LineTraceSingleByChannel(Found, View, View + Direction * TraceLength, Channel, Params);
 				benchmark::DoNotOptimize(Found);
 			}
 			return bAll;
@@ -263,6 +263,7 @@ namespace
 		FTransform WallTransform = FTransform::Identity;
 		FVector View = FVector(0.0f, 0.0f, 0.0f);
 		FVector Direction = FVector(1.0f, 0.0f, 0.0f);
+		float TraceLength = 0.0f;
 		int32 WallId = 0;
 		float MaxHealth = 0.0f;
 		bool bReady = false;
@@ -295,16 +296,19 @@ static void BM_MeleeServerHit(benchmark::State& State)
 	{
 		for (int32 Index = 0; Index < Count; ++Index)
 		{
+			// Each is timed right after a step of its own scene's host, so that both meet the
+			// caches as such a step leaves them (with clients, the step walks the whole base).
 			FMeleeScene& Scene = *Scenes[Index];
+			Scene.Restore();
 			const float Before = Scene.WallHealth();
 			Hits[Index].Measure([&Scene]() { Scene.Hit(); });
-			Traces[Index].Measure([&Scene]() { Scene.TraceBaseline(); });
 			if (!Scene.WasDamagingHit(Before))
 			{
 				State.SkipWithError("the hit did not damage the wall, or broke it");
 				return;
 			}
 			Scene.Restore();
+			Traces[Index].Measure([&Scene]() { Scene.TraceBaseline(); });
 		}
 		State.SetIterationTime(Hits[1].Clock.back());
 	}
