@@ -251,3 +251,53 @@ TEST_F(FMeleeHostileNetworkTest, AHitTheRaidRuleRefusesIsNotBroadcastButItsSwing
 	EXPECT_EQ(Own()->GetLastHit().Result, ETavrinResult::Ok);
 	EXPECT_GT(FNetTestAccess::GetClassStats(Session.World(0)->GetNetDriver(), ATavrinBuilding::StaticClass()).Messages, Quiet.Messages);
 }
+
+TEST(TavrinMeleeHostileHarvester, TheServerStrikesWithItsOwnCopyOfTheHarvestersTool)
+{
+	TavrinPlacementNetworkTest::TPawnSession<AMeleeHarvesterTestPawn> Session(NM_DedicatedServer, 1, TEXT("MeleeHarvesterTestGameMode"));
+	ASSERT_EQ(Session.PlayedOn[0], 1);
+	AMeleeHarvesterTestPawn* Server = Session.Players[0];
+	AMeleeHarvesterTestPawn* Own = Session.OwnPawn(0);
+	ASSERT_NE(Own, nullptr);
+	Session.MovePawn(0, FVector::ZeroVector);
+	int32 WallId = 0;
+	ATavrinBuilding* Building = Session.SpawnBuilding(0, Session.Wall, WallAt, WallId);
+	ASSERT_NE(Building, nullptr);
+	Server->Harvester->Tool.Tags = { FName(TEXT("Tool.Axe")) };
+	Server->Harvester->Tool.Damage = 10.0f;
+	// The client's copy: another tool, no interval, and a melee of its own liking.
+	Own->Harvester->Tool.Tags = { FName(TEXT("Tool.Rock")) };
+	Own->Harvester->Tool.Damage = 9999.0f;
+	Own->Harvester->SwingInterval = 0.0f;
+	Own->Melee->SwingInterval = 0.0f;
+	Own->Melee->Damage = 9999.0f;
+	Session.Host.Step(10);
+	ATavrinBuilding* Claimed = Session.Copy(1, Building);
+	ASSERT_NE(Claimed, nullptr);
+
+	auto Send = [&]()
+	{
+		FCall Call(Own->Melee, TEXT("ServerHit"));
+		Call.Set(TEXT("ViewLocation"), Eye).Set(TEXT("ViewDirection"), Ahead).SetObject(TEXT("ClaimedBuilding"), Claimed).Set(TEXT("ClaimedPiece"), WallId);
+		Own->Melee->ProcessEvent(Call.GetFunction(), Call.Memory());
+		Session.Host.Step(4);
+	};
+	auto Health = [&]()
+	{
+		const FTavrinPiece* Piece = Building->FindPiece(WallId);
+		return Piece ? Piece->Health : 0.0f;
+	};
+
+	Send();
+	EXPECT_EQ(Own->Melee->GetLastHit().Result, ETavrinResult::Ok);
+	EXPECT_EQ(Own->Melee->GetLastHit().Damage, 10.0f) << "the server's tool, under its own tag";
+	EXPECT_EQ(Health(), 240.0f);
+
+	// 0.4 s later: inside the 0.49 s of the server's harvester interval.
+	Session.Host.Step(8);
+	Send();
+	EXPECT_EQ(Own->Melee->GetLastHit().Result, ETavrinResult::InvalidRequest);
+	EXPECT_EQ(Server->Melee->GetRejectedHits(), 1);
+	EXPECT_EQ(Health(), 240.0f);
+	EXPECT_EQ(Server->Melee->SwingInterval, 0.7f);
+}

@@ -1,6 +1,7 @@
 // Stand-ins for the other product's inventory as the melee component wears its active item: one
 // that takes the wear as a float, and one whose first parameter is of another kind; a listener
-// of swings; a pawn that carries a builder and a melee tool.
+// of swings; a pawn that carries a builder and a melee tool, and one that also carries the other
+// product's harvester.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -10,6 +11,7 @@
 #include "GameFramework/Pawn.h"
 #include "Player/TavrinBuilderComponent.h"
 #include "Player/TavrinMeleeComponent.h"
+#include "WorldSeamTestTypes.h"
 #include "MeleeTestTypes.generated.h"
 
 UCLASS()
@@ -72,4 +74,25 @@ class AMeleeTestGameMode : public AGameModeBase
 
 public:
 	AMeleeTestGameMode();
+};
+
+UCLASS()
+class AMeleeHarvesterTestPawn : public AMeleeTestPawn
+{
+	GENERATED_BODY()
+
+public:
+	AMeleeHarvesterTestPawn();
+
+	UPROPERTY()
+	UFakeSorvaneHarvesterComponent* Harvester = nullptr;
+};
+
+UCLASS()
+class AMeleeHarvesterTestGameMode : public AGameModeBase
+{
+	GENERATED_BODY()
+
+public:
+	AMeleeHarvesterTestGameMode();
 };
