@@ -26,7 +26,8 @@ namespace
 	const FVector Ahead(1.0f, 0.0f, 0.0f);
 
 	// The attacker plays on client 1 (machine 1), the defender on client 2 (machine 2); the wall
-	// is the defender's. Every machine's copy of the attacker's melee counts the swings it plays.
+	// is the defender's. Every machine's copy of the attacker's melee counts the swings it plays
+	// and the answers it gets.
 	class FMeleeHostileNetworkTest : public ::testing::Test
 	{
 	protected:
@@ -49,7 +50,7 @@ namespace
 			{
 				ASSERT_NE(Session.Copy(Machine, Building), nullptr) << Machine;
 				Swings[Machine] = NewObject<UMeleeTestListener>();
-				Session.Pawn(Machine, Attacker)->Melee->OnSwing.AddDynamic(Swings[Machine], &UMeleeTestListener::HandleSwing);
+				Swings[Machine]->Listen(Session.Pawn(Machine, Attacker)->Melee);
 			}
 		}
 
@@ -131,7 +132,7 @@ TEST_F(FMeleeHostileNetworkTest, ClaimsTheServerRefusesOrSettlesWithItsOwnTrace)
 		ASSERT_TRUE(Building->SetPieceHealth(WallId, 250.0f));
 		Wait();
 		const int32 Rejected = OnServer()->GetRejectedHits();
-		const float AnsweredAt = Own()->GetLastHitTime();
+		const int32 Answers = Swings[1]->Hits.Num();
 		int32 Played[3];
 		for (int32 Machine = 0; Machine < 3; ++Machine)
 		{
@@ -153,7 +154,8 @@ TEST_F(FMeleeHostileNetworkTest, ClaimsTheServerRefusesOrSettlesWithItsOwnTrace)
 		Send(Case.ViewLocation, Case.ViewDirection, ClaimedBuilding, Case.Piece);
 		Settle();
 
-		EXPECT_NE(Own()->GetLastHitTime(), AnsweredAt) << "answered";
+		ASSERT_EQ(Swings[1]->Hits.Num(), Answers + 1) << "answered once";
+		EXPECT_EQ(Swings[1]->Hits.Last(), Case.Expected);
 		EXPECT_EQ(Own()->GetLastHit().Result, Case.Expected);
 		EXPECT_EQ(Own()->GetLastHit().Damage, Case.Damage);
 		EXPECT_EQ(OnServer()->GetRejectedHits(), Rejected + Case.Rejected);

@@ -38,7 +38,7 @@ public:
 	TArray<float> Worn;
 };
 
-// Counts a melee component's swings as its listeners see them.
+// Counts a melee component's swings and hit answers as its listeners see them.
 UCLASS()
 class UMeleeTestListener : public UObject
 {
@@ -48,7 +48,17 @@ public:
 	UFUNCTION()
 	void HandleSwing() { ++Swings; }
 
+	UFUNCTION()
+	void HandleHit(const FTavrinMeleeHit& Hit) { Hits.Add(Hit.Result); }
+
+	void Listen(UTavrinMeleeComponent* Melee)
+	{
+		Melee->OnSwing.AddDynamic(this, &UMeleeTestListener::HandleSwing);
+		Melee->OnHitResult.AddDynamic(this, &UMeleeTestListener::HandleHit);
+	}
+
 	int32 Swings = 0;
+	TArray<ETavrinResult> Hits;
 };
 
 // A player's pawn with a builder and a melee tool, as the example character carries them.
