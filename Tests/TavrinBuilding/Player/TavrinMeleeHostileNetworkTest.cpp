@@ -117,6 +117,8 @@ TEST_F(FMeleeHostileNetworkTest, ClaimsTheServerRefusesOrSettlesWithItsOwnTrace)
 		{ TEXT("a view point far out, saturated on the wire"), FVector(1e9f, 0.0f, 150.0f), Ahead, EClaim::Wall, WallId, ETavrinResult::InvalidRequest, 1, 0.0f },
 		{ TEXT("a view point 600.4 above, 600 on the wire"), FVector(0.0f, 0.0f, 600.4f), FVector(0.0f, 0.0f, 1.0f), EClaim::None, 0, ETavrinResult::NoTarget, 0, 0.0f },
 		{ TEXT("a view point 600.6 above, 601 on the wire"), FVector(0.0f, 0.0f, 600.6f), FVector(0.0f, 0.0f, 1.0f), EClaim::None, 0, ETavrinResult::InvalidRequest, 1, 0.0f },
+		{ TEXT("a direction of no length"), Eye, FVector::ZeroVector, EClaim::Wall, WallId, ETavrinResult::NoTarget, 0, 0.0f },
+		{ TEXT("a direction far longer than a unit"), Eye, FVector(1000.0f, 0.0f, 0.0f), EClaim::Wall, WallId, ETavrinResult::Ok, 0, 40.0f },
 		{ TEXT("no building claimed"), Eye, Ahead, EClaim::None, WallId, ETavrinResult::Ok, 0, 40.0f },
 		{ TEXT("a pawn claimed as the building"), Eye, Ahead, EClaim::AnotherClass, WallId, ETavrinResult::Ok, 0, 40.0f },
 		{ TEXT("a building being destroyed"), Eye, Ahead, EClaim::BeingDestroyed, DoomedId, ETavrinResult::Ok, 0, 40.0f },
