@@ -26,7 +26,8 @@ namespace
 	const FVector Ahead(1.0f, 0.0f, 0.0f);
 
 	// The attacker plays on client 1 (machine 1), the defender on client 2 (machine 2); the wall
-	// is the defender's. Every machine's copy of the attacker's melee counts the swings it plays.
+	// is the defender's. Every machine's copy of the attacker's melee counts the swings it plays
+	// and the answers it gets.
 	class FMeleeHostileNetworkTest : public ::testing::Test
 	{
 	protected:
@@ -49,7 +50,7 @@ namespace
 			{
 				ASSERT_NE(Session.Copy(Machine, Building), nullptr) << Machine;
 				Swings[Machine] = NewObject<UMeleeTestListener>();
-				Session.Pawn(Machine, Attacker)->Melee->OnSwing.AddDynamic(Swings[Machine], &UMeleeTestListener::HandleSwing);
+				Swings[Machine]->Listen(Session.Pawn(Machine, Attacker)->Melee);
 			}
 		}
 
@@ -116,6 +117,8 @@ TEST_F(FMeleeHostileNetworkTest, ClaimsTheServerRefusesOrSettlesWithItsOwnTrace)
 		{ TEXT("a view point far out, saturated on the wire"), FVector(1e9f, 0.0f, 150.0f), Ahead, EClaim::Wall, WallId, ETavrinResult::InvalidRequest, 1, 0.0f },
 		{ TEXT("a view point 600.4 above, 600 on the wire"), FVector(0.0f, 0.0f, 600.4f), FVector(0.0f, 0.0f, 1.0f), EClaim::None, 0, ETavrinResult::NoTarget, 0, 0.0f },
 		{ TEXT("a view point 600.6 above, 601 on the wire"), FVector(0.0f, 0.0f, 600.6f), FVector(0.0f, 0.0f, 1.0f), EClaim::None, 0, ETavrinResult::InvalidRequest, 1, 0.0f },
+		{ TEXT("a direction of no length"), Eye, FVector::ZeroVector, EClaim::Wall, WallId, ETavrinResult::NoTarget, 0, 0.0f },
+		{ TEXT("a direction far longer than a unit"), Eye, FVector(1000.0f, 0.0f, 0.0f), EClaim::Wall, WallId, ETavrinResult::Ok, 0, 40.0f },
 		{ TEXT("no building claimed"), Eye, Ahead, EClaim::None, WallId, ETavrinResult::Ok, 0, 40.0f },
 		{ TEXT("a pawn claimed as the building"), Eye, Ahead, EClaim::AnotherClass, WallId, ETavrinResult::Ok, 0, 40.0f },
 		{ TEXT("a building being destroyed"), Eye, Ahead, EClaim::BeingDestroyed, DoomedId, ETavrinResult::Ok, 0, 40.0f },
@@ -131,7 +134,7 @@ TEST_F(FMeleeHostileNetworkTest, ClaimsTheServerRefusesOrSettlesWithItsOwnTrace)
 		ASSERT_TRUE(Building->SetPieceHealth(WallId, 250.0f));
 		Wait();
 		const int32 Rejected = OnServer()->GetRejectedHits();
-		const float AnsweredAt = Own()->GetLastHitTime();
+		const int32 Answers = Swings[1]->Hits.Num();
 		int32 Played[3];
 		for (int32 Machine = 0; Machine < 3; ++Machine)
 		{
@@ -153,7 +156,8 @@ TEST_F(FMeleeHostileNetworkTest, ClaimsTheServerRefusesOrSettlesWithItsOwnTrace)
 		Send(Case.ViewLocation, Case.ViewDirection, ClaimedBuilding, Case.Piece);
 		Settle();
 
-		EXPECT_NE(Own()->GetLastHitTime(), AnsweredAt) << "answered";
+		ASSERT_EQ(Swings[1]->Hits.Num(), Answers + 1) << "answered once";
+		EXPECT_EQ(Swings[1]->Hits.Last(), Case.Expected);
 		EXPECT_EQ(Own()->GetLastHit().Result, Case.Expected);
 		EXPECT_EQ(Own()->GetLastHit().Damage, Case.Damage);
 		EXPECT_EQ(OnServer()->GetRejectedHits(), Rejected + Case.Rejected);
@@ -250,4 +254,54 @@ TEST_F(FMeleeHostileNetworkTest, AHitTheRaidRuleRefusesIsNotBroadcastButItsSwing
 	Settle();
 	EXPECT_EQ(Own()->GetLastHit().Result, ETavrinResult::Ok);
 	EXPECT_GT(FNetTestAccess::GetClassStats(Session.World(0)->GetNetDriver(), ATavrinBuilding::StaticClass()).Messages, Quiet.Messages);
+}
+
+TEST(TavrinMeleeHostileHarvester, TheServerStrikesWithItsOwnCopyOfTheHarvestersTool)
+{
+	TavrinPlacementNetworkTest::TPawnSession<AMeleeHarvesterTestPawn> Session(NM_DedicatedServer, 1, TEXT("MeleeHarvesterTestGameMode"));
+	ASSERT_EQ(Session.PlayedOn[0], 1);
+	AMeleeHarvesterTestPawn* Server = Session.Players[0];
+	AMeleeHarvesterTestPawn* Own = Session.OwnPawn(0);
+	ASSERT_NE(Own, nullptr);
+	Session.MovePawn(0, FVector::ZeroVector);
+	int32 WallId = 0;
+	ATavrinBuilding* Building = Session.SpawnBuilding(0, Session.Wall, WallAt, WallId);
+	ASSERT_NE(Building, nullptr);
+	Server->Harvester->Tool.Tags = { FName(TEXT("Tool.Axe")) };
+	Server->Harvester->Tool.Damage = 10.0f;
+	// The client's copy: another tool, no interval, and a melee of its own liking.
+	Own->Harvester->Tool.Tags = { FName(TEXT("Tool.Rock")) };
+	Own->Harvester->Tool.Damage = 9999.0f;
+	Own->Harvester->SwingInterval = 0.0f;
+	Own->Melee->SwingInterval = 0.0f;
+	Own->Melee->Damage = 9999.0f;
+	Session.Host.Step(10);
+	ATavrinBuilding* Claimed = Session.Copy(1, Building);
+	ASSERT_NE(Claimed, nullptr);
+
+	auto Send = [&]()
+	{
+		FCall Call(Own->Melee, TEXT("ServerHit"));
+		Call.Set(TEXT("ViewLocation"), Eye).Set(TEXT("ViewDirection"), Ahead).SetObject(TEXT("ClaimedBuilding"), Claimed).Set(TEXT("ClaimedPiece"), WallId);
+		Own->Melee->ProcessEvent(Call.GetFunction(), Call.Memory());
+		Session.Host.Step(4);
+	};
+	auto Health = [&]()
+	{
+		const FTavrinPiece* Piece = Building->FindPiece(WallId);
+		return Piece ? Piece->Health : 0.0f;
+	};
+
+	Send();
+	EXPECT_EQ(Own->Melee->GetLastHit().Result, ETavrinResult::Ok);
+	EXPECT_EQ(Own->Melee->GetLastHit().Damage, 10.0f) << "the server's tool, under its own tag";
+	EXPECT_EQ(Health(), 240.0f);
+
+	// 0.4 s later: inside the 0.49 s of the server's harvester interval.
+	Session.Host.Step(8);
+	Send();
+	EXPECT_EQ(Own->Melee->GetLastHit().Result, ETavrinResult::InvalidRequest);
+	EXPECT_EQ(Server->Melee->GetRejectedHits(), 1);
+	EXPECT_EQ(Health(), 240.0f);
+	EXPECT_EQ(Server->Melee->SwingInterval, 0.7f);
 }

@@ -41,7 +41,7 @@ TEST(TavrinMeleeNetwork, ASwingIsReplayedEverywhereButOnTheSwingersMachineAndAns
 		Copies[Machine] = Pawn->Melee;
 		Copies[Machine]->SwingSound = Sound;
 		Listeners[Machine] = NewObject<UMeleeTestListener>();
-		Copies[Machine]->OnSwing.AddDynamic(Listeners[Machine], &UMeleeTestListener::HandleSwing);
+		Listeners[Machine]->Listen(Copies[Machine]);
 	}
 	ASSERT_EQ(Session.PlayedOn[0], 1);
 
@@ -56,6 +56,10 @@ TEST(TavrinMeleeNetwork, ASwingIsReplayedEverywhereButOnTheSwingersMachineAndAns
 	EXPECT_EQ(Heard(Session.World(0), Sound), 0) << "a dedicated server plays no sound";
 	EXPECT_NE(Copies[1]->GetLastHitTime(), NotRecorded) << "the answer reached the swinger";
 	EXPECT_EQ(Copies[1]->GetLastHit().Result, ETavrinResult::NoTarget);
+	ASSERT_EQ(Listeners[1]->Hits.Num(), 1) << "one answer";
+	EXPECT_EQ(Listeners[1]->Hits[0], ETavrinResult::NoTarget);
+	EXPECT_EQ(Listeners[0]->Hits.Num(), 0);
+	EXPECT_EQ(Listeners[2]->Hits.Num(), 0);
 	EXPECT_EQ(Copies[2]->GetLastHitTime(), NotRecorded);
 	EXPECT_EQ(Copies[0]->GetLastHitTime(), NotRecorded);
 	EXPECT_EQ(Copies[0]->GetRejectedHits(), 0);
@@ -77,7 +81,7 @@ TEST(TavrinMeleeNetwork, AListenHostRecordsItsOwnHitAndItsClientReplaysTheSwing)
 		Copies[Machine] = Pawn->Melee;
 		Copies[Machine]->SwingSound = Sound;
 		Listeners[Machine] = NewObject<UMeleeTestListener>();
-		Copies[Machine]->OnSwing.AddDynamic(Listeners[Machine], &UMeleeTestListener::HandleSwing);
+		Listeners[Machine]->Listen(Copies[Machine]);
 	}
 
 	ASSERT_TRUE(Copies[0]->Swing());
@@ -89,5 +93,8 @@ TEST(TavrinMeleeNetwork, AListenHostRecordsItsOwnHitAndItsClientReplaysTheSwing)
 	EXPECT_EQ(Heard(Session.World(1), Sound), 1) << "and its client the replay";
 	EXPECT_NE(Copies[0]->GetLastHitTime(), NotRecorded) << "recorded on the host itself";
 	EXPECT_EQ(Copies[1]->GetLastHitTime(), NotRecorded) << "no answer is sent";
+	ASSERT_EQ(Listeners[0]->Hits.Num(), 1) << "recorded once";
+	EXPECT_EQ(Listeners[0]->Hits[0], ETavrinResult::NoTarget);
+	EXPECT_EQ(Listeners[1]->Hits.Num(), 0);
 	EXPECT_EQ(Copies[0]->GetRejectedHits(), 0);
 }

@@ -1,7 +1,8 @@
 // The server's check of a claim against the pieces it names and meets: the claimed piece's bounds,
 // an id the building does not hold, an empty claim that the server's own trace settles, the wall's
 // health going down hit by hit, the impact's distance from the pawn, what the trace meets that is
-// no piece, and a hit on a door's lock, on the authority path.
+// no piece, a refusal for reach taking the rate window, and a hit on a door's lock, on the
+// authority path.
 #include <gtest/gtest.h>
 
 #include "CoreMinimal.h"
@@ -352,4 +353,45 @@ TEST_F(FMeleePieceHitTest, TheDamageRuleIsGivenThePieceTheTraceMet)
 	EXPECT_EQ(Health(Guarded), 160.0f);
 	EXPECT_EQ(Health(Beyond), 200.0f);
 	EXPECT_EQ(Health(Struck), 200.0f);
+}
+
+TEST_F(FMeleePieceHitTest, AClaimRefusedForReachStillTakesTheRateWindow)
+{
+	struct FCase
+	{
+		const TCHAR* Name;
+		float PawnX;
+		bool bClaimUnheld;
+	};
+	const FCase Cases[] = {
+		{ TEXT("a claimed id the building has not given"), 0.0f, true },
+		{ TEXT("an impact beyond reach"), -200.0f, false },
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		UTavrinMeleeComponent* Melee = AddMelee();
+		Pawn->SetActorLocation(FVector(Case.PawnX, 0.0f, 0.0f));
+		if (Case.bClaimUnheld)
+		{
+			Melee->SendHit(FVector::ZeroVector, FVector(1.0f, 0.0f, 0.0f), Building, Building->GetNextPieceId());
+		}
+		else
+		{
+			Melee->SendHit(FVector::ZeroVector, FVector(1.0f, 0.0f, 0.0f), nullptr, 0);
+		}
+		ASSERT_EQ(Melee->GetLastHit().Result, ETavrinResult::TooFar);
+
+		// A fair claim 0.25 s later is too soon; 0.625 s later it lands.
+		Pawn->SetActorLocation(FVector::ZeroVector);
+		World.Tick(0.125f, 2);
+		Melee->SendHit(FVector::ZeroVector, FVector(1.0f, 0.0f, 0.0f), Building, WallId);
+		EXPECT_EQ(Melee->GetLastHit().Result, ETavrinResult::InvalidRequest);
+		EXPECT_EQ(WallHealth(), 200.0f);
+		World.Tick(0.125f, 3);
+		Melee->SendHit(FVector::ZeroVector, FVector(1.0f, 0.0f, 0.0f), Building, WallId);
+		EXPECT_EQ(Melee->GetLastHit().Result, ETavrinResult::Ok);
+		EXPECT_EQ(Melee->GetRejectedHits(), 2);
+		ASSERT_TRUE(Building->SetPieceHealth(WallId, 200.0f));
+	}
 }

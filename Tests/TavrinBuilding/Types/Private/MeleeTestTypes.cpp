@@ -13,3 +13,13 @@ AMeleeTestGameMode::AMeleeTestGameMode()
 {
 	DefaultPawnClass = AMeleeTestPawn::StaticClass();
 }
+
+AMeleeHarvesterTestPawn::AMeleeHarvesterTestPawn()
+{
+	Harvester = CreateDefaultSubobject<UFakeSorvaneHarvesterComponent>(TEXT("Harvester"));
+}
+
+AMeleeHarvesterTestGameMode::AMeleeHarvesterTestGameMode()
+{
+	DefaultPawnClass = AMeleeHarvesterTestPawn::StaticClass();
+}

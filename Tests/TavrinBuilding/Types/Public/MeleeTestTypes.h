@@ -1,6 +1,7 @@
 // Stand-ins for the other product's inventory as the melee component wears its active item: one
 // that takes the wear as a float, and one whose first parameter is of another kind; a listener
-// of swings; a pawn that carries a builder and a melee tool.
+// of swings; a pawn that carries a builder and a melee tool, and one that also carries the other
+// product's harvester.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -10,6 +11,7 @@
 #include "GameFramework/Pawn.h"
 #include "Player/TavrinBuilderComponent.h"
 #include "Player/TavrinMeleeComponent.h"
+#include "WorldSeamTestTypes.h"
 #include "MeleeTestTypes.generated.h"
 
 UCLASS()
@@ -36,7 +38,7 @@ public:
 	TArray<float> Worn;
 };
 
-// Counts a melee component's swings as its listeners see them.
+// Counts a melee component's swings and hit answers as its listeners see them.
 UCLASS()
 class UMeleeTestListener : public UObject
 {
@@ -46,7 +48,17 @@ public:
 	UFUNCTION()
 	void HandleSwing() { ++Swings; }
 
+	UFUNCTION()
+	void HandleHit(const FTavrinMeleeHit& Hit) { Hits.Add(Hit.Result); }
+
+	void Listen(UTavrinMeleeComponent* Melee)
+	{
+		Melee->OnSwing.AddDynamic(this, &UMeleeTestListener::HandleSwing);
+		Melee->OnHitResult.AddDynamic(this, &UMeleeTestListener::HandleHit);
+	}
+
 	int32 Swings = 0;
+	TArray<ETavrinResult> Hits;
 };
 
 // A player's pawn with a builder and a melee tool, as the example character carries them.
@@ -72,4 +84,25 @@ class AMeleeTestGameMode : public AGameModeBase
 
 public:
 	AMeleeTestGameMode();
+};
+
+UCLASS()
+class AMeleeHarvesterTestPawn : public AMeleeTestPawn
+{
+	GENERATED_BODY()
+
+public:
+	AMeleeHarvesterTestPawn();
+
+	UPROPERTY()
+	UFakeSorvaneHarvesterComponent* Harvester = nullptr;
+};
+
+UCLASS()
+class AMeleeHarvesterTestGameMode : public AGameModeBase
+{
+	GENERATED_BODY()
+
+public:
+	AMeleeHarvesterTestGameMode();
 };
