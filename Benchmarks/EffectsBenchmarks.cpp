@@ -248,11 +248,9 @@ namespace
 static void BM_EffectsCollapsePlayback(benchmark::State& State)
 {
 	FConnectedStability Stability;
-	// The session's worlds are not told to the engine; this one is, so that the engine exists as
-	// in a game and the client finds its building subsystem.
-	const TavrinBenchmark::FGameWorld EngineWorld(TEXT("EffectsCollapseEngineWorld"));
 	// A game loads its piece sets and their sounds long before a collapse; the first load, from
-	// disk, is reported apart.
+	// disk, is made in a world of its own and reported apart.
+	const TavrinBenchmark::FGameWorld EngineWorld(TEXT("EffectsCollapseEngineWorld"));
 	const FClock::time_point LoadStart = FClock::now();
 	UTavrinBuildingSubsystem* EngineSubsystem = UTavrinBuildingSubsystem::Get(EngineWorld.World);
 	EngineSubsystem->EnsurePieceSets();

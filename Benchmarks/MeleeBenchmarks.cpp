@@ -19,7 +19,6 @@
 // Apart: refusals on the 1,000-piece base; a hit that destroys the wall, with the flush after it
 // timed on its own; and the bytes one hit puts on the wire, both ways.
 #include "CoreMinimal.h"
-#include "Engine/Engine.h"
 #include "Engine/EngineTypes.h"
 #include "Engine/NetDriver.h"
 #include "Engine/World.h"
@@ -109,16 +108,6 @@ namespace
 		return Made;
 	}
 
-	// Outside the engine loop the engine object, which finds a context's world for the building
-	// subsystem's look-up, is made when a world first tells it of itself; the host's worlds do not.
-	void EnsureEngine()
-	{
-		if (!GEngine)
-		{
-			GEngine = NewObject<UEngine>(GetTransientPackage(), FName(TEXT("GameEngine")));
-		}
-	}
-
 	// A dedicated server holding the base and the swinging player's pawn; with clients, every client
 	// holds both, and the pawn is the first client's player.
 	class FMeleeScene
@@ -127,7 +116,6 @@ namespace
 		FMeleeScene(int32 Pieces, int32 Clients)
 			: Host(NM_DedicatedServer, TEXT("?game=/Script/TavrinBenchmarkTypes.MeleeBenchGameMode"))
 		{
-			EnsureEngine();
 			UWorld* Server = Host.GetServerWorld();
 			Building = Server->SpawnActor<ATavrinBuilding>(FVector(0.0f, 0.0f, 0.0f), FRotator(0.0f, 0.0f, 0.0f));
 			Building->SetOwnerInfo(TEXT("Defender"), -1);
