@@ -95,7 +95,7 @@ namespace
 		UWorld* World = nullptr;
 		int32 ClientIndex = INDEX_NONE;
 		// The swings of this world's copy of the attacker's melee component, and the answers it got.
-		UTavrinDemoRaidLog* Melee = nullptr;
+		UTavrinDemoRaidLog* Log = nullptr;
 		UTavrinDemoPieceLog* Pieces = nullptr;
 		int32 SwingsSeen = 0;
 		int32 SoundsSeen = 0;
@@ -231,7 +231,7 @@ namespace
 			Raid.NewChips.Reset();
 			Raid.NewDebris.Reset();
 			Raid.SoundsSeen = FWorldSoundLog::Get(Raid.World).Num();
-			Raid.SwingsSeen = Raid.Melee ? Raid.Melee->Swings : 0;
+			Raid.SwingsSeen = Raid.Log ? Raid.Log->Swings : 0;
 			if (Raid.Pieces)
 			{
 				Raid.Pieces->TakeEntries();
@@ -424,11 +424,11 @@ namespace
 		ATavrinDemoPawn* Pawn = OwnPawn(*Attacker);
 		const UWorld* Own = WorldOf(*Attacker).World;
 		const FNetTrafficStats Before = FNetTestAccess::GetClassStats(Own->GetNetDriver(), ATavrinDemoPawn::StaticClass());
-		const int32 Keypads = WorldOf(*Attacker).Melee->KeypadsRequested;
+		const int32 Keypads = WorldOf(*Attacker).Log->KeypadsRequested;
 		const bool bHandled = Pawn->Builder->UseAimed();
 		Step();
 		const FNetTrafficStats After = FNetTestAccess::GetClassStats(Own->GetNetDriver(), ATavrinDemoPawn::StaticClass());
-		const int32 Raised = WorldOf(*Attacker).Melee->KeypadsRequested - Keypads;
+		const int32 Raised = WorldOf(*Attacker).Log->KeypadsRequested - Keypads;
 		Out += FString::Printf(TEXT("  %s UseAimed: %s, OnKeypadRequested raised %d time%s, %d messages sent\n"), *Attacker->Label, bHandled ? TEXT("handled") : TEXT("not handled"),
 			Raised, Raised == 1 ? TEXT("") : TEXT("s"), After.Messages - Before.Messages);
 	}
@@ -487,7 +487,7 @@ namespace
 	bool FRaidSession::Blow(int32 Number)
 	{
 		UTavrinMeleeComponent* Melee = OwnPawn(*Attacker)->Melee;
-		UTavrinDemoRaidLog* Answers = WorldOf(*Attacker).Melee;
+		UTavrinDemoRaidLog* Answers = WorldOf(*Attacker).Log;
 		int32 Frames = 0;
 		while (!Melee->Swing() && Frames < MaxBlowSteps)
 		{
@@ -514,7 +514,7 @@ namespace
 		{
 			const ATavrinBuilding* Copy = CopyIn(Raid, Building);
 			const FTavrinPiece* DoorRecord = Copy ? Copy->FindPiece(Ids[TEXT("Door")]) : nullptr;
-			const int32 Swings = Raid.Melee ? Raid.Melee->Swings : 0;
+			const int32 Swings = Raid.Log ? Raid.Log->Swings : 0;
 			Out += FString::Printf(TEXT("    %-13s door %s; OnSwing %d; chips %s; debris %s; sounds %s\n"), *Raid.World->GetName(),
 				DoorRecord ? *FString::Printf(TEXT("%.0f hp"), DoorRecord->Health) : TEXT("gone"), Swings - Raid.SwingsSeen, *CountsText(Raid.NewChips),
 				*CountsText(Raid.NewDebris), *SoundsHeard(Raid));
@@ -596,10 +596,10 @@ namespace
 			FRaidWorld& Raid = Worlds[Index];
 			Raid.ClientIndex = Index - 1;
 			Raid.World = Index == 0 ? Host.GetServerWorld() : Host.GetClientWorld(Index - 1);
-			Raid.Melee = NewObject<UTavrinDemoRaidLog>();
+			Raid.Log = NewObject<UTavrinDemoRaidLog>();
 			if (const ATavrinDemoPawn* Copy = Cast<ATavrinDemoPawn>(CopyIn(Raid, Attacker->Pawn)))
 			{
-				Raid.Melee->WatchMelee(Copy->Melee);
+				Raid.Log->WatchMelee(Copy->Melee);
 			}
 		}
 		for (const TavrinDemoRequests::FPlayer* Player : { Attacker, Defender })
@@ -608,7 +608,7 @@ namespace
 			Answers->ListenToLockResults(OwnPawn(*Player)->Builder);
 			LockAnswers.Add(Player->Label, Answers);
 		}
-		WorldOf(*Attacker).Melee->WatchKeypad(OwnPawn(*Attacker)->Builder);
+		WorldOf(*Attacker).Log->WatchKeypad(OwnPawn(*Attacker)->Builder);
 
 		Out += FString::Printf(TEXT("\n== A raid: %s's player is refused at %s's locked door, fails a code and breaks the door with the axe ==\n"), *Attacker->Label, *Defender->Label);
 		if (!BuildBase(Set))
