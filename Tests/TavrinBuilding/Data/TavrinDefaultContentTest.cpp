@@ -182,7 +182,11 @@ TEST(TavrinDefaultContent, TiersHaveMeshesCostsAndHealthThatFitTheLayouts)
 				EXPECT_TRUE(IsKnownItem(Line.ItemId)) << *Where << " " << *Line.ItemId.ToString();
 			}
 			ASSERT_NE(Tier.Mesh, nullptr) << *Where;
-			const FBox MeshBounds = Tier.Mesh->GetBoundingBox();
+			// A door hangs its mesh on the hinge, so its leaf is modelled from there.
+			const FVector MeshOrigin = Piece->ActorClass && Piece->ActorClass->IsChildOf(ATavrinDoor::StaticClass())
+				? FVector(0.0f, ATavrinDoor::GetHingeOffset(Piece), 0.0f)
+				: FVector::ZeroVector;
+			const FBox MeshBounds = Tier.Mesh->GetBoundingBox().ShiftBy(MeshOrigin);
 			EXPECT_TRUE(MeshBounds.Min.Equals(LayoutBounds.Min, 0.5f) && MeshBounds.Max.Equals(LayoutBounds.Max, 0.5f))
 				<< *Where << ": mesh " << *MeshBounds.ToString() << " layout " << *LayoutBounds.ToString();
 			EXPECT_FALSE(Tier.Mesh->CollisionBoxes.IsEmpty()) << *Where;

@@ -1,18 +1,30 @@
 // A swing over the network: the swinging player's machine swings and claims, the server checks
-// once and replays the swing everywhere the pawn is not the local player's, and the answer goes
-// back to the swinging player only.
+// once and replays the swing everywhere the pawn is not the local player's (heard on clients, not
+// on a dedicated server), and the answer goes back to the swinging player only.
 #include <gtest/gtest.h>
 
 #include "CoreMinimal.h"
 #include "Engine/NetDriver.h"
 #include "Net/NetTestAccess.h"
 #include "Engine/World.h"
+#include "Engine/WorldSoundLog.h"
+#include "Sound/SoundWave.h"
 #include "MeleeTestTypes.h"
 #include "World/TavrinPlacementNetworkTestUtils.h"
 
 namespace
 {
 	constexpr float NotRecorded = -100.0f;
+
+	int32 Heard(const UWorld* World, const USoundBase* Sound)
+	{
+		int32 Count = 0;
+		for (const FWorldSoundLogEntry& Entry : FWorldSoundLog::Get(World).GetEntries())
+		{
+			Count += Entry.Sound == Sound ? 1 : 0;
+		}
+		return Count;
+	}
 }
 
 TEST(TavrinMeleeNetwork, ASwingIsReplayedEverywhereButOnTheSwingersMachineAndAnsweredToItAlone)
@@ -21,11 +33,13 @@ TEST(TavrinMeleeNetwork, ASwingIsReplayedEverywhereButOnTheSwingersMachineAndAns
 	// Player 0 swings on client 1; the server is machine 0, the other client machine 2.
 	UMeleeTestListener* Listeners[3];
 	UTavrinMeleeComponent* Copies[3];
+	USoundWave* Sound = NewObject<USoundWave>();
 	for (int32 Machine = 0; Machine < 3; ++Machine)
 	{
 		AMeleeTestPawn* Pawn = Session.Pawn(Machine, 0);
 		ASSERT_NE(Pawn, nullptr) << Machine;
 		Copies[Machine] = Pawn->Melee;
+		Copies[Machine]->SwingSound = Sound;
 		Listeners[Machine] = NewObject<UMeleeTestListener>();
 		Copies[Machine]->OnSwing.AddDynamic(Listeners[Machine], &UMeleeTestListener::HandleSwing);
 	}
@@ -37,6 +51,9 @@ TEST(TavrinMeleeNetwork, ASwingIsReplayedEverywhereButOnTheSwingersMachineAndAns
 	EXPECT_EQ(Listeners[1]->Swings, 1) << "the swinger's own swing, not restarted by the replay";
 	EXPECT_EQ(Listeners[0]->Swings, 1) << "replayed on the server";
 	EXPECT_EQ(Listeners[2]->Swings, 1) << "replayed on the other client";
+	EXPECT_EQ(Heard(Session.World(1), Sound), 1) << "the swinger hears its own swing";
+	EXPECT_EQ(Heard(Session.World(2), Sound), 1) << "the other client hears the replay";
+	EXPECT_EQ(Heard(Session.World(0), Sound), 0) << "a dedicated server plays no sound";
 	EXPECT_NE(Copies[1]->GetLastHitTime(), NotRecorded) << "the answer reached the swinger";
 	EXPECT_EQ(Copies[1]->GetLastHit().Result, ETavrinResult::NoTarget);
 	EXPECT_EQ(Copies[2]->GetLastHitTime(), NotRecorded);
@@ -52,11 +69,13 @@ TEST(TavrinMeleeNetwork, AListenHostRecordsItsOwnHitAndItsClientReplaysTheSwing)
 	ASSERT_EQ(Session.PlayedOn[0], 0);
 	UMeleeTestListener* Listeners[2];
 	UTavrinMeleeComponent* Copies[2];
+	USoundWave* Sound = NewObject<USoundWave>();
 	for (int32 Machine = 0; Machine < 2; ++Machine)
 	{
 		AMeleeTestPawn* Pawn = Session.Pawn(Machine, 0);
 		ASSERT_NE(Pawn, nullptr) << Machine;
 		Copies[Machine] = Pawn->Melee;
+		Copies[Machine]->SwingSound = Sound;
 		Listeners[Machine] = NewObject<UMeleeTestListener>();
 		Copies[Machine]->OnSwing.AddDynamic(Listeners[Machine], &UMeleeTestListener::HandleSwing);
 	}
@@ -66,6 +85,8 @@ TEST(TavrinMeleeNetwork, AListenHostRecordsItsOwnHitAndItsClientReplaysTheSwing)
 
 	EXPECT_EQ(Listeners[0]->Swings, 1);
 	EXPECT_EQ(Listeners[1]->Swings, 1) << "replayed on the client";
+	EXPECT_EQ(Heard(Session.World(0), Sound), 1) << "the host hears its own swing";
+	EXPECT_EQ(Heard(Session.World(1), Sound), 1) << "and its client the replay";
 	EXPECT_NE(Copies[0]->GetLastHitTime(), NotRecorded) << "recorded on the host itself";
 	EXPECT_EQ(Copies[1]->GetLastHitTime(), NotRecorded) << "no answer is sent";
 	EXPECT_EQ(Copies[0]->GetRejectedHits(), 0);

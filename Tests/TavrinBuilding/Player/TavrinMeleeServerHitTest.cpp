@@ -9,6 +9,7 @@
 #include "GameFramework/PlayerController.h"
 #include "Player/TavrinMeleeComponent.h"
 #include "Data/TavrinBuildingTestUtils.h"
+#include "WorldSeamTestTypes.h"
 
 namespace
 {
@@ -98,4 +99,40 @@ TEST_F(FMeleeServerHitTest, AClaimThatFindsNothingStillTakesTheRateWindow)
 	Melee->SendHit(FVector::ZeroVector, FVector(1.0f, 0.0f, 0.0f), nullptr, 0);
 	EXPECT_EQ(Melee->GetLastHit().Result, ETavrinResult::NoTarget);
 	EXPECT_EQ(Melee->GetRejectedHits(), 2);
+}
+
+TEST_F(FMeleeServerHitTest, TheRateWindowIsSevenTenthsOfTheServersInterval)
+{
+	struct FCase
+	{
+		const TCHAR* Name;
+		bool bHarvester;
+		int32 GapTenths;
+		ETavrinResult Expected;
+	};
+	// 0.56 s with the component's own 0.8; 0.49 s with the harvester's 0.7, which the server takes
+	// even though the component still holds 0.8 when the claim arrives.
+	const FCase Cases[] = {
+		{ TEXT("own interval, 0.5 s"), false, 5, ETavrinResult::InvalidRequest },
+		{ TEXT("own interval, 0.6 s"), false, 6, ETavrinResult::NoTarget },
+		{ TEXT("harvester's interval, 0.5 s"), true, 5, ETavrinResult::NoTarget },
+		{ TEXT("harvester's interval, 0.4 s"), true, 4, ETavrinResult::InvalidRequest },
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		if (Case.bHarvester && !UTavrinMeleeComponent::FindSorvaneHarvester(Pawn))
+		{
+			NewObject<UFakeSorvaneHarvesterComponent>(Pawn, TEXT("Harvester"))->RegisterComponent();
+		}
+		UTavrinMeleeComponent* Melee = AddMelee();
+		Melee->SwingInterval = 0.8f;
+		Melee->SendHit(FVector::ZeroVector, FVector(1.0f, 0.0f, 0.0f), nullptr, 0);
+		ASSERT_EQ(Melee->GetLastHit().Result, ETavrinResult::NoTarget);
+		Melee->SwingInterval = 0.8f;
+		World.Tick(0.1f, Case.GapTenths);
+		Melee->SendHit(FVector::ZeroVector, FVector(1.0f, 0.0f, 0.0f), nullptr, 0);
+		EXPECT_EQ(Melee->GetLastHit().Result, Case.Expected);
+		EXPECT_EQ(Melee->GetRejectedHits(), Case.Expected == ETavrinResult::InvalidRequest ? 1 : 0);
+	}
 }

@@ -7,6 +7,7 @@
 #include "Engine/World.h"
 #include "Data/TavrinPieceActor.h"
 #include "Data/TavrinPieceDefinition.h"
+#include "World/TavrinCodeLock.h"
 #include "World/TavrinHull.h"
 
 namespace
@@ -295,13 +296,25 @@ void ATavrinBuilding::SyncPieceActorTransform(int32 PieceId)
 	{
 		return;
 	}
-	// A lock fitted to a door leaf keeps its attachment and swings with the leaf.
+	// A lock fitted to a door leaf keeps its attachment and swings with the leaf. Its pose on the
+	// leaf is measured between the two records, and on a client either may arrive after the lock
+	// has fitted, so the holder takes it again whenever one of them does.
+	ATavrinPieceActor* Holder = Cast<ATavrinPieceActor>(Actor->GetAttachParentActor());
+	if (Holder && Holder->GetFittedLock() == Actor)
+	{
+		Holder->SetFittedLock(Holder->GetFittedLock());
+		return;
+	}
 	const AActor* Parent = Actor->GetAttachParentActor();
 	if (Parent && Parent != this)
 	{
 		return;
 	}
 	Actor->SetActorTransform(GetPieceWorldTransform(*Found));
+	if (ATavrinCodeLock* Lock = Actor->GetFittedLock())
+	{
+		Actor->SetFittedLock(Lock);
+	}
 }
 
 void ATavrinBuilding::OnRep_Origin()
