@@ -4,6 +4,7 @@
 #include "TavrinDemoCrate.h"
 #include "TavrinDemoDecay.h"
 #include "TavrinDemoGuard.h"
+#include "TavrinDemoRaid.h"
 #include "TavrinDemoSaves.h"
 
 #include "Engine/EngineBaseTypes.h"
@@ -144,6 +145,7 @@ FString TavrinDemoListenServer::Describe(int32 NumClients)
 	Out += TavrinDemoDecay::Describe(Host);
 	Out += TavrinDemoSaves::Describe(Host);
 	Out += TavrinDemoBuilderRequests::Describe(Host);
+	Out += TavrinDemoRaid::Describe(Host);
 	return Out;
 }
 

@@ -6,6 +6,7 @@ ATavrinDemoPawn::ATavrinDemoPawn()
 {
 	RootComponent = CreateDefaultSubobject<USceneComponent>(TEXT("Root"));
 	Builder = CreateDefaultSubobject<UTavrinBuilderComponent>(TEXT("Builder"));
+	Melee = CreateDefaultSubobject<UTavrinMeleeComponent>(TEXT("Melee"));
 }
 
 ATavrinDemoGameMode::ATavrinDemoGameMode()

@@ -1,13 +1,15 @@
 // The demonstration's players: a pawn that stands somewhere (its root is where reach is measured
-// from and where its eyes are placed) and builds through its builder, given to every player by the
-// listen session's game mode. The builder is a default subobject, so that its name routes the
-// player's requests and their answers between the machines.
+// from and where its eyes are placed), builds through its builder and swings an axe through its
+// melee component, given to every player by the listen session's game mode. Both are default
+// subobjects, so that their names route the player's requests, swings and answers between the
+// machines.
 #pragma once
 
 #include "CoreMinimal.h"
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/Pawn.h"
 #include "Player/TavrinBuilderComponent.h"
+#include "Player/TavrinMeleeComponent.h"
 #include "TavrinDemoPawn.generated.h"
 
 UCLASS()
@@ -20,6 +22,9 @@ public:
 
 	UPROPERTY()
 	UTavrinBuilderComponent* Builder = nullptr;
+
+	UPROPERTY()
+	UTavrinMeleeComponent* Melee = nullptr;
 };
 
 UCLASS()

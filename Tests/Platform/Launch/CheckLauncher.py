@@ -68,7 +68,7 @@ def CheckDemo(Executable):
 	Values = [Line for Line in Settings if " = " in Line]
 	if Count == 0 or len(Values) != Count:
 		Fail("the settings block lists %d values for %d config properties" % (len(Values), Count), Result)
-	if any(Block(Output, Heading) is not None for Heading in ("Listen server", "Base built", "Tool cupboard", "Code lock")):
+	if any(Block(Output, Heading) is not None for Heading in ("Listen server", "Base built", "Tool cupboard", "Code lock", "A raid")):
 		Fail("the default run must not start a network session", Result)
 
 
@@ -140,6 +140,7 @@ def CheckListenSession(Executable, NumClients, *Arguments):
 	CheckDecay(Output, NumClients, Result)
 	CheckSaves(Output, NumClients, Result)
 	CheckBuilderRequests(Output, NumClients, Result)
+	CheckRaid(Output, NumClients, Result)
 
 
 def Ids(Text):
@@ -483,8 +484,94 @@ def CheckBuilderRequests(Output, NumClients, Result):
 		Fail("each player's foundation and upgrade must be paid from its own inventory: %s to %s" % (Before, After), Result)
 
 
+def RaidBlows(Body, Worlds, Result):
+	"""[(answer, {world: (door, swings, chips, debris, sounds)})] from the raid's blow lines, in order."""
+	Blows = []
+	for Line in Body:
+		Answer = re.match(r"^blow (\d+): client 0's answer \(OnHitResult\): (\w+), (\d+) damage to (\w+ \(\w+\)|nothing), (\d+) of (\d+) hp left$", Line)
+		Seen = re.match(r"^(\S+World\d*)\s+door (\d+ hp|gone); OnSwing (\d+); chips (.*); debris (.*); sounds (.*)$", Line)
+		if Answer:
+			if int(Answer.group(1)) != len(Blows) + 1:
+				Fail("the raid's blows are not numbered in order: %r" % Line, Result)
+			Blows.append((Answer.groups()[1:], {}))
+		elif Seen and Blows:
+			Blows[-1][1][Seen.group(1)] = Seen.groups()[1:]
+	for Number, (_, Seen) in enumerate(Blows, 1):
+		if sorted(Seen) != sorted(Worlds):
+			Fail("blow %d is shown by %s, expected %s" % (Number, sorted(Seen), sorted(Worlds)), Result)
+	return Blows
+
+
+def CheckRaid(Output, NumClients, Result):
+	"""The raid after the builders' stage: client 0's player is refused at the defender's locked door
+	(the door's prompt and its builder's, the keypad its use opens without sending anything, a use
+	sent anyway and answered NoPermission, a wrong code), then breaks the door with its axe. Every
+	world sees each blow: the door's health, one swing, the chips of the hit and its sounds; the last
+	blow leaves the debris of the door and its lock everywhere."""
+	Worlds = ["ServerWorld"] + ["ClientWorld%d" % Index for Index in range(NumClients)]
+	Defender = "client 1" if NumClients > 1 else "host"
+	Heading = "A raid: client 0's player is refused at %s's locked door, fails a code and breaks the door with the axe" % Defender
+	Body = Block(Output, Heading)
+	if Body is None or Output.find("== " + Heading) < Output.find("== Builders' requests"):
+		Fail("no block for the raid on %s's door after the builders' requests" % Defender, Result)
+	Text = "\n".join(Body)
+	Built = re.search(r"^%s \((\w+)\) builds with its builder's place requests: Foundation (\d+), Doorway (\d+), Door (\d+), CodeLock (\d+), every request answered Ok$" % Defender, Text, re.M)
+	if not Built:
+		Fail("the defender's foundation, doorway, door and lock were not all placed through its requests", Result)
+	Owner, Foundation, Doorway, Door, Lock = Built.groups()
+	Fitted = dict(re.findall(r"^(\S+World\d*)\s+(CodeLock \d+ (?:not )?fitted to Door \d+, installer \w+)$", Text, re.M))
+	if Fitted != {World: "CodeLock %s fitted to Door %s, installer %s" % (Lock, Door, Owner) for World in Worlds}:
+		Fail("the lock is not fitted to the door with the defender as installer on every world: %s" % Fitted, Result)
+	if "%s SetCode: Ok; Lock: Ok (its builder's keypad requests)" % Defender not in Body:
+		Fail("the defender did not set a code and lock the door", Result)
+
+	if not re.search(r'^client 0 \(\w+\) aims at Door %s from outside: the door\'s own prompt for it "Locked" \(CanUse false\); its builder\'s use prompt "Enter code"$' % Door, Text, re.M):
+		Fail("the attacker's aim at the locked door must show \"Locked\" and \"Enter code\"", Result)
+	if "client 0 UseAimed: handled, OnKeypadRequested raised 1 time, 0 messages sent" not in Body:
+		Fail("the attacker's use of the locked door must open the keypad and send nothing", Result)
+	Used = re.search(r'^client 0 sends ServerUse on Door %s anyway, as a modified client would: answered Use NoPermission \("[^"]+"\) after \d+ steps?; the door on every world: (.*)$' % Door, Text, re.M)
+	if not Used or dict(re.findall(r"(\S+World\d*) (\w+)", Used.group(1))) != {World: "shut" for World in Worlds}:
+		Fail("a use sent anyway must be answered NoPermission and leave the door shut everywhere", Result)
+	if "client 0 EnterCode with a guessed code (its builder's keypad request): WrongCode" not in Body:
+		Fail("the attacker's guessed code must be answered WrongCode", Result)
+
+	Axe = re.search(r"^raid rule Always for this stage; client 0 swings the axe of its melee component \((\d+) damage, tool Axe, ", Text, re.M)
+	Blows = RaidBlows(Body, Worlds, Result)
+	if not Axe or not Blows:
+		Fail("no blow of the attacker's axe under the raid rule Always", Result)
+	Damage = int(Axe.group(1))
+	MaxHealth = int(Blows[0][0][4])
+	if len(Blows) != -(-MaxHealth // Damage):
+		Fail("%d blows of %d damage for a door of %d hp" % (len(Blows), Damage, MaxHealth), Result)
+	for Number, ((Answer, Dealt, Piece, Health, Max), Seen) in enumerate(Blows, 1):
+		Last = Number == len(Blows)
+		Expected = max(MaxHealth - Number * Damage, 0)
+		if (Answer, int(Dealt), Piece, int(Health), int(Max)) != ("Ok", Damage, "Door (Wood)", Expected, MaxHealth):
+			Fail("blow %d was answered %s" % (Number, (Answer, Dealt, Piece, Health, Max)), Result)
+		for World, (DoorState, Swings, Chips, Debris, Sounds) in Seen.items():
+			if DoorState != ("gone" if Last else "%d hp" % Expected) or Swings != "1":
+				Fail("after blow %d %s shows the door %s with %s swings" % (Number, World, DoorState, Swings), Result)
+			if Chips != "SM_Chip_Wood x7" or "S_Tavrin_Swing x1" not in Sounds or "S_Tavrin_Hit" not in Sounds:
+				Fail("%s did not throw the chips of blow %d or hear its swing and hit: chips %s, sounds %s" % (World, Number, Chips, Sounds), Result)
+			if Last != (Debris != "none") or (Last and sorted(Debris.split(", ")) != ["SM_CodeLock_Metal x1", "SM_Door_Wood x1"]):
+				Fail("%s shows debris %r after blow %d, expected the door's and the lock's after the last" % (World, Debris, Number), Result)
+
+	Left = {}
+	for Line in Body:
+		Match = re.match(r"^(\S+World\d*)\s+standing: (.*); removed ([\d,]+|nothing); door actor (.*), lock actor (.*)$", Line)
+		if Match:
+			Left[Match.group(1)] = (Match.group(2), Ids(Match.group(3)) if Match.group(3) != "nothing" else set(), Match.group(4), Match.group(5))
+	Expected = ("Foundation %s, Doorway %s" % (Foundation, Doorway), {int(Door), int(Lock)}, "gone", "gone")
+	if Left != {World: Expected for World in Worlds}:
+		Fail("the door and its lock must be gone from every world, the rest standing: %s" % Left, Result)
+
+
 def CheckListen(Executable):
 	CheckListenSession(Executable, 2)
+
+
+def CheckListenOneClient(Executable):
+	CheckListenSession(Executable, 1, "-clients=1")
 
 
 def CheckListenClients(Executable):
@@ -593,6 +680,7 @@ if __name__ == "__main__":
 		"UnlinkedModule": CheckUnlinkedModule,
 		"FoundFromElsewhere": CheckFoundFromElsewhere,
 		"Listen": CheckListen,
+		"ListenOneClient": CheckListenOneClient,
 		"ListenClients": CheckListenClients,
 		"BadClientCount": CheckBadClientCount,
 		"NoProjectFile": CheckNoProjectFile,
