@@ -1,8 +1,8 @@
-// Breaking into a base over a dedicated server: the attacker's axe breaks the defender's locked wood
-// door in five swings when raiding is allowed, taking the lock with it on every machine with both
-// pieces' debris where players watch; when only owners and their team may damage the building every
-// swing is refused and nothing changes; and a hit claimed through another player's tool is dropped
-// by the server.
+// Breaking into a base over a dedicated server, at the locked wood door the defender built through
+// his own builder: the attacker's axe breaks the door in five swings when raiding is allowed,
+// taking the lock with it on every machine with both pieces' debris where players watch; when only
+// owners and their team may damage the building every swing is refused and nothing changes; and a
+// hit claimed through another player's tool is dropped by the server.
 #include <gtest/gtest.h>
 
 #include "CoreMinimal.h"
@@ -10,7 +10,6 @@
 #include "Engine/StaticMesh.h"
 #include "Engine/World.h"
 #include "Engine/WorldSoundLog.h"
-#include "GameFramework/PlayerController.h"
 #include "Net/NetTestAccess.h"
 #include "UObject/StructOnScope.h"
 #include "UObject/UnrealType.h"
@@ -21,12 +20,11 @@
 #include "World/TavrinCodeLock.h"
 #include "World/TavrinCodeLockComponent.h"
 #include "World/TavrinDoor.h"
-#include "World/TavrinLockable.h"
-#include "World/TavrinPlacementRecords.h"
 #include "MeleeTestTypes.h"
 #include "WorldSeamTestTypes.h"
 #include "World/TavrinDamageTestUtils.h"
 #include "World/TavrinPlacementNetworkTestUtils.h"
+#include "World/TavrinRaidNetworkTestUtils.h"
 
 namespace
 {
@@ -50,9 +48,7 @@ namespace
 			, Function(Tool->FindFunctionChecked(FName(TEXT("ServerHit"))))
 			, Parms(Function)
 		{
-			FVector Eye;
-			FRotator Ignored;
-			Session.Pawn(Machine, Player)->GetActorEyesViewPoint(Eye, Ignored);
+			const FVector Eye = Session.Pawn(Machine, Player)->GetActorLocation() + FVector(0.0f, 0.0f, TavrinPlacementNetworkTest::EyeHeight);
 			*FindFProperty<FStructProperty>(Function, TEXT("ViewLocation"))->ContainerPtrToValuePtr<FVector>(Memory()) = Eye;
 			*FindFProperty<FStructProperty>(Function, TEXT("ViewDirection"))->ContainerPtrToValuePtr<FVector>(Memory()) = (Target - Eye).GetSafeNormal();
 			FindFProperty<FObjectPropertyBase>(Function, TEXT("ClaimedBuilding"))->SetObjectPropertyValue_InContainer(Memory(), Session.Copy(Machine, Building));
@@ -66,7 +62,7 @@ namespace
 	{
 	protected:
 		TavrinDamageTest::FDamageSettingsScope Settings;
-		FSession Session{ NM_DedicatedServer, 2, TEXT("MeleeTestGameMode") };
+		TavrinRaidNetworkTest::FRaidSession Session{ NM_DedicatedServer };
 		UTavrinPieceDefinition* DoorPiece = nullptr;
 		UTavrinPieceDefinition* LockPiece = nullptr;
 		ATavrinBuilding* Building = nullptr;
@@ -74,50 +70,32 @@ namespace
 		ATavrinCodeLock* Lock = nullptr;
 		int32 DoorId = 0;
 		int32 LockId = 0;
-		// The middle of the leaf, where the attacker aims.
-		FVector LeafCentre = FVector::ZeroVector;
+		// A point on the leaf, where the attacker aims.
+		FVector OnLeaf = FVector::ZeroVector;
 		USubsystemEventListener* Removed = nullptr;
 
 		void SetUp() override
 		{
+			ASSERT_EQ(Session.Attacker, Attacker);
+			ASSERT_EQ(Session.Defender, Defender);
 			ASSERT_EQ(Session.PlayedOn[Attacker], 1);
 			ASSERT_EQ(Session.PlayedOn[Defender], 2);
-			DoorPiece = TavrinPlacementNetworkTest::LoadPiece(TEXT("PD_Door"));
-			LockPiece = TavrinPlacementNetworkTest::LoadPiece(TEXT("PD_CodeLock"));
-			ASSERT_NE(DoorPiece, nullptr);
-			ASSERT_NE(LockPiece, nullptr);
-
-			// The defender's building: a foundation aside, and a wood door with a code lock on the
-			// slot that faces the attacker.
-			int32 FoundationId = 0;
-			Building = Session.SpawnFoundation(Defender, FVector(0.0f, 900.0f, 0.0f), FoundationId);
-			ASSERT_NE(Building, nullptr);
-			const FTransform DoorWorld(FVector(0.0f, 0.0f, 0.0f));
-			DoorId = Building->AddPiece(DoorPiece, 0, DoorWorld, TArray<float>(), true, -1.0f, 0);
-			Door = Cast<ATavrinDoor>(Building->GetPieceActor(DoorId));
-			ASSERT_NE(Door, nullptr);
-			const FTavrinSocket* Slot = DoorPiece->Sockets.FindByPredicate([](const FTavrinSocket& Socket) {
-				return Socket.Type == FName(TEXT("LockSlot")) && Socket.Transform.GetTranslation().X > 0.0f;
-			});
-			ASSERT_NE(Slot, nullptr);
-			LockId = Building->AddPiece(LockPiece, 0, Slot->Transform * DoorWorld, TArray<float>(), true, -1.0f, 0);
-			Lock = Cast<ATavrinCodeLock>(Building->GetPieceActor(LockId));
-			ASSERT_NE(Lock, nullptr);
+			// The defender's locked wood door in its doorway, built through his builder.
+			ASSERT_TRUE(Session.BuildDefence());
+			DoorPiece = Session.Door;
+			LockPiece = Session.CodeLock;
+			Building = Session.Base;
+			Door = Session.ServerDoor;
+			Lock = Session.ServerLock;
+			DoorId = Session.DoorId;
+			LockId = Session.LockId;
 			ASSERT_EQ(Lock->GetTarget(), Door);
-			FTavrinPlacementContext Placed;
-			Placed.Builder = Session.Players[Defender]->Builder->GetBuilderId();
-			Lock->NotifyPlacedBy(Placed);
-			float Lockout = 0.0f;
-			ASSERT_EQ(Lock->Lock->PerformAction(Placed.Builder, nullptr, ETavrinLockAction::SetCode, TEXT("1234"), Lockout), ETavrinLockResult::Ok);
+			ASSERT_EQ(Building->FindPiece(DoorId)->Tier, 0) << "wood";
 
-			const UStaticMeshComponent* Leaf = Door->Mesh;
-			ASSERT_NE(Leaf->GetStaticMesh(), nullptr);
-			LeafCentre = Leaf->GetComponentTransform().TransformPosition(Leaf->GetStaticMesh()->GetBoundingBox().GetCenter());
-
-			// The attacker stands 150 in front of the leaf, the defender off to the side.
-			Session.MovePawn(Attacker, FVector(150.0f, LeafCentre.Y, 0.0f));
-			Session.MovePawn(Defender, FVector(150.0f, LeafCentre.Y + 250.0f, 0.0f));
-			AimAt(Attacker, LeafCentre);
+			// The attacker stands 150 from the door and aims at its leaf.
+			OnLeaf = Session.Leaf(0);
+			Session.StandAt(Attacker, 150.0f);
+			Session.LookAt(Attacker, Session.Eyes(Attacker), OnLeaf);
 			Removed = NewObject<USubsystemEventListener>();
 			Session.Subsystem(0)->OnPieceRemoved.AddDynamic(Removed, &USubsystemEventListener::HandleRemoved);
 			Session.Host.Step(10);
@@ -127,16 +105,6 @@ namespace
 				ASSERT_EQ(Session.Copy(Machine, Lock)->GetTarget(), Session.Copy(Machine, Door)) << Machine;
 				FWorldSoundLog::Get(Session.World(Machine)).Reset();
 			}
-		}
-
-		// The player's own view turned toward Target, on the machine it plays on.
-		void AimAt(int32 Player, const FVector& Target) const
-		{
-			const APawn* Own = Session.OwnPawn(Player);
-			FVector Eye;
-			FRotator Ignored;
-			Own->GetActorEyesViewPoint(Eye, Ignored);
-			Session.Host.GetClientController(Session.PlayedOn[Player] - 1)->SetControlRotation((Target - Eye).Rotation());
 		}
 
 		// One swing of the attacker's axe, stepped until its answer is back and the tool is ready
@@ -282,12 +250,12 @@ TEST_F(TavrinRaidBreakNetwork, AHitClaimedThroughAnotherPlayersToolIsDroppedAndC
 		Session.Pawn(Machine, Defender)->Melee->OnSwing.AddDynamic(DefenderSwings[Machine], &UMeleeTestListener::HandleSwing);
 	}
 
-	// The defender stands in reach of its own door, which it may break.
-	Session.MovePawn(Defender, FVector(150.0f, LeafCentre.Y + 60.0f, 0.0f));
+	// The defender stands where the attacker does, in reach of his own door, which he may break.
+	Session.MovePawn(Defender, Session.Players[Attacker]->GetActorLocation());
 
 	// Sent on the defender's tool as the attacker's machine sees it, past that machine's own check.
 	{
-		const FClaim Claim(Session, Session.PlayedOn[Attacker], Defender, Building, DoorId, LeafCentre);
+		const FClaim Claim(Session, Session.PlayedOn[Attacker], Defender, Building, DoorId, OnLeaf);
 		AttackerDriver->ProcessRemoteFunction(Claim.Tool->GetOwner(), Claim.Function, Claim.Memory(), nullptr, nullptr, Claim.Tool);
 		Session.Host.Step(10);
 	}
@@ -303,7 +271,7 @@ TEST_F(TavrinRaidBreakNetwork, AHitClaimedThroughAnotherPlayersToolIsDroppedAndC
 
 	// The same claim from the defender's own machine on its own tool lands: the drop was the owner's.
 	{
-		const FClaim Claim(Session, Session.PlayedOn[Defender], Defender, Building, DoorId, LeafCentre);
+		const FClaim Claim(Session, Session.PlayedOn[Defender], Defender, Building, DoorId, OnLeaf);
 		Claim.Tool->ProcessEvent(Claim.Function, Claim.Memory());
 		Session.Host.Step(10);
 	}
