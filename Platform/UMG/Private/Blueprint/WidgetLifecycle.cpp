@@ -6,6 +6,7 @@
 #include "Components/PanelWidget.h"
 #include "Framework/SlateUserFocus.h"
 #include "GameFramework/PlayerController.h"
+#include "Templates/UniquePtr.h"
 
 namespace
 {
@@ -51,6 +52,75 @@ namespace
 
 	// Trees are shallow; the bound only stops a walk that a broken tree would never end.
 	constexpr int32 MaxTreeDepth = 4096;
+
+	// The frame's tick pass lists each panel's children before ticking them (a tick may change the
+	// panel); the lists are kept from frame to frame, one per depth, so the pass allocates nothing
+	// once the deepest tree has been walked.
+	struct FChildLists
+	{
+		TArray<TUniquePtr<TArray<UWidget*>>> ByDepth;
+		int32 Depth = 0;
+	};
+
+	FChildLists& ChildLists()
+	{
+		static FChildLists Lists;
+		return Lists;
+	}
+
+	class FScopedChildList
+	{
+	public:
+		FScopedChildList()
+		{
+			FChildLists& Lists = ChildLists();
+			if (Lists.ByDepth.Num() <= Lists.Depth)
+			{
+				Lists.ByDepth.Add(MakeUnique<TArray<UWidget*>>());
+			}
+			List = Lists.ByDepth[Lists.Depth++].Get();
+			List->Reset();
+		}
+		~FScopedChildList()
+		{
+			List->Reset();
+			--ChildLists().Depth;
+		}
+		FScopedChildList(const FScopedChildList&) = delete;
+		FScopedChildList& operator=(const FScopedChildList&) = delete;
+
+		TArray<UWidget*>& Get() { return *List; }
+
+	private:
+		TArray<UWidget*>* List = nullptr;
+	};
+
+	/** Appends the viewport widgets of Player (or of none) in drawing order. */
+	void AppendViewportWidgets(const APlayerController* Player, TArray<UWidget*>& OutWidgets)
+	{
+		const int32 First = OutWidgets.Num();
+		for (const FViewportEntry& Entry : ViewportEntries())
+		{
+			if (!Entry.Widget.IsValid())
+			{
+				continue;
+			}
+			const bool bMatches = Player ? (Entry.bHasPlayer && Entry.Player.Get() == Player) : !Entry.bHasPlayer;
+			if (!bMatches)
+			{
+				continue;
+			}
+			// Insertion keeps equal z-orders in the order they were added, without a sort buffer.
+			int32 Index = OutWidgets.Num();
+			OutWidgets.Add(Entry.Widget.Get());
+			while (Index > First && FWidgetLifecycle::GetViewportZOrder(Cast<UUserWidget>(OutWidgets[Index - 1])) > Entry.ZOrder)
+			{
+				OutWidgets[Index] = OutWidgets[Index - 1];
+				OutWidgets[Index - 1] = Entry.Widget.Get();
+				--Index;
+			}
+		}
+	}
 }
 
 UWidget* FWidgetLifecycle::GetParentWidget(const UWidget* Widget)
@@ -170,15 +240,11 @@ void FWidgetLifecycle::EnterLiveTree(UWidget* Widget)
 
 void FWidgetLifecycle::ClearFocusWithin(UWidget* Widget)
 {
-	if (const UObject* User = FSlateUserFocus::FindUserFocusing(Widget))
+	const APlayerController* Player = Widget->GetOwningPlayer();
+	const UWidget* Focused = Player ? Cast<UWidget>(FSlateUserFocus::GetFocusedWidget(Player)) : nullptr;
+	if (Focused && IsAncestorOf(Widget, Focused))
 	{
-		FSlateUserFocus::ClearFocus(User);
-	}
-	TArray<UWidget*> Children;
-	GetChildWidgets(Widget, Children);
-	for (UWidget* Child : Children)
-	{
-		ClearFocusWithin(Child);
+		FSlateUserFocus::ClearFocus(Player);
 	}
 }
 
@@ -268,9 +334,20 @@ void FWidgetLifecycle::TickBelow(UWidget* Widget, float DeltaSeconds)
 		TickWidget(User, DeltaSeconds);
 		return;
 	}
-	TArray<UWidget*> Children;
-	GetChildWidgets(Widget, Children);
-	for (UWidget* Child : Children)
+	const UPanelWidget* Panel = Cast<UPanelWidget>(Widget);
+	if (!Panel || Panel->GetChildrenCount() == 0)
+	{
+		return;
+	}
+	FScopedChildList Children;
+	for (const UPanelSlot* PanelSlot : Panel->GetSlots())
+	{
+		if (PanelSlot && PanelSlot->Content)
+		{
+			Children.Get().Add(PanelSlot->Content);
+		}
+	}
+	for (UWidget* Child : Children.Get())
 	{
 		// A tick above may have taken the child out; it is not ticked where it no longer is.
 		if (GetParentWidget(Child) == Widget)
@@ -282,11 +359,14 @@ void FWidgetLifecycle::TickBelow(UWidget* Widget, float DeltaSeconds)
 
 void FWidgetLifecycle::TickViewport(const APlayerController* Player, float DeltaSeconds)
 {
-	for (UUserWidget* Widget : GetViewportWidgets(Player))
+	FScopedChildList Widgets;
+	AppendViewportWidgets(Player, Widgets.Get());
+	for (UWidget* Widget : Widgets.Get())
 	{
-		if (IsInViewport(Widget))
+		UUserWidget* User = Cast<UUserWidget>(Widget);
+		if (IsInViewport(User))
 		{
-			TickWidget(Widget, DeltaSeconds);
+			TickWidget(User, DeltaSeconds);
 		}
 	}
 }
@@ -340,25 +420,12 @@ int32 FWidgetLifecycle::GetViewportZOrder(const UUserWidget* Widget)
 
 TArray<UUserWidget*> FWidgetLifecycle::GetViewportWidgets(const APlayerController* Player)
 {
-	TArray<const FViewportEntry*> Matching;
-	for (const FViewportEntry& Entry : ViewportEntries())
+	TArray<UWidget*> Widgets;
+	AppendViewportWidgets(Player, Widgets);
+	TArray<UUserWidget*> Users;
+	for (UWidget* Widget : Widgets)
 	{
-		if (!Entry.Widget.IsValid())
-		{
-			continue;
-		}
-		const bool bMatches = Player ? (Entry.bHasPlayer && Entry.Player.Get() == Player) : !Entry.bHasPlayer;
-		if (bMatches)
-		{
-			Matching.Add(&Entry);
-		}
+		Users.Add(CastChecked<UUserWidget>(Widget));
 	}
-	// Stable: equal z-orders keep the order they were added in.
-	Matching.StableSort([](const FViewportEntry& A, const FViewportEntry& B) { return A.ZOrder < B.ZOrder; });
-	TArray<UUserWidget*> Widgets;
-	for (const FViewportEntry* Entry : Matching)
-	{
-		Widgets.Add(Entry->Widget.Get());
-	}
-	return Widgets;
+	return Users;
 }

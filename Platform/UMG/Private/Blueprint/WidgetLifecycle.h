@@ -44,7 +44,9 @@ public:
 	static int32 GetViewportZOrder(const UUserWidget* Widget);
 	static TArray<UUserWidget*> GetViewportWidgets(const APlayerController* Player);
 
+	/** Gives the owning player's focus to the game when it is on Widget or below it. */
+	static void ClearFocusWithin(UWidget* Widget);
+
 private:
 	static void TickBelow(UWidget* Widget, float DeltaSeconds);
-	static void ClearFocusWithin(UWidget* Widget);
 };

@@ -15,6 +15,11 @@ UWidget::UWidget()
 void UWidget::SetVisibility(ESlateVisibility InVisibility)
 {
 	Visibility = InVisibility;
+	// A widget that is no longer drawn cannot keep the keys: they go to the game.
+	if (!FWidgetLifecycle::IsDrawnVisibility(InVisibility))
+	{
+		FWidgetLifecycle::ClearFocusWithin(this);
+	}
 }
 
 bool UWidget::IsVisible() const
