@@ -1,5 +1,6 @@
 #include "Paint/PaintCanvas.h"
 #include "PaintFonts.h"
+#include "Layout/TextMeasure.h"
 #include "Engine/Texture2D.h"
 #include "Engine/TextureTestAccess.h"
 #include "HAL/FileManager.h"
@@ -267,59 +268,56 @@ void FPaintCanvas::DrawBox(const FPaintPlacement& Placement, const UTexture2D* T
 
 void FPaintCanvas::DrawText(const FPaintPlacement& Placement, const FString& Text, const FPaintTextStyle& Style)
 {
-	FPaintFonts& Fonts = FPaintFonts::Get();
-	FPaintLineMetrics Metrics;
-	cairo_font_face_t* Face = Fonts.GetCairoFace(Style.bBold);
-	if (!Placement.IsFinite() || Text.IsEmpty() || !Face || !Fonts.GetMetrics(Style.bBold, Style.Size, Metrics))
+	const float PixelSize = FTextMeasure::GetPixelSize(Style.Size);
+	cairo_font_face_t* Face = PixelSize > 0.f ? FPaintFonts::GetCairoFace(Style.Typeface) : nullptr;
+	if (!Placement.IsFinite() || Text.IsEmpty() || !Face)
 	{
 		return;
 	}
 	const FColor ShadowBytes = Style.ShadowColour.ToFColor(true);
 	const bool bShadow = !Style.ShadowOffset.IsZero() && ShadowBytes.A > 0 && std::isfinite(Style.ShadowOffset.X) && std::isfinite(Style.ShadowOffset.Y);
 	const FVector2D ShadowOffset = bShadow ? Style.ShadowOffset : FVector2D::ZeroVector;
-	// The shadow stays inside the block: a shadow up or to the left moves the text the other way.
+	// The layout gives the text its size plus the shadow's offset; a shadow up or to the left moves
+	// the text the other way, so that both stay inside.
 	const FVector2D TextOrigin(FMath::Max(-ShadowOffset.X, 0.f), FMath::Max(-ShadowOffset.Y, 0.f));
 	const float TextWidth = Placement.Size.X - FMath::Abs(ShadowOffset.X);
 	const float Align = Style.Justify == FPaintTextStyle::EJustify::Left ? 0.f : Style.Justify == FPaintTextStyle::EJustify::Center ? 0.5f : 1.f;
+	const float Ascender = FTextMeasure::GetAscender(Style.Typeface, Style.Size);
+	const float LineHeight = FTextMeasure::GetLineHeight(Style.Typeface, Style.Size);
 
 	cairo_t* Context = Impl->Context;
 	cairo_save(Context);
 	cairo_translate(Context, Placement.Origin.X, Placement.Origin.Y);
 	cairo_scale(Context, Placement.Scale.X, Placement.Scale.Y);
 	cairo_set_font_face(Context, Face);
-	cairo_set_font_size(Context, FPaintFonts::PixelSize(Style.Size));
+	cairo_set_font_size(Context, PixelSize);
 
+	const TArray<FTextLineLayout> Lines = FTextMeasure::LayOutLines(Text, Style.Typeface, Style.Size);
 	TArray<cairo_glyph_t> Glyphs;
-	int32 LineStart = 0;
-	for (int32 LineIndex = 0; LineStart <= Text.Len(); ++LineIndex)
+	for (int32 LineIndex = 0; LineIndex < Lines.Num(); ++LineIndex)
 	{
-		int32 LineEnd = LineStart;
-		while (LineEnd < Text.Len() && Text[LineEnd] != TEXT('\n'))
+		const FTextLineLayout& Line = Lines[LineIndex];
+		const double X = TextOrigin.X + Align * (TextWidth - Line.Width);
+		const double Baseline = TextOrigin.Y + LineIndex * LineHeight + Ascender;
+		Glyphs.Reset();
+		for (const FTextGlyphPlacement& Glyph : Line.Glyphs)
 		{
-			++LineEnd;
+			Glyphs.Add(cairo_glyph_t{Glyph.GlyphIndex, X + Glyph.PenX, Baseline});
 		}
-		const float LineWidth = Fonts.PlaceLine(Style.bBold, Style.Size, *Text + LineStart, LineEnd - LineStart, Glyphs);
-		const double X = TextOrigin.X + Align * (TextWidth - LineWidth);
-		const double Baseline = TextOrigin.Y + LineIndex * Metrics.GetLineHeight() + Metrics.Ascender;
-		for (cairo_glyph_t& Glyph : Glyphs)
+		if (Glyphs.Num() == 0)
 		{
-			Glyph.x += X;
-			Glyph.y = Baseline;
+			continue;
 		}
-		if (Glyphs.Num() > 0)
+		if (bShadow)
 		{
-			if (bShadow)
-			{
-				cairo_save(Context);
-				cairo_translate(Context, ShadowOffset.X, ShadowOffset.Y);
-				SetSource(Context, Style.ShadowColour);
-				cairo_show_glyphs(Context, Glyphs.GetData(), Glyphs.Num());
-				cairo_restore(Context);
-			}
-			SetSource(Context, Style.Colour);
+			cairo_save(Context);
+			cairo_translate(Context, ShadowOffset.X, ShadowOffset.Y);
+			SetSource(Context, Style.ShadowColour);
 			cairo_show_glyphs(Context, Glyphs.GetData(), Glyphs.Num());
+			cairo_restore(Context);
 		}
-		LineStart = LineEnd + 1;
+		SetSource(Context, Style.Colour);
+		cairo_show_glyphs(Context, Glyphs.GetData(), Glyphs.Num());
 	}
 	cairo_restore(Context);
 }

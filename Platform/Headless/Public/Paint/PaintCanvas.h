@@ -51,9 +51,10 @@ struct FPaintTextStyle
 		Right,
 	};
 
-	bool bBold = false;
-	/** Points: the glyphs are Size x 96 / 72 pixels high. */
-	int32 Size = 24;
+	/** "Regular" or "Bold", as the layout measures them (Layout/TextMeasure.h). */
+	FName Typeface = FName(TEXT("Regular"));
+	/** Points: the glyphs are Size x 96 / 72 pixels to the em. */
+	float Size = 24.f;
 	FLinearColor Colour = FLinearColor::White;
 	/** The shadow is drawn first, this far off the text; none when zero or fully transparent. */
 	FVector2D ShadowOffset = FVector2D::ZeroVector;
@@ -82,7 +83,7 @@ public:
 	 * than two of them), the edges stretch along, the centre both ways.
 	 */
 	void DrawBox(const FPaintPlacement& Placement, const UTexture2D* Texture, const FPaintMargin& Margin, const FVector2D& ImageSize, const FLinearColor& Colour);
-	/** Lines split at '\n', the shadow under them; justified within the rectangle's width. */
+	/** The lines as the layout lays them out, the shadow under them, each justified within the rectangle's width. */
 	void DrawText(const FPaintPlacement& Placement, const FString& Text, const FPaintTextStyle& Style);
 
 	/** The pixel's colour (opaque where the background is); transparent black outside the picture. */

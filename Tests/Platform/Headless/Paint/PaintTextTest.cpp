@@ -1,5 +1,6 @@
 // Text on a picture: the full-block glyph fills its cell, so probes can find its edges and its shadow's.
 #include "PaintTestSupport.h"
+#include "Layout/TextMeasure.h"
 
 using namespace PaintTests;
 
@@ -42,7 +43,7 @@ namespace
 		return Best;
 	}
 
-	FPaintTextStyle WhiteWithShadow(int32 Size = 24)
+	FPaintTextStyle WhiteWithShadow(float Size = 24.f)
 	{
 		FPaintTextStyle Style;
 		Style.Size = Size;
@@ -73,6 +74,8 @@ TEST(FPaintTextTest, AFullBlockGlyphIsDrawnOverItsShadow)
 	ASSERT_GE(Rows.Length(), 30);
 	EXPECT_LE(Rows.Length(), 40);
 	EXPECT_NEAR(Columns.First, 10, 1) << "the glyph starts at the block's left";
+	// The block fills its advance: the glyph is as wide as the layout measures the text.
+	EXPECT_NEAR(Columns.Length(), FTextMeasure::Measure(Block, FName(TEXT("Regular")), 24.f).X, 1.f);
 
 	const int32 Row = Rows.Middle();
 	const int32 Column = Columns.Middle();
