@@ -6,7 +6,8 @@ set -euo pipefail
 
 Packages=(cmake ninja-build g++ python3 pkg-config
 	libgtest-dev libgmock-dev libbenchmark-dev
-	libssl-dev zlib1g-dev nlohmann-json3-dev libbullet-dev)
+	libssl-dev zlib1g-dev nlohmann-json3-dev libbullet-dev
+	libfreetype-dev fonts-dejavu-core libpng-dev libcairo2-dev)
 for Extra in "$@"; do
 	case "$Extra" in
 		clang) Packages+=(clang) ;;

@@ -55,6 +55,7 @@ TEST(TavrinBuildingClass, ReflectsItsMembersInOrderWithTheirFlags)
 		{ TEXT("OnPieceChanged"), CPF_BlueprintAssignable, CPF_Net },
 		{ TEXT("OnPieceRemoved"), CPF_BlueprintAssignable, CPF_Net },
 		{ TEXT("bExemptFromUpkeep"), CPF_Net | CPF_Edit | CPF_BlueprintVisible, CPF_BlueprintReadOnly },
+		{ TEXT("DecayGraceUntil"), CPF_Net, CPF_BlueprintVisible | CPF_Edit | CPF_SaveGame },
 		{ TEXT("RenderComponents"), CPF_Transient, CPF_Net | CPF_BlueprintVisible },
 		{ TEXT("NextPieceId"), CPF_None, CPF_Net | CPF_BlueprintVisible | CPF_Edit },
 	};
@@ -89,7 +90,7 @@ TEST(TavrinBuildingClass, ReplicatesInTheDeclaredOrderWithoutConditions)
 			Names.Add(Prop.Property->GetName());
 		}
 	}
-	EXPECT_EQ(Names, (TArray<FString>{ TEXT("bExemptFromUpkeep"), TEXT("Pieces"), TEXT("OwnerId"), TEXT("OwnerTeam"), TEXT("Permissions"), TEXT("OriginLocation"), TEXT("OriginYaw") }));
+	EXPECT_EQ(Names, (TArray<FString>{ TEXT("bExemptFromUpkeep"), TEXT("Pieces"), TEXT("OwnerId"), TEXT("OwnerTeam"), TEXT("Permissions"), TEXT("OriginLocation"), TEXT("OriginYaw"), TEXT("DecayGraceUntil") }));
 }
 
 TEST(TavrinBuildingClass, PieceRecordsKeepTheirLocalFieldsOffTheWire)

@@ -7,6 +7,7 @@
 #include "Engine/World.h"
 #include "TimerManager.h"
 #include "Data/TavrinBuilding.h"
+#include "Data/TavrinSettings.h"
 #include "World/TavrinBuildingSubsystem.h"
 #include "World/TavrinWard.h"
 #include "TavrinWardTestUtils.h"
@@ -165,6 +166,31 @@ TEST_P(TavrinUpkeepNetwork, AClientsOwnPassChangesNothing)
 	Host->Step(3);
 	EXPECT_EQ(Lines(Ward->GetStored()), TEXT("Wood=12"));
 	ExpectHealthEverywhere(UncoveredId, 250.0f, "after the server's next steps");
+}
+
+// The grace a new piece starts is the server's clock plus the settings' hours, and every client
+// holds the same figure, so that a client's HUD tells the same time as the host's.
+TEST_P(TavrinUpkeepNetwork, TheDecayGraceOfANewPieceReachesEveryClient)
+{
+	for (int32 Client = 0; Client < Host->GetNumClients(); ++Client)
+	{
+		const ATavrinBuilding* Copy = Host->FindReplica(Client, Building);
+		ASSERT_NE(Copy, nullptr);
+		EXPECT_EQ(Copy->DecayGraceUntil, 0.0) << "the cleared grace, client " << Client;
+	}
+	GetMutableDefault<UTavrinSettings>()->DecayGraceHours = 4.0f;
+	Subsystem->AdvanceUpkeepClock(Day / 4.0f);
+	const double Clock = Subsystem->GetUpkeepClock();
+	ASSERT_GT(Add(Building, Wall({ Item(TEXT("Wood"), 24) }), FVector(6000.0f, 400.0f, 0.0f), 0.0f, 0, 0, -1.0f, true), 0);
+	const double Expected = Clock + 4.0 * 3600.0;
+	EXPECT_DOUBLE_EQ(Building->DecayGraceUntil, Expected);
+	Host->Step(2);
+	for (int32 Client = 0; Client < Host->GetNumClients(); ++Client)
+	{
+		const ATavrinBuilding* Copy = Host->FindReplica(Client, Building);
+		ASSERT_NE(Copy, nullptr);
+		EXPECT_EQ(Copy->DecayGraceUntil, Building->DecayGraceUntil) << "client " << Client;
+	}
 }
 
 INSTANTIATE_TEST_SUITE_P(Topologies, TavrinUpkeepNetwork,

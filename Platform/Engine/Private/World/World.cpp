@@ -4,6 +4,7 @@
 #include "Engine/WorldSoundLog.h"
 #include "GameFramework/Actor.h"
 #include "GameFramework/PlayerController.h"
+#include "Engine/GameViewportClient.h"
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/GameStateBase.h"
 #include "Components/SceneComponent.h"
@@ -450,4 +451,23 @@ APlayerController* UWorld::GetFirstPlayerController() const
 		}
 	}
 	return nullptr;
+}
+
+UGameViewportClient* UWorld::GetGameViewport() const
+{
+	if (GameViewport || bTearingDown)
+	{
+		return GameViewport;
+	}
+	// Who logs a player in decides whether it is local only after its controller has joined the
+	// list, so the viewport is made when it is first asked for rather than when a controller joins.
+	for (const TWeakObjectPtr<APlayerController>& PlayerController : PlayerControllerList)
+	{
+		if (PlayerController.IsValid() && PlayerController->IsLocalPlayerController())
+		{
+			GameViewport = NewObject<UGameViewportClient>(const_cast<UWorld*>(this), NAME_None, RF_Transient);
+			break;
+		}
+	}
+	return GameViewport;
 }

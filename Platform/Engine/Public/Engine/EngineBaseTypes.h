@@ -79,6 +79,45 @@ enum class ESpawnActorCollisionHandlingMethod : uint8
 	DontSpawnIfColliding,
 };
 
+/** What happened to a key or axis, as input bindings ask for it. */
+UENUM(BlueprintType)
+enum EInputEvent
+{
+	IE_Pressed = 0,
+	IE_Released = 1,
+	IE_Repeat = 2,
+	IE_DoubleClick = 3,
+	IE_Axis = 4,
+	IE_MAX = 5,
+};
+
+/** How a game viewport takes the mouse when it is clicked. */
+UENUM()
+enum class EMouseCaptureMode : uint8
+{
+	/** The viewport never holds the mouse. */
+	NoCapture,
+	/** Held from the first click on; that mouse down does not reach the game. */
+	CapturePermanently,
+	/** Held from the first click on; that mouse down reaches the game too. */
+	CapturePermanently_IncludingInitialMouseDown,
+	/** Held while a button is down, released on its release. */
+	CaptureDuringMouseDown,
+	/** Held only while the right button is down. */
+	CaptureDuringRightMouseDown,
+};
+
+/** Whether the cursor is kept inside the game viewport. */
+UENUM()
+enum class EMouseLockMode : uint8
+{
+	DoNotLock,
+	/** Only while the viewport holds the mouse. */
+	LockOnCapture,
+	LockAlways,
+	LockInFullscreen,
+};
+
 /** How each part of a transform is treated when attaching. */
 enum class EAttachmentRule : uint8
 {

@@ -1,4 +1,5 @@
-// A two-dimensional texture asset (icons, in this project): as data, its size in pixels.
+// A two-dimensional texture asset (icons and interface pictures, in this project): its size in
+// pixels and, when a picture <asset>.png lies beside the asset file, that picture's pixels.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -19,4 +20,15 @@ public:
 
 	int32 GetSizeX() const { return SizeX; }
 	int32 GetSizeY() const { return SizeY; }
+
+	virtual void PostLoad() override;
+
+private:
+	friend struct FTextureTestAccess;
+
+	/** Reads the picture beside the asset file, when there is one. */
+	void LoadPixels();
+
+	/** sRGB-encoded, straight alpha, row by row from the top; empty when the texture has no picture. */
+	TArray<FColor> Pixels;
 };

@@ -27,6 +27,7 @@ class FTickTaskManager;
 class FWorldSoundLog;
 class UWorldSubsystem;
 class UNetDriver;
+class UGameViewportClient;
 
 /** Raised by a world for every actor it spawns. */
 DECLARE_MULTICAST_DELEGATE_OneParam(FOnActorSpawned, AActor*);
@@ -220,6 +221,12 @@ public:
 	FConstPlayerControllerIterator GetPlayerControllerIterator() const { return PlayerControllerList.CreateConstIterator(); }
 	int32 GetNumPlayerControllers() const { return PlayerControllerList.Num(); }
 	APlayerController* GetFirstPlayerController() const;
+	/**
+	 * The viewport of this machine's local player: made the first time it is asked for while a local
+	 * player controller is in the world, kept until the world goes; none where no player is local (a
+	 * dedicated server, or a listen server's world before its own player joins).
+	 */
+	UGameViewportClient* GetGameViewport() const;
 
 	UPROPERTY(Transient)
 	ULevel* PersistentLevel = nullptr;
@@ -261,6 +268,7 @@ private:
 	AGameStateBase* GameState = nullptr;
 	TArray<TWeakObjectPtr<AController>> ControllerList;
 	TArray<TWeakObjectPtr<APlayerController>> PlayerControllerList;
+	mutable UGameViewportClient* GameViewport = nullptr;
 
 	ENetMode NetMode = NM_Standalone;
 	bool bActorsInitialized = false;

@@ -3,7 +3,75 @@
 
 #include "CoreMinimal.h"
 #include "GameFramework/Controller.h"
+#include "Engine/EngineBaseTypes.h"
 #include "PlayerController.generated.h"
+
+class UGameViewportClient;
+
+/** How the player's viewport shares keys and the mouse between the game and its widgets. */
+struct ENGINE_API FInputModeDataBase
+{
+	virtual ~FInputModeDataBase() = default;
+
+	/** The name "showdebug input" prints for this mode. */
+	virtual const FString& GetDebugDisplayName() const = 0;
+
+protected:
+	friend class APlayerController;
+
+	/** Sets the viewport up for this mode; the player controller calls it for its own viewport. */
+	virtual void ApplyInputMode(UGameViewportClient& GameViewportClient) const = 0;
+
+	/** Gives the keyboard focus back to the game (no widget holds it). */
+	static void FocusGame(UGameViewportClient& GameViewportClient);
+	/** Lets go of the mouse the viewport holds. */
+	static void ReleaseMouse(UGameViewportClient& GameViewportClient);
+};
+
+/** Only the player controller answers input: the game takes the focus, the viewport holds the mouse. */
+struct ENGINE_API FInputModeGameOnly : public FInputModeDataBase
+{
+	/** Whether the mouse down that makes the viewport hold the mouse is kept from the player (default true). */
+	FInputModeGameOnly& SetConsumeCaptureMouseDown(bool InConsumeCaptureMouseDown)
+	{
+		bConsumeCaptureMouseDown = InConsumeCaptureMouseDown;
+		return *this;
+	}
+
+	virtual const FString& GetDebugDisplayName() const override;
+
+protected:
+	bool bConsumeCaptureMouseDown = true;
+
+	virtual void ApplyInputMode(UGameViewportClient& GameViewportClient) const override;
+};
+
+/**
+ * Widgets answer input first and the player controller gets what they leave; the focus stays where
+ * it is. The viewport holds the mouse only while a button is down over it.
+ */
+struct ENGINE_API FInputModeGameAndUI : public FInputModeDataBase
+{
+	FInputModeGameAndUI& SetLockMouseToViewportBehavior(EMouseLockMode InMouseLockMode)
+	{
+		MouseLockMode = InMouseLockMode;
+		return *this;
+	}
+	/** Whether the cursor hides while a mouse down holds the mouse (default true). */
+	FInputModeGameAndUI& SetHideCursorDuringCapture(bool InHideCursorDuringCapture)
+	{
+		bHideCursorDuringCapture = InHideCursorDuringCapture;
+		return *this;
+	}
+
+	virtual const FString& GetDebugDisplayName() const override;
+
+protected:
+	EMouseLockMode MouseLockMode = EMouseLockMode::DoNotLock;
+	bool bHideCursorDuringCapture = true;
+
+	virtual void ApplyInputMode(UGameViewportClient& GameViewportClient) const override;
+};
 
 UCLASS()
 class ENGINE_API APlayerController : public AController
@@ -18,6 +86,13 @@ public:
 
 	/** The view point a test fixed, when one is set, else the controller's rule. */
 	virtual void GetPlayerViewPoint(FVector& OutLocation, FRotator& OutRotation) const override;
+
+	/** Sets how this player's viewport shares input between the game and its widgets; local players only. */
+	void SetInputMode(const FInputModeDataBase& InData);
+
+	/** Whether the viewport draws the mouse cursor. */
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category=MouseInterface)
+	bool bShowMouseCursor = false;
 
 private:
 	// Whether the player is local is set by whatever logs it in (the gameplay statics, the network

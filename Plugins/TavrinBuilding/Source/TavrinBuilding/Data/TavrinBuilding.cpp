@@ -136,6 +136,7 @@ void ATavrinBuilding::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutL
 	DOREPLIFETIME(ATavrinBuilding, Permissions);
 	DOREPLIFETIME(ATavrinBuilding, OriginLocation);
 	DOREPLIFETIME(ATavrinBuilding, OriginYaw);
+	DOREPLIFETIME(ATavrinBuilding, DecayGraceUntil);
 }
 
 void ATavrinBuilding::PostInitializeComponents()

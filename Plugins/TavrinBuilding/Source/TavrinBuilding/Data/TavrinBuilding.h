@@ -89,7 +89,9 @@ public:
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Replicated, Category = "Building")
 	bool bExemptFromUpkeep = false;
 
-	// Upkeep-clock time before which uncovered pieces of this building do not decay.
+	// Upkeep-clock time before which uncovered pieces of this building do not decay. It travels
+	// to clients so that their HUD can tell how long the grace still runs; scripts do not see it.
+	UPROPERTY(Replicated)
 	double DecayGraceUntil = 0.0;
 
 	// ---- Script-callable ----

@@ -1,0 +1,6 @@
+#include "InputTestTypes.h"
+
+AInputTestGameMode::AInputTestGameMode()
+{
+	DefaultPawnClass = AInputTestPawn::StaticClass();
+}
