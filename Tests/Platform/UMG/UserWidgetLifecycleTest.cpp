@@ -195,20 +195,30 @@ TEST(UserWidgetLifecycle, TheTickPassGoesDepthFirstParentFirstOnlyWhereDrawn)
 		"Tick:Below", "TickEnd:Below", "Tick:Hud", "TickEnd:Hud", "Tick:Wheel", "TickEnd:Wheel" }));
 }
 
-TEST(UserWidgetLifecycle, EachPlayersViewportIsItsOwn)
+TEST(UserWidgetLifecycle, EachMachinesViewportIsItsOwnAndAWidgetWithoutOneIsNeverShown)
 {
 	FUMGTestWorld Test;
-	APlayerController* Second = UGameplayStatics::CreatePlayer(Test.World);
+	FUMGTestWorld Other;
 	UJournalWidget* First = MakeWidget(Test.Player, TEXT("First"));
-	UJournalWidget* Other = MakeWidget(Second, TEXT("Other"));
+	UJournalWidget* Second = MakeWidget(Other.Player, TEXT("Second"));
 	First->AddToViewport();
-	Other->AddToViewport();
+	Second->AddToViewport();
 	Journal();
 
 	EXPECT_EQ(FWidgetTestAccess::GetViewportWidgets(Test.Player), TArray<UUserWidget*>({ First }));
-	EXPECT_EQ(FWidgetTestAccess::GetViewportWidgets(Second), TArray<UUserWidget*>({ Other }));
-	FWidgetTestAccess::TickViewport(Second, 0.1f);
-	EXPECT_EQ(Journal(), (std::vector<std::string>{ "Tick:Other", "TickEnd:Other" }));
+	EXPECT_EQ(FWidgetTestAccess::GetViewportWidgets(Other.Player), TArray<UUserWidget*>({ Second }));
+	EXPECT_EQ(FWidgetTestAccess::GetViewportOf(First->Root), Test.World->GetGameViewport());
+	FWidgetTestAccess::TickViewport(Other.Player, 0.1f);
+	EXPECT_EQ(Journal(), (std::vector<std::string>{ "Tick:Second", "TickEnd:Second" }));
+
+	// A user widget with no owning player has no viewport to go to; it is never constructed.
+	UJournalWidget* Orphan = NewObject<UJournalWidget>(Test.World, TEXT("Orphan"));
+	EXPECT_TRUE(Orphan->Initialize());
+	EXPECT_NE(Orphan->WidgetTree, nullptr);
+	Orphan->AddToViewport();
+	EXPECT_FALSE(Orphan->IsInViewport());
+	EXPECT_EQ(FWidgetTestAccess::GetViewportWidgets(Test.Player), TArray<UUserWidget*>({ First }));
+	EXPECT_TRUE(Journal().empty());
 }
 
 TEST(UserWidgetLifecycle, AWidgetClosedByItsOwnKeyHandlerIsDestructedWhenTheHandlerEnds)
@@ -264,7 +274,7 @@ TEST(UserWidgetLifecycle, ViewportsOrderByZOrderAndKeepTheirPlayers)
 	Middle->RemoveFromViewport();
 	EXPECT_EQ(FWidgetTestAccess::GetViewportWidgets(Test.Player), TArray<UUserWidget*>({ Bottom, AlsoMiddle, Top }));
 
-	// Only a local player can own a widget.
+	// Only a local player can own a widget; a widget on the screen stays where it is.
 	APlayerController* Remote = UGameplayStatics::CreatePlayer(Test.World);
 	FPlayerTestAccess::SetIsLocalPlayerController(Remote, false);
 	Top->SetOwningPlayer(Remote);
@@ -273,8 +283,8 @@ TEST(UserWidgetLifecycle, ViewportsOrderByZOrderAndKeepTheirPlayers)
 	Top->SetOwningPlayer(Second);
 	EXPECT_EQ(Top->GetOwningPlayer(), Second);
 	EXPECT_EQ(Inner->GetOwningPlayer(), Test.Player);
-	EXPECT_EQ(FWidgetTestAccess::GetViewportWidgets(Second), TArray<UUserWidget*>({ Top }));
-	EXPECT_EQ(FWidgetTestAccess::GetViewportWidgets(Test.Player), TArray<UUserWidget*>({ Bottom, AlsoMiddle }));
+	EXPECT_TRUE(Top->IsInViewport());
+	EXPECT_EQ(FWidgetTestAccess::GetViewportWidgets(Test.Player), TArray<UUserWidget*>({ Bottom, AlsoMiddle, Top }));
 }
 
 TEST(UserWidgetLifecycle, TheTreeFindsItsWidgetsAndRemovesThemWhereverTheyAre)

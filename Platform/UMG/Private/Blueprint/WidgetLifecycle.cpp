@@ -4,52 +4,12 @@
 #include "Blueprint/WidgetTree.h"
 #include "Components/PanelSlot.h"
 #include "Components/PanelWidget.h"
-#include "Framework/SlateUserFocus.h"
+#include "Engine/GameViewportClient.h"
 #include "GameFramework/PlayerController.h"
 #include "Templates/UniquePtr.h"
 
 namespace
 {
-	struct FViewportEntry
-	{
-		TWeakObjectPtr<UUserWidget> Widget;
-		TWeakObjectPtr<APlayerController> Player;
-		bool bHasPlayer = false;
-		int32 ZOrder = 0;
-	};
-
-	// Every viewport's widgets, in the order they were added. An entry whose widget or player is
-	// gone no longer counts and is dropped on the next change.
-	TArray<FViewportEntry>& ViewportEntries()
-	{
-		static TArray<FViewportEntry> Entries;
-		return Entries;
-	}
-
-	void DropStaleEntries()
-	{
-		TArray<FViewportEntry>& Entries = ViewportEntries();
-		for (int32 Index = Entries.Num() - 1; Index >= 0; --Index)
-		{
-			if (!Entries[Index].Widget.IsValid() || (Entries[Index].bHasPlayer && !Entries[Index].Player.IsValid()))
-			{
-				Entries.RemoveAt(Index);
-			}
-		}
-	}
-
-	FViewportEntry* FindEntry(const UUserWidget* Widget)
-	{
-		for (FViewportEntry& Entry : ViewportEntries())
-		{
-			if (Entry.Widget.Get() == Widget && (!Entry.bHasPlayer || Entry.Player.IsValid()))
-			{
-				return &Entry;
-			}
-		}
-		return nullptr;
-	}
-
 	// Trees are shallow; the bound only stops a walk that a broken tree would never end.
 	constexpr int32 MaxTreeDepth = 4096;
 
@@ -95,32 +55,6 @@ namespace
 		TArray<UWidget*>* List = nullptr;
 	};
 
-	/** Appends the viewport widgets of Player (or of none) in drawing order. */
-	void AppendViewportWidgets(const APlayerController* Player, TArray<UWidget*>& OutWidgets)
-	{
-		const int32 First = OutWidgets.Num();
-		for (const FViewportEntry& Entry : ViewportEntries())
-		{
-			if (!Entry.Widget.IsValid())
-			{
-				continue;
-			}
-			const bool bMatches = Player ? (Entry.bHasPlayer && Entry.Player.Get() == Player) : !Entry.bHasPlayer;
-			if (!bMatches)
-			{
-				continue;
-			}
-			// Insertion keeps equal z-orders in the order they were added, without a sort buffer.
-			int32 Index = OutWidgets.Num();
-			OutWidgets.Add(Entry.Widget.Get());
-			while (Index > First && FWidgetLifecycle::GetViewportZOrder(Cast<UUserWidget>(OutWidgets[Index - 1])) > Entry.ZOrder)
-			{
-				OutWidgets[Index] = OutWidgets[Index - 1];
-				OutWidgets[Index - 1] = Entry.Widget.Get();
-				--Index;
-			}
-		}
-	}
 }
 
 UWidget* FWidgetLifecycle::GetParentWidget(const UWidget* Widget)
@@ -238,23 +172,22 @@ void FWidgetLifecycle::EnterLiveTree(UWidget* Widget)
 	}
 }
 
-void FWidgetLifecycle::ClearFocusWithin(UWidget* Widget)
+void FWidgetLifecycle::ClearFocusWithin(UWidget* Widget, UGameViewportClient* Viewport)
 {
-	const APlayerController* Player = Widget->GetOwningPlayer();
-	const UWidget* Focused = Player ? Cast<UWidget>(FSlateUserFocus::GetFocusedWidget(Player)) : nullptr;
+	const UWidget* Focused = GetFocusedWidget(Viewport);
 	if (Focused && IsAncestorOf(Widget, Focused))
 	{
-		FSlateUserFocus::ClearFocus(Player);
+		SetFocusedWidget(Viewport, nullptr);
 	}
 }
 
-void FWidgetLifecycle::LeaveLiveTree(UWidget* Widget)
+void FWidgetLifecycle::LeaveLiveTree(UWidget* Widget, UGameViewportClient* FormerViewport)
 {
 	if (!Widget)
 	{
 		return;
 	}
-	ClearFocusWithin(Widget);
+	ClearFocusWithin(Widget, FormerViewport);
 	if (UUserWidget* User = Cast<UUserWidget>(Widget))
 	{
 		if (User->HandlerDepth > 0)
@@ -275,7 +208,7 @@ void FWidgetLifecycle::LeaveLiveTree(UWidget* Widget)
 	{
 		if (GetParentWidget(Child) == Widget && !IsInLiveTree(Child))
 		{
-			LeaveLiveTree(Child);
+			LeaveLiveTree(Child, nullptr);
 		}
 	}
 }
@@ -299,7 +232,7 @@ void FWidgetLifecycle::EndHandler(UUserWidget* Widget)
 		Widget->bDestructPending = false;
 		if (!IsInLiveTree(Widget))
 		{
-			LeaveLiveTree(Widget);
+			LeaveLiveTree(Widget, nullptr);
 		}
 	}
 }
@@ -357,10 +290,10 @@ void FWidgetLifecycle::TickBelow(UWidget* Widget, float DeltaSeconds)
 	}
 }
 
-void FWidgetLifecycle::TickViewport(const APlayerController* Player, float DeltaSeconds)
+void FWidgetLifecycle::TickViewport(const UGameViewportClient* Viewport, float DeltaSeconds)
 {
 	FScopedChildList Widgets;
-	AppendViewportWidgets(Player, Widgets.Get());
+	UUserWidget::AppendViewportUserWidgets(Viewport, Widgets.Get());
 	for (UWidget* Widget : Widgets.Get())
 	{
 		UUserWidget* User = Cast<UUserWidget>(Widget);
@@ -371,61 +304,85 @@ void FWidgetLifecycle::TickViewport(const APlayerController* Player, float Delta
 	}
 }
 
+UGameViewportClient* FWidgetLifecycle::GetPlayerViewport(const APlayerController* Player)
+{
+	return UUserWidget::GetPlayerViewport(Player);
+}
+
 void FWidgetLifecycle::AddToViewport(UUserWidget* Widget, int32 ZOrder)
 {
-	DropStaleEntries();
-	FViewportEntry Entry;
-	Entry.Widget = Widget;
-	Entry.Player = Widget->GetOwningPlayer();
-	Entry.bHasPlayer = Entry.Player.IsValid();
-	Entry.ZOrder = ZOrder;
-	ViewportEntries().Add(Entry);
+	UGameViewportClient* Viewport = GetPlayerViewport(Widget->GetOwningPlayer());
+	if (!Viewport)
+	{
+		return;
+	}
+	Widget->Viewport = Viewport;
+	UUserWidget::AddViewportContent(Viewport, Widget, ZOrder);
 	EnterLiveTree(Widget);
 }
 
 bool FWidgetLifecycle::RemoveFromViewport(UUserWidget* Widget)
 {
-	TArray<FViewportEntry>& Entries = ViewportEntries();
-	for (int32 Index = 0; Index < Entries.Num(); ++Index)
+	if (!IsInViewport(Widget))
 	{
-		if (Entries[Index].Widget.Get() == Widget)
-		{
-			Entries.RemoveAt(Index);
-			LeaveLiveTree(Widget);
-			return true;
-		}
+		return false;
 	}
-	return false;
+	UGameViewportClient* Viewport = Widget->Viewport.Get();
+	UUserWidget::RemoveViewportContent(Viewport, Widget);
+	Widget->Viewport.Reset();
+	LeaveLiveTree(Widget, Viewport);
+	return true;
 }
 
 bool FWidgetLifecycle::IsInViewport(const UUserWidget* Widget)
 {
-	return Widget && FindEntry(Widget) != nullptr;
-}
-
-void FWidgetLifecycle::SetViewportPlayer(UUserWidget* Widget, APlayerController* Player)
-{
-	if (FViewportEntry* Entry = FindEntry(Widget))
-	{
-		Entry->Player = Player;
-		Entry->bHasPlayer = Player != nullptr;
-	}
+	int32 ZOrder = 0;
+	return Widget && UUserWidget::FindViewportContent(Widget->Viewport.Get(), Widget, ZOrder);
 }
 
 int32 FWidgetLifecycle::GetViewportZOrder(const UUserWidget* Widget)
 {
-	const FViewportEntry* Entry = FindEntry(Widget);
-	return Entry ? Entry->ZOrder : 0;
+	int32 ZOrder = 0;
+	return Widget && UUserWidget::FindViewportContent(Widget->Viewport.Get(), Widget, ZOrder) ? ZOrder : 0;
 }
 
-TArray<UUserWidget*> FWidgetLifecycle::GetViewportWidgets(const APlayerController* Player)
+TArray<UUserWidget*> FWidgetLifecycle::GetViewportWidgets(const UGameViewportClient* Viewport)
 {
 	TArray<UWidget*> Widgets;
-	AppendViewportWidgets(Player, Widgets);
+	UUserWidget::AppendViewportUserWidgets(Viewport, Widgets);
 	TArray<UUserWidget*> Users;
 	for (UWidget* Widget : Widgets)
 	{
 		Users.Add(CastChecked<UUserWidget>(Widget));
 	}
 	return Users;
+}
+
+UGameViewportClient* FWidgetLifecycle::GetViewportOf(const UWidget* Widget)
+{
+	int32 Depth = 0;
+	for (const UWidget* Current = Widget; Current && Depth < MaxTreeDepth; Current = GetParentWidget(Current), ++Depth)
+	{
+		if (const UUserWidget* User = Cast<UUserWidget>(Current))
+		{
+			if (IsInViewport(User))
+			{
+				return User->Viewport.Get();
+			}
+		}
+	}
+	return nullptr;
+}
+
+UWidget* FWidgetLifecycle::GetFocusedWidget(const UGameViewportClient* Viewport)
+{
+	return Viewport ? Cast<UWidget>(UUserWidget::GetViewportFocus(Viewport)) : nullptr;
+}
+
+void FWidgetLifecycle::SetFocusedWidget(UGameViewportClient* Viewport, UWidget* Widget)
+{
+	if (Viewport)
+	{
+		UUserWidget::SetViewportFocus(Viewport, Widget);
+	}
 }
