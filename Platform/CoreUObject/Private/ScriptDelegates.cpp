@@ -119,13 +119,17 @@ bool FMulticastScriptDelegate::Contains(const UObject* InObject, FName InFunctio
 	return false;
 }
 
+// As the engine does, an add first drops the bindings whose object is gone, so that a list bound
+// again and again by short-lived objects does not grow without end.
 void FMulticastScriptDelegate::Add(const FScriptDelegate& InDelegate)
 {
+	CompactInvocationList();
 	InvocationList.Add(InDelegate);
 }
 
 void FMulticastScriptDelegate::AddUnique(const FScriptDelegate& InDelegate)
 {
+	CompactInvocationList();
 	if (!Contains(InDelegate))
 	{
 		InvocationList.Add(InDelegate);
@@ -262,5 +266,16 @@ namespace UE::CoreUObject::Private
 		FProperty* Return = Signature->GetReturnProperty();
 		checkf(Return, TEXT("%s returns nothing"), *Signature->GetName());
 		return Return->ContainerPtrToValuePtr<void>(Parms);
+	}
+}
+
+void FMulticastScriptDelegate::CompactInvocationList() const
+{
+	for (int32 Index = InvocationList.Num() - 1; Index >= 0; --Index)
+	{
+		if (InvocationList[Index].IsCompactable())
+		{
+			InvocationList.RemoveAt(Index);
+		}
 	}
 }

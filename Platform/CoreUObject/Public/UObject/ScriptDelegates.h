@@ -54,6 +54,8 @@ public:
 	int32 Num() const { return InvocationList.Num(); }
 	FString ToString() const;
 	TArray<UObject*> GetAllObjects() const;
+	/** Drops the bindings whose object is gone or that name no function. */
+	void CompactInvocationList() const;
 
 	/**
 	 * Calls every bound function. A copy of the list is called, so a listener may add or remove
