@@ -42,6 +42,22 @@ TEST_F(FInputDriverKeys, KeysTunnelToTheFocusThenBubbleAndWhatIsLeftReachesTheGa
 		EXPECT_EQ(PawnLog(), Case.Key == EKeys::E ? TEXT("E released") : TEXT("")) << *Case.Key.ToString();
 	}
 	EXPECT_EQ(Focused(), Inner->Button) << "keys do not move the focus";
+
+	// A key name the engine does not know reaches nothing, focused or not.
+	for (bool bFocused : {true, false})
+	{
+		if (!bFocused)
+		{
+			FWidgetTestAccess::ClearFocus(Player);
+		}
+		ResetLogs();
+		Driver->KeyDown(FKey(TEXT("NoSuchKey")));
+		Driver->KeyUp(FKey(TEXT("NoSuchKey")));
+		Driver->MouseButtonDown(EKeys::E, InnerButtonPoint);
+		Frame();
+		EXPECT_EQ(Log(), TEXT(""));
+		EXPECT_EQ(PawnLog(), TEXT(""));
+	}
 }
 
 TEST_F(FInputDriverKeys, AFocusedButtonTakesTheAcceptKeysPressingOnDownAndClickingOnUp)
