@@ -138,7 +138,16 @@ TEST_F(WidgetPanels, WidgetsStartWithTheEnginesLook)
 	UTextBlock* Content = Make<UTextBlock>();
 	Border->SetContent(Content);
 	Border->SetPadding(FMargin(14.0f, 8.0f, 14.0f, 8.0f));
-	EXPECT_EQ(CastChecked<UBorderSlot>(Content->Slot)->Padding, FMargin(14.0f, 8.0f, 14.0f, 8.0f));
+	UBorderSlot* ContentSlot = CastChecked<UBorderSlot>(Content->Slot);
+	EXPECT_EQ(ContentSlot->Padding, FMargin(14.0f, 8.0f, 14.0f, 8.0f));
+	ContentSlot->SetPadding(FMargin(4.0f));
+	ContentSlot->SetHorizontalAlignment(HAlign_Center);
+	EXPECT_EQ(Border->Padding, FMargin(4.0f));
+	EXPECT_EQ(Border->HorizontalAlignment, HAlign_Center);
+	// Content added later takes the border's padding and alignment.
+	Border->SetContent(Make<UImage>());
+	EXPECT_EQ(CastChecked<UBorderSlot>(Border->GetContentSlot())->Padding, FMargin(4.0f));
+	EXPECT_EQ(CastChecked<UBorderSlot>(Border->GetContentSlot())->HorizontalAlignment, HAlign_Center);
 
 	UButton* Button = Make<UButton>();
 	EXPECT_TRUE(Button->IsFocusable);
@@ -224,6 +233,18 @@ TEST_F(WidgetPanels, FocusGoesOnlyToADrawnFocusableWidgetOnTheScreenAndLeavesWit
 	Button->SetKeyboardFocus();
 	EXPECT_EQ(FWidgetTestAccess::GetFocusedWidget(Test.Player), Button);
 	EXPECT_TRUE(Button->HasKeyboardFocus());
+
+	// Hiding the button, or a panel above it, gives the focus to the game.
+	Box->SetVisibility(ESlateVisibility::Hidden);
+	EXPECT_EQ(FWidgetTestAccess::GetFocusedWidget(Test.Player), nullptr);
+	Box->SetVisibility(ESlateVisibility::Visible);
+	Button->SetKeyboardFocus();
+	Button->SetVisibility(ESlateVisibility::HitTestInvisible);
+	EXPECT_EQ(FWidgetTestAccess::GetFocusedWidget(Test.Player), Button);
+	Button->SetVisibility(ESlateVisibility::Collapsed);
+	EXPECT_EQ(FWidgetTestAccess::GetFocusedWidget(Test.Player), nullptr);
+	Button->SetVisibility(ESlateVisibility::Visible);
+	Button->SetKeyboardFocus();
 
 	// Taking the panel holding the focused button off the screen gives the focus to the game.
 	Box->RemoveFromParent();
