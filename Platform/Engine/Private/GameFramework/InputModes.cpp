@@ -1,11 +1,14 @@
 #include "GameFramework/PlayerController.h"
 #include "Engine/GameViewportClient.h"
 #include "Engine/World.h"
-#include "Framework/SlateUserFocus.h"
 
 void FInputModeDataBase::FocusGame(const APlayerController& Player)
 {
-	FSlateUserFocus::ClearFocus(&Player);
+	UWorld* World = Player.GetWorld();
+	if (UGameViewportClient* Viewport = World ? World->GetGameViewport() : nullptr)
+	{
+		Viewport->SetFocusedWidget(nullptr);
+	}
 }
 
 void FInputModeDataBase::ReleaseMouse(UGameViewportClient& GameViewportClient)
