@@ -144,3 +144,31 @@ TEST_F(FInputDriverPointer, AScreenRemovedByItsOwnClickIsDestructedAfterTheHandl
 	Driver->Click(InnerButtonPoint);
 	EXPECT_FALSE(Log().Contains(TEXT("clicked")));
 }
+
+TEST_F(FInputDriverPointer, TheButtonUnderThePointerIsHoveredOnlyInGameAndUI)
+{
+	Player->SetInputMode(FInputModeGameAndUI());
+	struct FCase
+	{
+		FVector2D Point;
+		bool bInner;
+		bool bOuter;
+	};
+	const TArray<FCase> Cases = {
+		{InnerButtonPoint, true, false},
+		{OuterButtonPoint, false, true},
+		{NothingPoint, false, false},
+		{FVector2D(NAN, 0.f), false, false},
+		{InnerButtonPoint, true, false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		Driver->MouseMove(Case.Point);
+		EXPECT_EQ(Inner->Button->IsHovered(), Case.bInner) << Case.Point.X;
+		EXPECT_EQ(Outer->Button->IsHovered(), Case.bOuter) << Case.Point.X;
+	}
+	// Once the viewport holds the mouse for the game, nothing is hovered.
+	Player->SetInputMode(FInputModeGameOnly());
+	Driver->MouseMove(InnerButtonPoint);
+	EXPECT_FALSE(Inner->Button->IsHovered());
+}
