@@ -217,6 +217,20 @@ void FWidgetLayout::LayOutViewport(const APlayerController* Player)
 	LayOutViewport(Player, ViewportSize);
 }
 
+void FWidgetLayout::LayOutViewport(const UGameViewportClient* Viewport)
+{
+	if (!Viewport)
+	{
+		return;
+	}
+	FVector2D ViewportSize = GetDefaultViewportSize();
+	Viewport->GetViewportSize(ViewportSize);
+	for (UUserWidget* Widget : FWidgetTestAccess::GetViewportWidgets(Viewport))
+	{
+		LayOutWidget(Widget, FVector2D::ZeroVector, ViewportSize);
+	}
+}
+
 void FWidgetLayout::LayOutViewport(const APlayerController* Player, const FVector2D& ViewportSize)
 {
 	for (UUserWidget* Widget : FWidgetTestAccess::GetViewportWidgets(Player))

@@ -9,6 +9,7 @@
 #include "CoreMinimal.h"
 
 class APlayerController;
+class UGameViewportClient;
 class UWidget;
 
 struct HEADLESS_API FWidgetLayout
@@ -21,6 +22,9 @@ struct HEADLESS_API FWidgetLayout
 
 	/** The same at a given viewport size. */
 	static void LayOutViewport(const APlayerController* Player, const FVector2D& ViewportSize);
+
+	/** Lays out every user widget on a game viewport, each over the whole of its size. */
+	static void LayOutViewport(const UGameViewportClient* Viewport);
 
 	/** Lays out Widget and everything below it in the rectangle at Position (screen units) of Size. */
 	static void LayOutWidget(UWidget* Widget, const FVector2D& Position, const FVector2D& Size);

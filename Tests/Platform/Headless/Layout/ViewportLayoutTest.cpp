@@ -68,6 +68,9 @@ TEST_F(FViewportLayoutTest, EveryScreenOnTheViewportFillsItsSize)
 	FInputTestAccess::SetViewportSize(World->GetGameViewport(), FVector2D(1280.f, 720.f));
 	FWidgetLayout::LayOutViewport(Player);
 	EXPECT_TRUE(GeometryIs(Crosshair, FVector2D(636.5f, 356.5f), FVector2D(7.f, 7.f)));
+	Other->SetVisibility(ESlateVisibility::Hidden);
+	FWidgetLayout::LayOutViewport(World->GetGameViewport());
+	EXPECT_TRUE(GeometryIs(OtherMarker, FVector2D(590.f, 335.f), FVector2D(100.f, 50.f)));
 	FWidgetLayout::LayOutViewport(Player, FVector2D(100.f, 100.f));
 	EXPECT_TRUE(GeometryIs(OtherMarker, FVector2D(0.f, 25.f), FVector2D(100.f, 50.f)));
 	EXPECT_TRUE(GeometryIs(Crosshair, FVector2D(46.5f, 46.5f), FVector2D(7.f, 7.f)));
@@ -78,7 +81,8 @@ TEST_F(FViewportLayoutTest, EveryScreenOnTheViewportFillsItsSize)
 	FWidgetLayout::LayOutViewport(Player);
 	EXPECT_TRUE(GeometryIs(OtherMarker, FVector2D(0.f, 25.f), FVector2D(100.f, 50.f)));
 	EXPECT_TRUE(GeometryIs(Crosshair, FVector2D(46.5f, 46.5f), FVector2D(7.f, 7.f)));
-	FWidgetLayout::LayOutViewport(nullptr);
+	FWidgetLayout::LayOutViewport(static_cast<const APlayerController*>(nullptr));
+	FWidgetLayout::LayOutViewport(static_cast<const UGameViewportClient*>(nullptr));
 }
 
 TEST_F(FViewportLayoutTest, AScreenInsideAnotherDesiresWhatItsTreeDesires)

@@ -32,6 +32,18 @@ TEST_F(FLayoutMeasureTest, TextIsItsMeasureWithTheShadowOffset)
 	}
 }
 
+TEST_F(FLayoutMeasureTest, TextMarginAddsAroundItAndTheMinimumWidthHoldsAShortText)
+{
+	UTextBlock* Text = MakeText(TEXT("+10"), 12, TEXT("Bold"));
+	const FVector2D Plain = FWidgetLayout::MeasureWidget(Text);
+	Text->Margin = FMargin(2.f, 3.f, 4.f, 5.f);
+	EXPECT_TRUE(FWidgetLayout::MeasureWidget(Text) == Plain + FVector2D(6.f, 8.f));
+	Text->SetMinDesiredWidth(200.f);
+	EXPECT_TRUE(FWidgetLayout::MeasureWidget(Text) == FVector2D(200.f, Plain.Y + 8.f));
+	Text->SetMinDesiredWidth(1.f);
+	EXPECT_TRUE(FWidgetLayout::MeasureWidget(Text) == Plain + FVector2D(6.f, 8.f));
+}
+
 TEST_F(FLayoutMeasureTest, ContentWidgetsAreTheirContentPlusEveryPadding)
 {
 	// An image desires its brush's image size.
