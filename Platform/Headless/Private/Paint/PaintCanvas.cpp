@@ -158,13 +158,27 @@ struct FPaintCanvas::FImpl
 		cairo_surface_flush(Image);
 		unsigned char* Data = cairo_image_surface_get_data(Image);
 		const int32 Stride = cairo_image_surface_get_stride(Image);
+		// Interface pictures hold few distinct pixels (white at every alpha): a small table of the
+		// ones met so far spares encoding each again.
+		constexpr int32 TableBits = 8;
+		uint32 TableKeys[1 << TableBits];
+		uint32 TableValues[1 << TableBits];
+		bool bTableUsed[1 << TableBits] = {};
 		for (int32 Y = 0; Y < TextureHeight; ++Y)
 		{
 			uint32* Row = reinterpret_cast<uint32*>(Data + static_cast<size_t>(Y) * Stride);
 			for (int32 X = 0; X < TextureWidth; ++X)
 			{
-				const FLinearColor Texel(Pixels[Y * TextureWidth + X]);
-				Row[X] = Premultiply((Texel * Colour).ToFColor(true));
+				const FColor& Texel = Pixels[Y * TextureWidth + X];
+				const uint32 Key = Texel.DWColor();
+				const uint32 Slot = (Key * 2654435761u) >> (32 - TableBits);
+				if (!bTableUsed[Slot] || TableKeys[Slot] != Key)
+				{
+					bTableUsed[Slot] = true;
+					TableKeys[Slot] = Key;
+					TableValues[Slot] = Premultiply((FLinearColor(Texel) * Colour).ToFColor(true));
+				}
+				Row[X] = TableValues[Slot];
 			}
 		}
 		cairo_surface_mark_dirty(Image);
