@@ -262,6 +262,11 @@ TEST_F(TavrinPieceWheelDraw, DetailsOfEachKindOfItem)
 		Cost.Count = 100 * (Tier + 1);
 	}
 	Wheel.Set->Pieces.Add(Tiered);
+	// Not in the set: a piece's details read the piece alone.
+	UTavrinPieceDefinition* Exact = FCatalogue::Piece(TEXT("PD_Exact"), TEXT("C0"), 1);
+	FTavrinItemCost& ExactCost = Exact->Tiers[0].Cost.AddDefaulted_GetRef();
+	ExactCost.ItemId = FName(TEXT("Wood"));
+	ExactCost.Count = 5;
 	Wheel.Set->Categories.AddDefaulted_GetRef().Id = FName(TEXT("Empty"));
 	Builder->SetTier(5);
 
@@ -295,6 +300,7 @@ TEST_F(TavrinPieceWheelDraw, DetailsOfEachKindOfItem)
 		{ TEXT("no pieces"), Category(TEXT("Empty")), TEXT("Upgrade, repair, demolish"), true },
 		{ TEXT("the tools"), Category(TEXT("__Tools")), TEXT("Upgrade, repair, demolish"), true },
 		{ TEXT("one tier, paid"), PieceItem(Wheel.Pieces[0][0]), TEXT("Wood 3 / 5"), true },
+		{ TEXT("exactly what is held"), PieceItem(Exact), TEXT("Wood 5 / 5"), true },
 		// The selected tier 5 is shown as the last of three.
 		{ TEXT("three tiers, unpaid"), PieceItem(Tiered), TEXT("Stone  [T] tier\nStone 300 / 0\nNot enough resources"), false },
 		{ TEXT("no piece"), PieceItem(nullptr), TEXT(""), true },

@@ -26,7 +26,7 @@ namespace
 	}
 }
 
-TEST_F(TavrinPieceWheelLayout, TheTreeIsBuiltOnceInDrawingOrder)
+TEST_F(TavrinPieceWheelLayout, TheTreeHoldsEachElementInDrawingOrder)
 {
 	const FWheelView Wheel = View();
 	ASSERT_NE(Wheel.Root, nullptr);
