@@ -59,6 +59,7 @@ namespace
 			{ ETypeKind::Class, TEXT("TavrinInventoryInterface") },
 			{ ETypeKind::Class, TEXT("TavrinResourceComponent") },
 			{ ETypeKind::Class, TEXT("TavrinLockable") },
+			{ ETypeKind::Class, TEXT("TavrinButtonAction") },
 			{ ETypeKind::Struct, TEXT("TavrinToolDamageRule") },
 			{ ETypeKind::Struct, TEXT("TavrinItemCost") },
 			{ ETypeKind::Struct, TEXT("TavrinTier") },
@@ -220,6 +221,7 @@ TEST_F(TavrinRegistrationTest, ClassesCompleteByName)
 		{ TEXT("TavrinEffects"), TEXT("Actor"), EClassFlags(CLASS_Transient | CLASS_NotPlaceable), false },
 		{ TEXT("TavrinSaveGame"), TEXT("SaveGame"), CLASS_None, false },
 		{ TEXT("TavrinBuildingLibrary"), TEXT("BlueprintFunctionLibrary"), CLASS_None, false },
+		{ TEXT("TavrinButtonAction"), TEXT("Object"), CLASS_None, false },
 	};
 	for (const FClassCase& Case : Classes)
 	{

@@ -19,7 +19,9 @@ FEngineLoop GEngineLoop;
 
 namespace
 {
-	const TCHAR* const PlatformModules[] = { TEXT("Core"), TEXT("CoreUObject"), TEXT("Engine") };
+	// In the order of their dependencies, as the engine starts them.
+	const TCHAR* const PlatformModules[] = {
+		TEXT("Core"), TEXT("CoreUObject"), TEXT("InputCore"), TEXT("SlateCore"), TEXT("Engine"), TEXT("Slate"), TEXT("UMG") };
 
 	const ELoadingPhase::Type StartupPhases[] = {
 		ELoadingPhase::EarliestPossible,

@@ -72,7 +72,8 @@ TEST(Modules, StartUpLoadsPlatformThenPluginThenProjectModulesByPhase)
 	// Alpha's PreDefault module comes before its Default one, which the project's module follows;
 	// the project's editor module and the disabled Beta's module are never loaded.
 	EXPECT_EQ(Loaded, (std::vector<std::string>{
-		"Core", "CoreUObject", "Engine", "TavrinEngineTestEarly", "TavrinEngineTestPlugin", "TavrinEngineTestTypes" }));
+		"Core", "CoreUObject", "InputCore", "SlateCore", "Engine", "Slate", "UMG",
+		"TavrinEngineTestEarly", "TavrinEngineTestPlugin", "TavrinEngineTestTypes" }));
 	EXPECT_FALSE(FModuleManager::Get().ModuleExists(TEXT("TavrinEngineTestNeverLinked")));
 	EXPECT_EQ(EventsFor("TavrinEngineTestEarly"), (std::vector<std::string>{ "Startup" }));
 }

@@ -48,7 +48,7 @@ def CheckDemo(Executable):
 	if Modules is None:
 		Fail("no module block", Result)
 	Names = [re.sub(r"^\d+\.\s+", "", Line).split()[0] for Line in Modules]
-	Expected = ["Core", "CoreUObject", "Engine", "TavrinBuilding", "TavrinDemo"]
+	Expected = ["Core", "CoreUObject", "InputCore", "SlateCore", "Engine", "Slate", "UMG", "TavrinBuilding", "TavrinDemo"]
 	if Names != Expected:
 		Fail("modules load as %s, expected %s" % (Names, Expected), Result)
 	if "(game module)" not in Modules[-1]:

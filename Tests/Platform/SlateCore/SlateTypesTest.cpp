@@ -48,10 +48,12 @@ TEST(SlateTypes, ABrushStartsAsAWhiteImageOfThirtyTwoUnitsAndAColourEitherSpecif
 	EXPECT_TRUE(Brush.TintColor.IsColorSpecified());
 	EXPECT_EQ(Brush.TintColor.GetSpecifiedColor(), FLinearColor::White);
 
-	// An unset colour draws with what the widget inherits; a given one with itself.
+	// A colour nobody set is a given magenta; the foreground rule draws with what the widget
+	// inherits; a given colour with itself.
 	const FLinearColor Inherited(0.2f, 0.4f, 0.6f, 0.5f);
-	EXPECT_FALSE(FSlateColor().IsColorSpecified());
-	EXPECT_EQ(FSlateColor().GetColor(Inherited), Inherited);
+	EXPECT_TRUE(FSlateColor().IsColorSpecified());
+	EXPECT_EQ(FSlateColor().GetColor(Inherited), FLinearColor(1.0f, 0.0f, 1.0f, 1.0f));
+	EXPECT_FALSE(FSlateColor::UseForeground().IsColorSpecified());
 	EXPECT_EQ(FSlateColor::UseForeground().GetColor(Inherited), Inherited);
 	EXPECT_EQ(FSlateColor(FLinearColor::Red).GetColor(Inherited), FLinearColor::Red);
 	EXPECT_NE(FSlateColor(FLinearColor::Red), FSlateColor(FLinearColor::Blue));
@@ -70,8 +72,11 @@ TEST(SlateTypes, ABrushStartsAsAWhiteImageOfThirtyTwoUnitsAndAColourEitherSpecif
 TEST(SlateTypes, ButtonStylesAndTheDefaultFont)
 {
 	const FButtonStyle Style;
-	EXPECT_EQ(Style.NormalPadding, FMargin(2.0f, 2.0f, 2.0f, 2.0f));
-	EXPECT_EQ(Style.PressedPadding, FMargin(2.0f, 3.0f, 2.0f, 1.0f));
+	EXPECT_EQ(Style.NormalPadding, FMargin(0.0f));
+	EXPECT_EQ(Style.PressedPadding, FMargin(0.0f));
+	EXPECT_EQ(Style.Normal, FSlateBrush());
+	EXPECT_EQ(Style.Disabled.DrawAs, ESlateBrushDrawType::NoDrawType);
+	EXPECT_EQ(Style.Disabled.ImageSize, FVector2D(0.0f, 0.0f));
 	FSlateBrush Tinted;
 	Tinted.TintColor = FSlateColor(FLinearColor::Red);
 	const FButtonStyle Set = FButtonStyle(Style).SetNormal(Tinted).SetNormalPadding(FMargin(8.0f, 5.0f, 8.0f, 5.0f));

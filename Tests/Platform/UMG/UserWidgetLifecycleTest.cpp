@@ -195,18 +195,125 @@ TEST(UserWidgetLifecycle, TheTickPassGoesDepthFirstParentFirstOnlyWhereDrawn)
 		"Tick:Below", "TickEnd:Below", "Tick:Hud", "TickEnd:Hud", "Tick:Wheel", "TickEnd:Wheel" }));
 }
 
-TEST(UserWidgetLifecycle, EachPlayersViewportIsItsOwn)
+TEST(UserWidgetLifecycle, EachMachinesViewportIsItsOwnAndAWidgetWithoutOneIsNeverShown)
 {
 	FUMGTestWorld Test;
-	APlayerController* Second = UGameplayStatics::CreatePlayer(Test.World);
+	FUMGTestWorld Other;
 	UJournalWidget* First = MakeWidget(Test.Player, TEXT("First"));
-	UJournalWidget* Other = MakeWidget(Second, TEXT("Other"));
+	UJournalWidget* Second = MakeWidget(Other.Player, TEXT("Second"));
 	First->AddToViewport();
-	Other->AddToViewport();
+	Second->AddToViewport();
 	Journal();
 
 	EXPECT_EQ(FWidgetTestAccess::GetViewportWidgets(Test.Player), TArray<UUserWidget*>({ First }));
-	EXPECT_EQ(FWidgetTestAccess::GetViewportWidgets(Second), TArray<UUserWidget*>({ Other }));
-	FWidgetTestAccess::TickViewport(Second, 0.1f);
-	EXPECT_EQ(Journal(), (std::vector<std::string>{ "Tick:Other", "TickEnd:Other" }));
+	EXPECT_EQ(FWidgetTestAccess::GetViewportWidgets(Other.Player), TArray<UUserWidget*>({ Second }));
+	EXPECT_EQ(FWidgetTestAccess::GetViewportOf(First->Root), Test.World->GetGameViewport());
+	FWidgetTestAccess::TickViewport(Other.Player, 0.1f);
+	EXPECT_EQ(Journal(), (std::vector<std::string>{ "Tick:Second", "TickEnd:Second" }));
+
+	// A user widget with no owning player has no viewport to go to; it is never constructed.
+	UJournalWidget* Orphan = NewObject<UJournalWidget>(Test.World, TEXT("Orphan"));
+	EXPECT_TRUE(Orphan->Initialize());
+	EXPECT_NE(Orphan->WidgetTree, nullptr);
+	Orphan->AddToViewport();
+	EXPECT_FALSE(Orphan->IsInViewport());
+	EXPECT_EQ(FWidgetTestAccess::GetViewportWidgets(Test.Player), TArray<UUserWidget*>({ First }));
+	EXPECT_TRUE(Journal().empty());
+}
+
+TEST(UserWidgetLifecycle, AWidgetClosedByItsOwnKeyHandlerIsDestructedWhenTheHandlerEnds)
+{
+	FUMGTestWorld Test;
+	UJournalWidget* Hud = MakeWidget(Test.Player, TEXT("Hud"));
+	UJournalWidget* Keypad = MakeWidget(Hud, TEXT("Keypad"));
+	Hud->Root->AddChildToCanvas(Keypad);
+	Hud->AddToViewport();
+	Keypad->bHandleKeys = true;
+	Journal();
+
+	// The input driver brackets every user widget on the key's path; the keypad's handler closes it.
+	const FKeyEvent Escape(EKeys::Escape, FModifierKeysState(), 0, false, 0, 0);
+	FWidgetTestAccess::BeginHandler(Hud);
+	FWidgetTestAccess::BeginHandler(Keypad);
+	EXPECT_TRUE(FWidgetTestAccess::KeyDown(Keypad, Escape).IsEventHandled());
+	Keypad->RemoveFromParent();
+	EXPECT_EQ(Journal(), (std::vector<std::string>{ "Key:Keypad" }));
+	EXPECT_FALSE(FWidgetTestAccess::KeyDown(Hud, Escape).IsEventHandled());
+	FWidgetTestAccess::EndHandler(Keypad);
+	EXPECT_EQ(Journal(), (std::vector<std::string>{ "Key:Hud", "Destruct:Keypad" }));
+	FWidgetTestAccess::EndHandler(Hud);
+	EXPECT_TRUE(Journal().empty());
+	EXPECT_TRUE(FWidgetTestAccess::IsConstructed(Hud));
+
+	// An unbalanced end changes nothing.
+	FWidgetTestAccess::EndHandler(Hud);
+	Hud->RemoveFromParent();
+	EXPECT_EQ(Journal(), (std::vector<std::string>{ "Destruct:Hud" }));
+}
+
+TEST(UserWidgetLifecycle, ViewportsOrderByZOrderAndKeepTheirPlayers)
+{
+	FUMGTestWorld Test;
+	UJournalWidget* Top = MakeWidget(Test.Player, TEXT("Top"));
+	UJournalWidget* Bottom = MakeWidget(Test.Player, TEXT("Bottom"));
+	UJournalWidget* Middle = MakeWidget(Test.Player, TEXT("Middle"));
+	UJournalWidget* AlsoMiddle = MakeWidget(Test.Player, TEXT("AlsoMiddle"));
+	Top->AddToViewport(10);
+	Bottom->AddToViewport(-1);
+	Middle->AddToViewport(3);
+	EXPECT_TRUE(AlsoMiddle->AddToPlayerScreen(3));
+	EXPECT_FALSE(AlsoMiddle->AddToPlayerScreen(3));
+	EXPECT_EQ(FWidgetTestAccess::GetViewportWidgets(Test.Player), TArray<UUserWidget*>({ Bottom, Middle, AlsoMiddle, Top }));
+	EXPECT_EQ(FWidgetTestAccess::GetViewportZOrder(Top), 10);
+
+	// A widget inside another cannot also be on the viewport; one taken off can be again.
+	UJournalWidget* Inner = MakeWidget(Top, TEXT("Inner"));
+	Top->Root->AddChildToCanvas(Inner);
+	Inner->AddToViewport();
+	EXPECT_FALSE(Inner->IsInViewport());
+	Middle->RemoveFromViewport();
+	EXPECT_EQ(FWidgetTestAccess::GetViewportWidgets(Test.Player), TArray<UUserWidget*>({ Bottom, AlsoMiddle, Top }));
+
+	// Only a local player can own a widget; a widget on the screen stays where it is.
+	APlayerController* Remote = UGameplayStatics::CreatePlayer(Test.World);
+	FPlayerTestAccess::SetIsLocalPlayerController(Remote, false);
+	Top->SetOwningPlayer(Remote);
+	EXPECT_EQ(Top->GetOwningPlayer(), Test.Player);
+	APlayerController* Second = UGameplayStatics::CreatePlayer(Test.World);
+	Top->SetOwningPlayer(Second);
+	EXPECT_EQ(Top->GetOwningPlayer(), Second);
+	EXPECT_EQ(Inner->GetOwningPlayer(), Test.Player);
+	EXPECT_TRUE(Top->IsInViewport());
+	EXPECT_EQ(FWidgetTestAccess::GetViewportWidgets(Test.Player), TArray<UUserWidget*>({ Bottom, AlsoMiddle, Top }));
+}
+
+TEST(UserWidgetLifecycle, TheTreeFindsItsWidgetsAndRemovesThemWhereverTheyAre)
+{
+	FUMGTestWorld Test;
+	UJournalWidget* Hud = MakeWidget(Test.Player, TEXT("Hud"));
+	UJournalWidget* Inner = MakeWidget(Hud, TEXT("Inner"));
+	UVerticalBox* Box = Hud->WidgetTree->ConstructWidget<UVerticalBox>(UVerticalBox::StaticClass(), TEXT("Box"));
+	Hud->Root->AddChildToCanvas(Box);
+	Box->AddChildToVerticalBox(Inner);
+	Hud->AddToViewport();
+
+	TArray<UWidget*> All;
+	Hud->WidgetTree->GetAllWidgets(All);
+	EXPECT_EQ(All, TArray<UWidget*>({ Hud->Root, Box, Inner }));
+	EXPECT_EQ(Hud->WidgetTree->FindWidget(TEXT("Box")), Box);
+	EXPECT_EQ(Hud->WidgetTree->FindWidget<UCanvasPanel>(TEXT("Root")), Hud->Root);
+	EXPECT_EQ(Hud->WidgetTree->FindWidget(TEXT("Missing")), nullptr);
+	EXPECT_EQ(Hud->WidgetTree->ConstructWidget<UWidget>(TSubclassOf<UWidget>()), nullptr);
+
+	Journal();
+	EXPECT_TRUE(Hud->WidgetTree->RemoveWidget(Inner));
+	EXPECT_EQ(Journal(), (std::vector<std::string>{ "Destruct:Inner" }));
+	Box->AddChildToVerticalBox(Inner);
+	Journal();
+	// Taking the root away takes everything below it off the screen.
+	EXPECT_TRUE(Hud->WidgetTree->RemoveWidget(Hud->Root));
+	EXPECT_EQ(Hud->WidgetTree->RootWidget, nullptr);
+	EXPECT_FALSE(FWidgetTestAccess::IsInLiveTree(Box));
+	EXPECT_EQ(Journal(), (std::vector<std::string>{ "Destruct:Inner" }));
+	EXPECT_FALSE(Hud->WidgetTree->RemoveWidget(Hud->Root));
 }

@@ -138,7 +138,16 @@ TEST_F(WidgetPanels, WidgetsStartWithTheEnginesLook)
 	UTextBlock* Content = Make<UTextBlock>();
 	Border->SetContent(Content);
 	Border->SetPadding(FMargin(14.0f, 8.0f, 14.0f, 8.0f));
-	EXPECT_EQ(CastChecked<UBorderSlot>(Content->Slot)->Padding, FMargin(14.0f, 8.0f, 14.0f, 8.0f));
+	UBorderSlot* ContentSlot = CastChecked<UBorderSlot>(Content->Slot);
+	EXPECT_EQ(ContentSlot->Padding, FMargin(14.0f, 8.0f, 14.0f, 8.0f));
+	ContentSlot->SetPadding(FMargin(4.0f));
+	ContentSlot->SetHorizontalAlignment(HAlign_Center);
+	EXPECT_EQ(Border->Padding, FMargin(4.0f));
+	EXPECT_EQ(Border->HorizontalAlignment, HAlign_Center);
+	// Content added later takes the border's padding and alignment.
+	Border->SetContent(Make<UImage>());
+	EXPECT_EQ(CastChecked<UBorderSlot>(Border->GetContentSlot())->Padding, FMargin(4.0f));
+	EXPECT_EQ(CastChecked<UBorderSlot>(Border->GetContentSlot())->HorizontalAlignment, HAlign_Center);
 
 	UButton* Button = Make<UButton>();
 	EXPECT_TRUE(Button->IsFocusable);
@@ -156,6 +165,9 @@ TEST_F(WidgetPanels, WidgetsStartWithTheEnginesLook)
 	EXPECT_EQ(Image->Brush.ImageSize, FVector2D(256.0f, 128.0f));
 	Image->SetBrushFromTexture(nullptr);
 	EXPECT_EQ(Image->Brush.GetResourceObject(), nullptr);
+	EXPECT_EQ(Image->Brush.ImageSize, FVector2D(256.0f, 128.0f));
+	Image->SetBrushFromTexture(nullptr, true);
+	EXPECT_EQ(Image->Brush.ImageSize, FVector2D(0.0f, 0.0f));
 
 	USizeBox* Size = Make<USizeBox>();
 	EXPECT_FALSE(Size->bOverride_WidthOverride);
@@ -225,6 +237,18 @@ TEST_F(WidgetPanels, FocusGoesOnlyToADrawnFocusableWidgetOnTheScreenAndLeavesWit
 	EXPECT_EQ(FWidgetTestAccess::GetFocusedWidget(Test.Player), Button);
 	EXPECT_TRUE(Button->HasKeyboardFocus());
 
+	// Hiding the button, or a panel above it, gives the focus to the game.
+	Box->SetVisibility(ESlateVisibility::Hidden);
+	EXPECT_EQ(FWidgetTestAccess::GetFocusedWidget(Test.Player), nullptr);
+	Box->SetVisibility(ESlateVisibility::Visible);
+	Button->SetKeyboardFocus();
+	Button->SetVisibility(ESlateVisibility::HitTestInvisible);
+	EXPECT_EQ(FWidgetTestAccess::GetFocusedWidget(Test.Player), Button);
+	Button->SetVisibility(ESlateVisibility::Collapsed);
+	EXPECT_EQ(FWidgetTestAccess::GetFocusedWidget(Test.Player), nullptr);
+	Button->SetVisibility(ESlateVisibility::Visible);
+	Button->SetKeyboardFocus();
+
 	// Taking the panel holding the focused button off the screen gives the focus to the game.
 	Box->RemoveFromParent();
 	EXPECT_EQ(FWidgetTestAccess::GetFocusedWidget(Test.Player), nullptr);
@@ -254,4 +278,83 @@ TEST_F(WidgetPanels, AClickReachesEachBindingOnceAndAnAddDropsBindingsOfGoneObje
 	EXPECT_EQ(Button->OnClicked.GetAllObjects(), TArray<UObject*>({ Counter, Counter }));
 	FWidgetTestAccess::Click(Button);
 	EXPECT_EQ(Counter->Clicks, 3);
+}
+
+TEST_F(WidgetPanels, ButtonsReportPressesReleasesAndHoverOnce)
+{
+	UButton* Button = Make<UButton>();
+	UClickCounter* Pressed = NewObject<UClickCounter>(Test.World);
+	UClickCounter* Released = NewObject<UClickCounter>(Test.World);
+	UClickCounter* Hovered = NewObject<UClickCounter>(Test.World);
+	UClickCounter* Unhovered = NewObject<UClickCounter>(Test.World);
+	UClickCounter* Clicked = NewObject<UClickCounter>(Test.World);
+	Button->OnPressed.AddDynamic(Pressed, &UClickCounter::HandleClick);
+	Button->OnReleased.AddDynamic(Released, &UClickCounter::HandleClick);
+	Button->OnHovered.AddDynamic(Hovered, &UClickCounter::HandleClick);
+	Button->OnUnhovered.AddDynamic(Unhovered, &UClickCounter::HandleClick);
+	Button->OnClicked.AddDynamic(Clicked, &UClickCounter::HandleClick);
+
+	// A press held twice is one press; a release does not click (the driver clicks on an up over it).
+	FWidgetTestAccess::SetPressed(Button, true);
+	FWidgetTestAccess::SetPressed(Button, true);
+	EXPECT_TRUE(Button->IsPressed());
+	FWidgetTestAccess::SetPressed(Button, false);
+	FWidgetTestAccess::SetPressed(Button, false);
+	EXPECT_FALSE(Button->IsPressed());
+	EXPECT_EQ(Pressed->Clicks, 1);
+	EXPECT_EQ(Released->Clicks, 1);
+	EXPECT_EQ(Clicked->Clicks, 0);
+
+	FWidgetTestAccess::SetHovered(Button, true);
+	FWidgetTestAccess::SetHovered(Button, true);
+	EXPECT_TRUE(Button->IsHovered());
+	FWidgetTestAccess::SetHovered(Button, false);
+	EXPECT_FALSE(Button->IsHovered());
+	EXPECT_EQ(Hovered->Clicks, 1);
+	EXPECT_EQ(Unhovered->Clicks, 1);
+}
+
+TEST_F(WidgetPanels, TheTreeIsWalkedAcrossUserWidgets)
+{
+	UJournalWidget* Inner = CreateWidget<UJournalWidget>(Hud, UJournalWidget::StaticClass(), TEXT("Inner"));
+	UVerticalBox* Box = Make<UVerticalBox>();
+	UTextBlock* First = Make<UTextBlock>();
+	UImage* Second = Make<UImage>();
+	Box->AddChild(First);
+	Box->AddChild(Second);
+	Box->AddChild(Inner);
+	Hud->Root->AddChild(Box);
+
+	TArray<UWidget*> Children;
+	FWidgetTestAccess::GetChildWidgets(Hud, Children);
+	EXPECT_EQ(Children, TArray<UWidget*>({ Hud->Root }));
+	FWidgetTestAccess::GetChildWidgets(Box, Children);
+	EXPECT_EQ(Children, TArray<UWidget*>({ First, Second, Inner }));
+	FWidgetTestAccess::GetChildWidgets(Inner, Children);
+	EXPECT_EQ(Children, TArray<UWidget*>({ Inner->Root }));
+	FWidgetTestAccess::GetChildWidgets(First, Children);
+	EXPECT_TRUE(Children.IsEmpty());
+
+	EXPECT_EQ(FWidgetTestAccess::GetParentWidget(Inner->Root), Inner);
+	EXPECT_EQ(FWidgetTestAccess::GetParentWidget(Inner), Box);
+	EXPECT_EQ(FWidgetTestAccess::GetParentWidget(Hud->Root), Hud);
+	EXPECT_EQ(FWidgetTestAccess::GetParentWidget(Hud), nullptr);
+	EXPECT_EQ(Inner->Root->GetOwningPlayer(), Test.Player);
+	EXPECT_EQ(Second->GetOwningPlayer(), Test.Player);
+	EXPECT_EQ(Second->GetWorld(), Test.World);
+
+	// Drawn means every widget up to the top is visible in one of the three drawn ways.
+	EXPECT_TRUE(FWidgetTestAccess::IsDrawn(Inner->Root));
+	Hud->SetVisibility(ESlateVisibility::HitTestInvisible);
+	EXPECT_TRUE(FWidgetTestAccess::IsDrawn(Inner->Root));
+	Box->SetVisibility(ESlateVisibility::Hidden);
+	EXPECT_FALSE(FWidgetTestAccess::IsDrawn(Inner->Root));
+	EXPECT_TRUE(FWidgetTestAccess::IsDrawn(Hud->Root));
+
+	// The layout's results are kept as written.
+	FWidgetTestAccess::SetDesiredSize(First, FVector2D(120.0f, 18.0f));
+	const FGeometry Arranged(FVector2D(4.0f, 2.0f), FVector2D(676.0f, 300.0f), FVector2D(120.0f, 18.0f), 1.0f);
+	FWidgetTestAccess::SetCachedGeometry(First, Arranged);
+	EXPECT_EQ(First->GetDesiredSize(), FVector2D(120.0f, 18.0f));
+	EXPECT_EQ(First->GetCachedGeometry(), Arranged);
 }

@@ -216,6 +216,11 @@ ENetMode AActor::GetNetMode() const
 	return World ? World->GetNetMode() : NM_Standalone;
 }
 
+void AActor::TickActor(float DeltaTime, ELevelTick /*TickType*/, FActorTickFunction& /*ThisTickFunction*/)
+{
+	Tick(DeltaTime);
+}
+
 void AActor::SetActorTickEnabled(bool bEnabled)
 {
 	if (PrimaryActorTick.bCanEverTick && !IsTemplate())

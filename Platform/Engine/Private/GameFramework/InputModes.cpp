@@ -1,10 +1,11 @@
 #include "GameFramework/PlayerController.h"
 #include "Engine/GameViewportClient.h"
 #include "Engine/World.h"
+#include "Framework/SlateUserFocus.h"
 
-void FInputModeDataBase::FocusGame(UGameViewportClient& GameViewportClient)
+void FInputModeDataBase::FocusGame(const APlayerController& Player)
 {
-	GameViewportClient.SetFocusedWidget(nullptr);
+	FSlateUserFocus::ClearFocus(&Player);
 }
 
 void FInputModeDataBase::ReleaseMouse(UGameViewportClient& GameViewportClient)
@@ -18,9 +19,9 @@ const FString& FInputModeGameOnly::GetDebugDisplayName() const
 	return Name;
 }
 
-void FInputModeGameOnly::ApplyInputMode(UGameViewportClient& GameViewportClient) const
+void FInputModeGameOnly::ApplyInputMode(UGameViewportClient& GameViewportClient, const APlayerController& Player) const
 {
-	FocusGame(GameViewportClient);
+	FocusGame(Player);
 	// The mouse is held again from the next click on; whether that click reaches the game is this
 	// mode's choice. A viewport that holds the mouse already keeps it.
 	GameViewportClient.SetMouseCaptureMode(bConsumeCaptureMouseDown ? EMouseCaptureMode::CapturePermanently : EMouseCaptureMode::CapturePermanently_IncludingInitialMouseDown);
@@ -35,7 +36,7 @@ const FString& FInputModeGameAndUI::GetDebugDisplayName() const
 	return Name;
 }
 
-void FInputModeGameAndUI::ApplyInputMode(UGameViewportClient& GameViewportClient) const
+void FInputModeGameAndUI::ApplyInputMode(UGameViewportClient& GameViewportClient, const APlayerController& /*Player*/) const
 {
 	// No widget to focus is given here, so the focus stays where it is.
 	ReleaseMouse(GameViewportClient);
@@ -57,6 +58,6 @@ void APlayerController::SetInputMode(const FInputModeDataBase& InData)
 	{
 		return;
 	}
-	InData.ApplyInputMode(*Viewport);
+	InData.ApplyInputMode(*Viewport, *this);
 	Viewport->NoteInputModeApplied(InData.GetDebugDisplayName());
 }

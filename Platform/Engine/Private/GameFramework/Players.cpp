@@ -196,6 +196,9 @@ void AController::GetPlayerViewPoint(FVector& OutLocation, FRotator& OutRotation
 
 APlayerController::APlayerController()
 {
+	// A local player's keys run from this tick, paused or not (bindings choose whether they run paused).
+	PrimaryActorTick.bCanEverTick = true;
+	PrimaryActorTick.bTickEvenWhenPaused = true;
 }
 
 void APlayerController::GetPlayerViewPoint(FVector& OutLocation, FRotator& OutRotation) const

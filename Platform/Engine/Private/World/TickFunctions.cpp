@@ -40,11 +40,11 @@ void FTickFunction::SetTickFunctionEnable(bool bInEnabled)
 	bEnableStateSet = true;
 }
 
-void FActorTickFunction::ExecuteTick(float DeltaTime, ELevelTick /*TickType*/)
+void FActorTickFunction::ExecuteTick(float DeltaTime, ELevelTick TickType)
 {
 	if (IsValid(Target) && !Target->IsActorBeingDestroyed())
 	{
-		Target->Tick(DeltaTime);
+		Target->TickActor(DeltaTime, TickType, *this);
 	}
 }
 

@@ -11,6 +11,7 @@
 #include "Actor.generated.h"
 
 class UActorComponent;
+class UInputComponent;
 class USceneComponent;
 class UPrimitiveComponent;
 class UDamageType;
@@ -40,6 +41,11 @@ public:
 	FActorTickFunction PrimaryActorTick;
 
 	virtual void Tick(float /*DeltaSeconds*/) {}
+	/** What the actor's tick function runs: Tick, after whatever the class does first. */
+	virtual void TickActor(float DeltaTime, ELevelTick TickType, FActorTickFunction& ThisTickFunction);
+
+	/** The actor's key bindings; a pawn gets one while a local player's controller has it. */
+	UInputComponent* InputComponent = nullptr;
 	void SetActorTickEnabled(bool bEnabled);
 	bool IsActorTickEnabled() const { return PrimaryActorTick.IsTickFunctionEnabled(); }
 	void SetActorTickInterval(float TickInterval) { PrimaryActorTick.TickInterval = TickInterval; }

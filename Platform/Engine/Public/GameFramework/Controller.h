@@ -51,8 +51,11 @@ protected:
 	virtual void BeginPlay() override;
 	virtual void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
 
-	UPROPERTY()
+	UPROPERTY(ReplicatedUsing=OnRep_Pawn)
 	APawn* Pawn = nullptr;
+
+	UFUNCTION()
+	virtual void OnRep_Pawn() {}
 
 	UPROPERTY()
 	FRotator ControlRotation = FRotator::ZeroRotator;

@@ -7,6 +7,7 @@
 
 class AController;
 class APlayerState;
+class UInputComponent;
 
 UCLASS(Blueprintable)
 class ENGINE_API APawn : public AActor
@@ -36,6 +37,11 @@ public:
 	/** Called by the controller when it takes this pawn. */
 	virtual void PossessedBy(AController* NewController);
 	virtual void UnPossessed();
+	/**
+	 * The pawn's start on its local player's machine: when a local player controller holds it, makes
+	 * its input component and has SetupPlayerInputComponent fill it (once: a kept component stays).
+	 */
+	virtual void PawnClientRestart();
 	virtual void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
 	/** Leaves its controller, which must not keep a pawn that is leaving the world. */
 	virtual void Destroyed() override;
@@ -50,10 +56,23 @@ public:
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category=Camera)
 	float BaseEyeHeight = 64.f;
 
-	UPROPERTY()
+	UPROPERTY(ReplicatedUsing=OnRep_Controller)
 	AController* Controller = nullptr;
 
+	UFUNCTION()
+	virtual void OnRep_Controller();
+
+protected:
+	/** The input component for a local player: a UInputComponent named "PawnInputComponent0". */
+	virtual UInputComponent* CreatePlayerInputComponent();
+	/** Drops the bindings when the local player lets the pawn go. */
+	virtual void DestroyPlayerInputComponent();
+	/** Binds the player's keys on the new input component. */
+	virtual void SetupPlayerInputComponent(UInputComponent* /*PlayerInputComponent*/) {}
+
 private:
+	friend class APlayerController;
+
 	UPROPERTY()
 	APlayerState* PlayerState = nullptr;
 };

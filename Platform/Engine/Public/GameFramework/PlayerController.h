@@ -4,6 +4,7 @@
 #include "CoreMinimal.h"
 #include "GameFramework/Controller.h"
 #include "Engine/EngineBaseTypes.h"
+#include "InputCoreTypes.h"
 #include "PlayerController.generated.h"
 
 class UGameViewportClient;
@@ -19,11 +20,11 @@ struct ENGINE_API FInputModeDataBase
 protected:
 	friend class APlayerController;
 
-	/** Sets the viewport up for this mode; the player controller calls it for its own viewport. */
-	virtual void ApplyInputMode(UGameViewportClient& GameViewportClient) const = 0;
+	/** Sets Player's viewport up for this mode; the player controller calls it for its own viewport. */
+	virtual void ApplyInputMode(UGameViewportClient& GameViewportClient, const APlayerController& Player) const = 0;
 
-	/** Gives the keyboard focus back to the game (no widget holds it). */
-	static void FocusGame(UGameViewportClient& GameViewportClient);
+	/** Gives Player's keyboard focus back to the game (no widget holds it). */
+	static void FocusGame(const APlayerController& Player);
 	/** Lets go of the mouse the viewport holds. */
 	static void ReleaseMouse(UGameViewportClient& GameViewportClient);
 };
@@ -43,7 +44,7 @@ struct ENGINE_API FInputModeGameOnly : public FInputModeDataBase
 protected:
 	bool bConsumeCaptureMouseDown = true;
 
-	virtual void ApplyInputMode(UGameViewportClient& GameViewportClient) const override;
+	virtual void ApplyInputMode(UGameViewportClient& GameViewportClient, const APlayerController& Player) const override;
 };
 
 /**
@@ -70,7 +71,7 @@ protected:
 	EMouseLockMode MouseLockMode = EMouseLockMode::DoNotLock;
 	bool bHideCursorDuringCapture = true;
 
-	virtual void ApplyInputMode(UGameViewportClient& GameViewportClient) const override;
+	virtual void ApplyInputMode(UGameViewportClient& GameViewportClient, const APlayerController& Player) const override;
 };
 
 UCLASS()
@@ -94,6 +95,25 @@ public:
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category=MouseInterface)
 	bool bShowMouseCursor = false;
 
+	/**
+	 * A key event the viewport did not use: kept, and run through the bindings of the pawn's input
+	 * component at this controller's next tick, in the order the events came. False for a controller
+	 * that is not a local player's.
+	 */
+	virtual bool InputKey(FKey Key, EInputEvent EventType, float AmountDepressed, bool bGamepad);
+
+	/** A local player's controller runs PlayerTick before Tick. */
+	virtual void TickActor(float DeltaTime, ELevelTick TickType, FActorTickFunction& ThisTickFunction) override;
+	/** The local player's part of the frame: the key events kept since the last tick run their bindings. */
+	virtual void PlayerTick(float DeltaTime);
+
+protected:
+	virtual void OnPossess(APawn* InPawn) override;
+	virtual void OnUnPossess() override;
+	virtual void OnRep_Pawn() override;
+	/** Runs the bindings for the kept events; while paused only those that run when paused. */
+	virtual void ProcessPlayerInput(const float DeltaTime, const bool bGamePaused);
+
 private:
 	// Whether the player is local is set by whatever logs it in (the gameplay statics, the network
 	// layer); tests fix the view point through FPlayerTestAccess (GameFramework/PlayerTestAccess.h).
@@ -101,6 +121,22 @@ private:
 	friend class UNetDriver;
 	friend class FNetworkHost;
 	friend struct FPlayerTestAccess;
+	friend class APawn;
+
+	/**
+	 * Gives the pawn this local player holds its input component (and takes it from the pawn it held
+	 * before): on the player's machine both ends of the possession must agree, which on a client is
+	 * known only once the pawn's and the controller's references have both arrived.
+	 */
+	void UpdatePawnInput();
+
+	struct FKeptKeyEvent
+	{
+		FKey Key;
+		TEnumAsByte<EInputEvent> Event = IE_Pressed;
+	};
+	TArray<FKeptKeyEvent> KeptKeyEvents;
+	TWeakObjectPtr<APawn> InputPawn;
 
 	void SetIsLocalPlayerController(bool bLocal) { bIsLocalPlayerController = bLocal; }
 	/** The engine's ControllerId of the local player, or -1. */

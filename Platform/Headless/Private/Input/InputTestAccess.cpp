@@ -28,16 +28,6 @@ bool FInputTestAccess::IsMouseCaptured(const UGameViewportClient* Viewport)
 	return Viewport && Viewport->bMouseCaptured;
 }
 
-UObject* FInputTestAccess::GetFocusedWidget(const UGameViewportClient* Viewport)
-{
-	return Viewport ? Viewport->GetFocusedWidget() : nullptr;
-}
-
-TArray<UObject*> FInputTestAccess::GetViewportWidgets(const UGameViewportClient* Viewport)
-{
-	return Viewport ? Viewport->GetViewportWidgetContent() : TArray<UObject*>();
-}
-
 void FInputTestAccess::SetViewportSize(UGameViewportClient* Viewport, const FVector2D& Size)
 {
 	if (Viewport)

@@ -2,6 +2,7 @@
 #include "Engine/NetDriver.h"
 #include "Engine/NetConnection.h"
 #include "Engine/World.h"
+#include "Engine/LocalFrame.h"
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/GameStateBase.h"
 #include "GameFramework/PlayerController.h"
@@ -104,11 +105,13 @@ void FNetworkHost::StepWithDelta(float DeltaSeconds)
 	ServerDriver->TickDispatch();
 	ServerWorld->Tick(LEVELTICK_All, DeltaSeconds);
 	ServerDriver->TickFlush();
+	FLocalFrame::UpdateViewports(ServerWorld, DeltaSeconds);
 	for (FClient& Client : Clients)
 	{
 		Client.Driver->TickDispatch();
 		Client.World->Tick(LEVELTICK_All, DeltaSeconds);
 		Client.Driver->TickFlush();
+		FLocalFrame::UpdateViewports(Client.World, DeltaSeconds);
 	}
 }
 

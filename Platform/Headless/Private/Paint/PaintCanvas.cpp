@@ -45,32 +45,76 @@ namespace
 		bool IsEmpty() const { return X1 <= X0 || Y1 <= Y0; }
 	};
 
-	FPixelRect SnapPlacement(const FPaintPlacement& Placement)
+	/** Whether cairo can draw through the placement's matrix: finite and invertible. */
+	bool IsDrawable(const FPaintPlacement& Placement)
 	{
-		FPixelRect Rect;
-		const double Ax = Placement.Origin.X;
-		const double Bx = Placement.Origin.X + static_cast<double>(Placement.Size.X) * Placement.Scale.X;
-		const double Ay = Placement.Origin.Y;
-		const double By = Placement.Origin.Y + static_cast<double>(Placement.Size.Y) * Placement.Scale.Y;
-		Rect.X0 = Snap(FMath::Min(Ax, Bx));
-		Rect.X1 = Snap(FMath::Max(Ax, Bx));
-		Rect.Y0 = Snap(FMath::Min(Ay, By));
-		Rect.Y1 = Snap(FMath::Max(Ay, By));
-		return Rect;
+		const double Determinant = static_cast<double>(Placement.M00) * Placement.M11 - static_cast<double>(Placement.M01) * Placement.M10;
+		return Placement.IsFinite() && Determinant != 0.0 && std::isfinite(Determinant);
 	}
+
+	/**
+	 * The space a placement is drawn in, for as long as it lives: a placement that only scales and
+	 * moves is drawn in pixels, its rectangle's edges snapped; any other under its own matrix, in
+	 * local units.
+	 */
+	class FPaintFrame
+	{
+	public:
+		FPaintFrame(cairo_t* InContext, const FPaintPlacement& Placement)
+			: Context(InContext)
+		{
+			cairo_save(Context);
+			bSnapped = Placement.IsAxisAligned();
+			if (bSnapped)
+			{
+				const FVector2D Near = Placement.TransformPoint(FVector2D::ZeroVector);
+				const FVector2D Far = Placement.TransformPoint(Placement.Size);
+				Rect = FPixelRect{Snap(Near.X), Snap(Near.Y), Snap(Far.X), Snap(Far.Y)};
+				UnitX = Placement.M00;
+				UnitY = Placement.M11;
+			}
+			else
+			{
+				cairo_matrix_t Matrix;
+				cairo_matrix_init(&Matrix, Placement.M00, Placement.M10, Placement.M01, Placement.M11, Placement.Translation.X, Placement.Translation.Y);
+				cairo_transform(Context, &Matrix);
+				Rect = FPixelRect{0.0, 0.0, Placement.Size.X, Placement.Size.Y};
+			}
+		}
+		~FPaintFrame() { cairo_restore(Context); }
+
+		/** A length along the placement's local axes in this frame's units (whole pixels when snapped). */
+		double LengthX(double Local) const { return bSnapped ? Snap(Local * UnitX) : Local; }
+		double LengthY(double Local) const { return bSnapped ? Snap(Local * UnitY) : Local; }
+
+		FPixelRect Rect;
+
+	private:
+		cairo_t* Context;
+		bool bSnapped = false;
+		double UnitX = 1.0;
+		double UnitY = 1.0;
+	};
 }
 
 FPaintPlacement FPaintPlacement::Child(const FVector2D& Position, const FVector2D& ChildSize, const FVector2D& RenderScale, const FVector2D& Pivot) const
 {
 	const FVector2D PivotPoint = Position + Pivot * ChildSize;
 	const FVector2D LocalOrigin = PivotPoint - Pivot * ChildSize * RenderScale;
-	return FPaintPlacement(Origin + LocalOrigin * Scale, ChildSize, Scale * RenderScale);
+	FPaintPlacement Result;
+	Result.Size = ChildSize;
+	Result.M00 = M00 * RenderScale.X;
+	Result.M01 = M01 * RenderScale.Y;
+	Result.M10 = M10 * RenderScale.X;
+	Result.M11 = M11 * RenderScale.Y;
+	Result.Translation = TransformPoint(LocalOrigin);
+	return Result;
 }
 
 bool FPaintPlacement::IsFinite() const
 {
-	return std::isfinite(Origin.X) && std::isfinite(Origin.Y) && std::isfinite(Size.X) && std::isfinite(Size.Y)
-		&& std::isfinite(Scale.X) && std::isfinite(Scale.Y);
+	return std::isfinite(Size.X) && std::isfinite(Size.Y) && std::isfinite(M00) && std::isfinite(M01) && std::isfinite(M10)
+		&& std::isfinite(M11) && std::isfinite(Translation.X) && std::isfinite(Translation.Y);
 }
 
 struct FPaintCanvas::FImpl
@@ -186,44 +230,47 @@ int32 FPaintCanvas::GetHeight() const
 
 void FPaintCanvas::FillRect(const FPaintPlacement& Placement, const FLinearColor& Colour)
 {
-	if (!Placement.IsFinite())
+	if (!IsDrawable(Placement))
 	{
 		return;
 	}
-	const FPixelRect Rect = SnapPlacement(Placement);
-	if (Rect.IsEmpty())
+	const FPaintFrame Frame(Impl->Context, Placement);
+	if (Frame.Rect.IsEmpty())
 	{
 		return;
 	}
 	SetSource(Impl->Context, Colour);
-	cairo_rectangle(Impl->Context, Rect.X0, Rect.Y0, Rect.X1 - Rect.X0, Rect.Y1 - Rect.Y0);
+	cairo_rectangle(Impl->Context, Frame.Rect.X0, Frame.Rect.Y0, Frame.Rect.X1 - Frame.Rect.X0, Frame.Rect.Y1 - Frame.Rect.Y0);
 	cairo_fill(Impl->Context);
 }
 
 void FPaintCanvas::DrawImage(const FPaintPlacement& Placement, const UTexture2D* Texture, const FLinearColor& Colour)
 {
-	cairo_surface_t* Image = (Texture && Placement.IsFinite()) ? Impl->GetTinted(*Texture, Colour) : nullptr;
+	cairo_surface_t* Image = (Texture && IsDrawable(Placement)) ? Impl->GetTinted(*Texture, Colour) : nullptr;
 	if (!Image)
 	{
 		FillRect(Placement, Colour);
 		return;
 	}
-	FPixelRect Source;
-	Source.X1 = Texture->GetSizeX();
-	Source.Y1 = Texture->GetSizeY();
-	Impl->DrawPart(Image, Source, SnapPlacement(Placement));
+	const FPaintFrame Frame(Impl->Context, Placement);
+	Impl->DrawPart(Image, FPixelRect{0.0, 0.0, static_cast<double>(Texture->GetSizeX()), static_cast<double>(Texture->GetSizeY())}, Frame.Rect);
 }
 
-void FPaintCanvas::DrawBox(const FPaintPlacement& Placement, const UTexture2D* Texture, const FPaintMargin& Margin, const FVector2D& ImageSize, const FLinearColor& Colour)
+void FPaintCanvas::DrawBox(const FPaintPlacement& Placement, const UTexture2D* Texture, const FPaintMargin& Margin, const FVector2D& ImageSize, const FLinearColor& Colour, bool bCentre)
 {
-	cairo_surface_t* Image = (Texture && Placement.IsFinite()) ? Impl->GetTinted(*Texture, Colour) : nullptr;
+	cairo_surface_t* Image = (Texture && IsDrawable(Placement)) ? Impl->GetTinted(*Texture, Colour) : nullptr;
 	if (!Image)
 	{
 		FillRect(Placement, Colour);
 		return;
 	}
-	const FPixelRect Outer = SnapPlacement(Placement);
-	if (Outer.IsEmpty() || !std::isfinite(ImageSize.X) || !std::isfinite(ImageSize.Y))
+	if (!std::isfinite(ImageSize.X) || !std::isfinite(ImageSize.Y))
+	{
+		return;
+	}
+	const FPaintFrame Frame(Impl->Context, Placement);
+	const FPixelRect& Outer = Frame.Rect;
+	if (Outer.IsEmpty())
 	{
 		return;
 	}
@@ -233,21 +280,21 @@ void FPaintCanvas::DrawBox(const FPaintPlacement& Placement, const UTexture2D* T
 	const double Top = Fraction(Margin.Top);
 	const double Bottom = Fraction(Margin.Bottom);
 
-	// The corners on the picture: the margins of the brush's image size, scaled as the widget is;
-	// both corners of an axis shrink alike when they would overlap.
+	// The corners keep the margins of the brush's image size, scaled as the widget is; both corners
+	// of an axis shrink alike when they would overlap.
 	auto Corners = [](double First, double Second, double Span, double& OutFirst, double& OutSecond)
 	{
 		const double Sum = First + Second;
 		const double Shrink = Sum > Span && Sum > 0.0 ? Span / Sum : 1.0;
-		OutFirst = Snap(First * Shrink);
-		OutSecond = FMath::Min(Snap(Second * Shrink), Span - OutFirst);
+		OutFirst = First * Shrink;
+		OutSecond = FMath::Min(Second * Shrink, Span - OutFirst);
 	};
 	double DestLeft;
 	double DestRight;
 	double DestTop;
 	double DestBottom;
-	Corners(Left * ImageSize.X * FMath::Abs(Placement.Scale.X), Right * ImageSize.X * FMath::Abs(Placement.Scale.X), Outer.X1 - Outer.X0, DestLeft, DestRight);
-	Corners(Top * ImageSize.Y * FMath::Abs(Placement.Scale.Y), Bottom * ImageSize.Y * FMath::Abs(Placement.Scale.Y), Outer.Y1 - Outer.Y0, DestTop, DestBottom);
+	Corners(Frame.LengthX(Left * FMath::Abs(ImageSize.X)), Frame.LengthX(Right * FMath::Abs(ImageSize.X)), Outer.X1 - Outer.X0, DestLeft, DestRight);
+	Corners(Frame.LengthY(Top * FMath::Abs(ImageSize.Y)), Frame.LengthY(Bottom * FMath::Abs(ImageSize.Y)), Outer.Y1 - Outer.Y0, DestTop, DestBottom);
 
 	const double Width = Texture->GetSizeX();
 	const double Height = Texture->GetSizeY();
@@ -259,6 +306,10 @@ void FPaintCanvas::DrawBox(const FPaintPlacement& Placement, const UTexture2D* T
 	{
 		for (int32 Column = 0; Column < 3; ++Column)
 		{
+			if (Row == 1 && Column == 1 && !bCentre)
+			{
+				continue;
+			}
 			const FPixelRect Source{SourceX[Column], SourceY[Row], SourceX[Column + 1], SourceY[Row + 1]};
 			const FPixelRect Target{TargetX[Column], TargetY[Row], TargetX[Column + 1], TargetY[Row + 1]};
 			Impl->DrawPart(Image, Source, Target);
@@ -270,7 +321,7 @@ void FPaintCanvas::DrawText(const FPaintPlacement& Placement, const FString& Tex
 {
 	const float PixelSize = FTextMeasure::GetPixelSize(Style.Size);
 	cairo_font_face_t* Face = PixelSize > 0.f ? FPaintFonts::GetCairoFace(Style.Typeface) : nullptr;
-	if (!Placement.IsFinite() || Text.IsEmpty() || !Face)
+	if (!IsDrawable(Placement) || Text.IsEmpty() || !Face)
 	{
 		return;
 	}
@@ -287,8 +338,9 @@ void FPaintCanvas::DrawText(const FPaintPlacement& Placement, const FString& Tex
 
 	cairo_t* Context = Impl->Context;
 	cairo_save(Context);
-	cairo_translate(Context, Placement.Origin.X, Placement.Origin.Y);
-	cairo_scale(Context, Placement.Scale.X, Placement.Scale.Y);
+	cairo_matrix_t Matrix;
+	cairo_matrix_init(&Matrix, Placement.M00, Placement.M10, Placement.M01, Placement.M11, Placement.Translation.X, Placement.Translation.Y);
+	cairo_transform(Context, &Matrix);
 	cairo_set_font_face(Context, Face);
 	cairo_set_font_size(Context, PixelSize);
 

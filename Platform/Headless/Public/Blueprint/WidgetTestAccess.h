@@ -1,5 +1,5 @@
 // What the platform's frame, layout pass, painter and input driver (and tests) need of the widget
-// layer beyond the engine's API: each local player's viewport widgets, the frame's tick pass,
+// layer beyond the engine's API: the user widgets on a game viewport, the frame's tick pass,
 // whether a widget is in a live tree and drawn, the tree walked across user widgets, the layout's
 // results, handler brackets for input (so that NativeDestruct of a widget removed by its own
 // handler waits for the handler), key events and button states. Implemented in UMG, which these
@@ -13,16 +13,18 @@
 
 class APlayerController;
 class UButton;
+class UGameViewportClient;
 class UUserWidget;
 class UWidget;
 
 struct UMG_API FWidgetTestAccess
 {
 	/**
-	 * The user widgets on Player's viewport (none for widgets added without an owning player), in
-	 * drawing order: increasing ZOrder, then the order they were added.
+	 * The user widgets on the game viewport of Player's world (the viewport keeps them, and the
+	 * keyboard focus), in drawing order: increasing ZOrder, then the order they were added.
 	 */
 	static TArray<UUserWidget*> GetViewportWidgets(const APlayerController* Player);
+	static TArray<UUserWidget*> GetViewportWidgets(const UGameViewportClient* Viewport);
 	/** The ZOrder Widget was added to its viewport with; 0 when it is not on one. */
 	static int32 GetViewportZOrder(const UUserWidget* Widget);
 
@@ -31,6 +33,7 @@ struct UMG_API FWidgetTestAccess
 	 * children, only where drawn (each widget's visibility read when the pass reaches it).
 	 */
 	static void TickViewport(const APlayerController* Player, float DeltaSeconds);
+	static void TickViewport(const UGameViewportClient* Viewport, float DeltaSeconds);
 	/** The same pass from one user widget down. */
 	static void TickWidget(UUserWidget* Widget, float DeltaSeconds);
 
@@ -49,10 +52,10 @@ struct UMG_API FWidgetTestAccess
 	static void SetDesiredSize(UWidget* Widget, const FVector2D& DesiredSize);
 	static void SetCachedGeometry(UWidget* Widget, const FGeometry& Geometry);
 
-	/** The widget with Player's keyboard focus, or none (the game has it). */
+	/** The widget with the keyboard focus of Player's viewport, or none (the game has it). */
 	static UWidget* GetFocusedWidget(const APlayerController* Player);
-	/** Gives Player's keyboard focus back to the game. */
-	static void ClearFocus(const APlayerController* Player);
+	/** The viewport whose content Widget is in (through the user widgets above it), or none. */
+	static UGameViewportClient* GetViewportOf(const UWidget* Widget);
 
 	/**
 	 * Brackets an input handler of Widget (a key or click routed through it): while any bracket is

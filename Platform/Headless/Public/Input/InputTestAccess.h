@@ -1,7 +1,7 @@
 // What tests read back from a player's viewport that the engine keeps in its windowing layer: the
-// input mode applied last and how many were applied, whether the viewport holds the mouse, and which
-// widget has the keyboard focus; and the viewport's size, which a window would give. The members stay
-// private to the viewport, so that plug-in code cannot name them.
+// input mode applied last and how many were applied, and whether the viewport holds the mouse; and the
+// viewport's size, which a window would give. The members stay private to the viewport, so that
+// plug-in code cannot name them. The focused widget is the widget layer's (Blueprint/WidgetTestAccess.h).
 #pragma once
 
 #include "CoreMinimal.h"
@@ -20,10 +20,6 @@ struct HEADLESS_API FInputTestAccess
 	static int32 GetInputModeCallCount(const UGameViewportClient* Viewport);
 	/** Whether the viewport holds the mouse, so that widgets get no pointer input. */
 	static bool IsMouseCaptured(const UGameViewportClient* Viewport);
-	/** The widget with keyboard focus, or none when the game has it. */
-	static UObject* GetFocusedWidget(const UGameViewportClient* Viewport);
-	/** The widgets added to the viewport, in drawing order. */
-	static TArray<UObject*> GetViewportWidgets(const UGameViewportClient* Viewport);
 	/** The size a window would give the viewport (1920 x 1080 until set). */
 	static void SetViewportSize(UGameViewportClient* Viewport, const FVector2D& Size);
 };

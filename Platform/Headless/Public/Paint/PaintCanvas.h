@@ -9,16 +9,24 @@
 
 class UTexture2D;
 
-/** Where a widget's local rectangle lands in the picture: local point P is drawn at Origin + P * Scale. */
+/**
+ * Where a widget's local rectangle (0, 0) to Size lands in the picture: local point P is drawn at
+ * (M00 Px + M01 Py, M10 Px + M11 Py) + Translation. A placement that only scales and moves draws
+ * with its edges on whole pixels; one that turns, shears or mirrors draws anti-aliased.
+ */
 struct HEADLESS_API FPaintPlacement
 {
-	FVector2D Origin = FVector2D::ZeroVector;
 	FVector2D Size = FVector2D::ZeroVector;
-	FVector2D Scale = FVector2D(1.f, 1.f);
+	float M00 = 1.f;
+	float M01 = 0.f;
+	float M10 = 0.f;
+	float M11 = 1.f;
+	FVector2D Translation = FVector2D::ZeroVector;
 
 	FPaintPlacement() = default;
-	FPaintPlacement(const FVector2D& InOrigin, const FVector2D& InSize, const FVector2D& InScale = FVector2D(1.f, 1.f))
-		: Origin(InOrigin), Size(InSize), Scale(InScale)
+	/** Local point P drawn at Origin + P * Scale. */
+	FPaintPlacement(const FVector2D& Origin, const FVector2D& InSize, const FVector2D& Scale = FVector2D(1.f, 1.f))
+		: Size(InSize), M00(Scale.X), M11(Scale.Y), Translation(Origin)
 	{
 	}
 
@@ -27,6 +35,14 @@ struct HEADLESS_API FPaintPlacement
 	 * about Pivot (a fraction of its size): the pivot stays where the layout put it.
 	 */
 	FPaintPlacement Child(const FVector2D& Position, const FVector2D& ChildSize, const FVector2D& RenderScale = FVector2D(1.f, 1.f), const FVector2D& Pivot = FVector2D(0.5f, 0.5f)) const;
+
+	FVector2D TransformPoint(const FVector2D& Local) const
+	{
+		return FVector2D(M00 * Local.X + M01 * Local.Y, M10 * Local.X + M11 * Local.Y) + Translation;
+	}
+
+	/** Only scales (by positive amounts) and moves. */
+	bool IsAxisAligned() const { return M01 == 0.f && M10 == 0.f && M00 > 0.f && M11 > 0.f; }
 
 	/** Whether every number is finite: a placement that is not draws nothing. */
 	bool IsFinite() const;
@@ -80,9 +96,10 @@ public:
 	void DrawImage(const FPaintPlacement& Placement, const UTexture2D* Texture, const FLinearColor& Colour);
 	/**
 	 * Nine-sliced: the corners keep Margin x ImageSize (shrunk alike when the rectangle is smaller
-	 * than two of them), the edges stretch along, the centre both ways.
+	 * than two of them), the edges stretch along, the centre both ways (left out without bCentre, as
+	 * a Border brush draws).
 	 */
-	void DrawBox(const FPaintPlacement& Placement, const UTexture2D* Texture, const FPaintMargin& Margin, const FVector2D& ImageSize, const FLinearColor& Colour);
+	void DrawBox(const FPaintPlacement& Placement, const UTexture2D* Texture, const FPaintMargin& Margin, const FVector2D& ImageSize, const FLinearColor& Colour, bool bCentre = true);
 	/** The lines as the layout lays them out, the shadow under them, each justified within the rectangle's width. */
 	void DrawText(const FPaintPlacement& Placement, const FString& Text, const FPaintTextStyle& Style);
 

@@ -32,9 +32,9 @@ FSlateBrush::FSlateBrush()
 const FName FButtonStyle::TypeName(TEXT("FButtonStyle"));
 
 FButtonStyle::FButtonStyle()
-	: NormalPadding(2.0f, 2.0f, 2.0f, 2.0f)
-	, PressedPadding(2.0f, 3.0f, 2.0f, 1.0f)
 {
+	Disabled.ImageSize = FVector2D(0.0f, 0.0f);
+	Disabled.DrawAs = ESlateBrushDrawType::NoDrawType;
 }
 
 const FButtonStyle& FButtonStyle::GetDefault()

@@ -27,8 +27,8 @@ struct SLATECORE_API FSlateColor
 {
 	GENERATED_BODY()
 
-	/** The inherited foreground colour (the given colour is magenta, to show it is not used). */
-	FSlateColor() : SpecifiedColor(1.0f, 0.0f, 1.0f, 1.0f), ColorUseRule(ESlateColorStylingMode::UseColor_Foreground) {}
+	/** Magenta, given outright: a colour nobody set shows up on the screen. */
+	FSlateColor() : SpecifiedColor(1.0f, 0.0f, 1.0f, 1.0f), ColorUseRule(ESlateColorStylingMode::UseColor_Specified) {}
 	FSlateColor(const FLinearColor& InColor) : SpecifiedColor(InColor), ColorUseRule(ESlateColorStylingMode::UseColor_Specified) {}
 	/** A colour read through a link its owner may change. */
 	FSlateColor(const TSharedRef<FLinearColor>& InColor)

@@ -13,7 +13,7 @@ struct SLATECORE_API FButtonStyle
 {
 	GENERATED_BODY()
 
-	/** Default brushes; content padding 2 on every side, (2, 3, 2, 1) while pressed. */
+	/** Default brushes, a disabled brush that draws nothing, no content padding. */
 	FButtonStyle();
 
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Appearance")

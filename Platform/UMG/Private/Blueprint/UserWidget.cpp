@@ -2,6 +2,7 @@
 
 #include "Blueprint/WidgetLifecycle.h"
 #include "Blueprint/WidgetTree.h"
+#include "Engine/GameViewportClient.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 
@@ -73,7 +74,6 @@ void UUserWidget::SetOwningPlayer(APlayerController* LocalPlayerController)
 		return;
 	}
 	OwningPlayer = LocalPlayerController;
-	FWidgetLifecycle::SetViewportPlayer(this, LocalPlayerController);
 }
 
 APawn* UUserWidget::GetOwningPlayerPawn() const
@@ -142,4 +142,71 @@ UUserWidget* UUserWidget::CreateInstanceInternal(UObject* Outer, TSubclassOf<UUs
 	Widget->OwningPlayer = Player;
 	Widget->Initialize();
 	return Widget;
+}
+
+UGameViewportClient* UUserWidget::GetPlayerViewport(const APlayerController* Player)
+{
+	if (!Player || !Player->IsLocalController())
+	{
+		return nullptr;
+	}
+	UWorld* World = Player->GetWorld();
+	return World ? World->GetGameViewport() : nullptr;
+}
+
+void UUserWidget::AppendViewportUserWidgets(const UGameViewportClient* Viewport, TArray<UWidget*>& OutWidgets)
+{
+	if (!Viewport)
+	{
+		return;
+	}
+	for (const UGameViewportClient::FViewportContent& Entry : Viewport->Content)
+	{
+		if (UUserWidget* Widget = Cast<UUserWidget>(Entry.Widget.Get()))
+		{
+			OutWidgets.Add(Widget);
+		}
+	}
+}
+
+bool UUserWidget::FindViewportContent(const UGameViewportClient* Viewport, const UObject* Widget, int32& OutZOrder)
+{
+	if (Viewport && Widget)
+	{
+		for (const UGameViewportClient::FViewportContent& Entry : Viewport->Content)
+		{
+			if (Entry.Widget.Get() == Widget)
+			{
+				OutZOrder = Entry.ZOrder;
+				return true;
+			}
+		}
+	}
+	return false;
+}
+
+void UUserWidget::AddViewportContent(UGameViewportClient* Viewport, UUserWidget* Widget, int32 ZOrder)
+{
+	Viewport->AddViewportWidgetContent(Widget, ZOrder);
+}
+
+void UUserWidget::RemoveViewportContent(UGameViewportClient* Viewport, UUserWidget* Widget)
+{
+	if (Viewport)
+	{
+		Viewport->RemoveViewportWidgetContent(Widget);
+	}
+}
+
+UObject* UUserWidget::GetViewportFocus(const UGameViewportClient* Viewport)
+{
+	return Viewport ? Viewport->GetFocusedWidget() : nullptr;
+}
+
+void UUserWidget::SetViewportFocus(UGameViewportClient* Viewport, UObject* Widget)
+{
+	if (Viewport)
+	{
+		Viewport->SetFocusedWidget(Widget);
+	}
 }

@@ -4,53 +4,57 @@
 #include "Blueprint/WidgetTree.h"
 #include "Components/PanelSlot.h"
 #include "Components/PanelWidget.h"
-#include "Framework/SlateUserFocus.h"
+#include "Engine/GameViewportClient.h"
 #include "GameFramework/PlayerController.h"
+#include "Templates/UniquePtr.h"
 
 namespace
 {
-	struct FViewportEntry
-	{
-		TWeakObjectPtr<UUserWidget> Widget;
-		TWeakObjectPtr<APlayerController> Player;
-		bool bHasPlayer = false;
-		int32 ZOrder = 0;
-	};
-
-	// Every viewport's widgets, in the order they were added. An entry whose widget or player is
-	// gone no longer counts and is dropped on the next change.
-	TArray<FViewportEntry>& ViewportEntries()
-	{
-		static TArray<FViewportEntry> Entries;
-		return Entries;
-	}
-
-	void DropStaleEntries()
-	{
-		TArray<FViewportEntry>& Entries = ViewportEntries();
-		for (int32 Index = Entries.Num() - 1; Index >= 0; --Index)
-		{
-			if (!Entries[Index].Widget.IsValid() || (Entries[Index].bHasPlayer && !Entries[Index].Player.IsValid()))
-			{
-				Entries.RemoveAt(Index);
-			}
-		}
-	}
-
-	FViewportEntry* FindEntry(const UUserWidget* Widget)
-	{
-		for (FViewportEntry& Entry : ViewportEntries())
-		{
-			if (Entry.Widget.Get() == Widget && (!Entry.bHasPlayer || Entry.Player.IsValid()))
-			{
-				return &Entry;
-			}
-		}
-		return nullptr;
-	}
-
 	// Trees are shallow; the bound only stops a walk that a broken tree would never end.
 	constexpr int32 MaxTreeDepth = 4096;
+
+	// The frame's tick pass lists each panel's children before ticking them (a tick may change the
+	// panel); the lists are kept from frame to frame, one per depth, so the pass allocates nothing
+	// once the deepest tree has been walked.
+	struct FChildLists
+	{
+		TArray<TUniquePtr<TArray<UWidget*>>> ByDepth;
+		int32 Depth = 0;
+	};
+
+	FChildLists& ChildLists()
+	{
+		static FChildLists Lists;
+		return Lists;
+	}
+
+	class FScopedChildList
+	{
+	public:
+		FScopedChildList()
+		{
+			FChildLists& Lists = ChildLists();
+			if (Lists.ByDepth.Num() <= Lists.Depth)
+			{
+				Lists.ByDepth.Add(MakeUnique<TArray<UWidget*>>());
+			}
+			List = Lists.ByDepth[Lists.Depth++].Get();
+			List->Reset();
+		}
+		~FScopedChildList()
+		{
+			List->Reset();
+			--ChildLists().Depth;
+		}
+		FScopedChildList(const FScopedChildList&) = delete;
+		FScopedChildList& operator=(const FScopedChildList&) = delete;
+
+		TArray<UWidget*>& Get() { return *List; }
+
+	private:
+		TArray<UWidget*>* List = nullptr;
+	};
+
 }
 
 UWidget* FWidgetLifecycle::GetParentWidget(const UWidget* Widget)
@@ -168,27 +172,22 @@ void FWidgetLifecycle::EnterLiveTree(UWidget* Widget)
 	}
 }
 
-void FWidgetLifecycle::ClearFocusWithin(UWidget* Widget)
+void FWidgetLifecycle::ClearFocusWithin(UWidget* Widget, UGameViewportClient* Viewport)
 {
-	if (const UObject* User = FSlateUserFocus::FindUserFocusing(Widget))
+	const UWidget* Focused = GetFocusedWidget(Viewport);
+	if (Focused && IsAncestorOf(Widget, Focused))
 	{
-		FSlateUserFocus::ClearFocus(User);
-	}
-	TArray<UWidget*> Children;
-	GetChildWidgets(Widget, Children);
-	for (UWidget* Child : Children)
-	{
-		ClearFocusWithin(Child);
+		SetFocusedWidget(Viewport, nullptr);
 	}
 }
 
-void FWidgetLifecycle::LeaveLiveTree(UWidget* Widget)
+void FWidgetLifecycle::LeaveLiveTree(UWidget* Widget, UGameViewportClient* FormerViewport)
 {
 	if (!Widget)
 	{
 		return;
 	}
-	ClearFocusWithin(Widget);
+	ClearFocusWithin(Widget, FormerViewport);
 	if (UUserWidget* User = Cast<UUserWidget>(Widget))
 	{
 		if (User->HandlerDepth > 0)
@@ -209,7 +208,7 @@ void FWidgetLifecycle::LeaveLiveTree(UWidget* Widget)
 	{
 		if (GetParentWidget(Child) == Widget && !IsInLiveTree(Child))
 		{
-			LeaveLiveTree(Child);
+			LeaveLiveTree(Child, nullptr);
 		}
 	}
 }
@@ -233,7 +232,7 @@ void FWidgetLifecycle::EndHandler(UUserWidget* Widget)
 		Widget->bDestructPending = false;
 		if (!IsInLiveTree(Widget))
 		{
-			LeaveLiveTree(Widget);
+			LeaveLiveTree(Widget, nullptr);
 		}
 	}
 }
@@ -268,9 +267,20 @@ void FWidgetLifecycle::TickBelow(UWidget* Widget, float DeltaSeconds)
 		TickWidget(User, DeltaSeconds);
 		return;
 	}
-	TArray<UWidget*> Children;
-	GetChildWidgets(Widget, Children);
-	for (UWidget* Child : Children)
+	const UPanelWidget* Panel = Cast<UPanelWidget>(Widget);
+	if (!Panel || Panel->GetChildrenCount() == 0)
+	{
+		return;
+	}
+	FScopedChildList Children;
+	for (const UPanelSlot* PanelSlot : Panel->GetSlots())
+	{
+		if (PanelSlot && PanelSlot->Content)
+		{
+			Children.Get().Add(PanelSlot->Content);
+		}
+	}
+	for (UWidget* Child : Children.Get())
 	{
 		// A tick above may have taken the child out; it is not ticked where it no longer is.
 		if (GetParentWidget(Child) == Widget)
@@ -280,85 +290,99 @@ void FWidgetLifecycle::TickBelow(UWidget* Widget, float DeltaSeconds)
 	}
 }
 
-void FWidgetLifecycle::TickViewport(const APlayerController* Player, float DeltaSeconds)
+void FWidgetLifecycle::TickViewport(const UGameViewportClient* Viewport, float DeltaSeconds)
 {
-	for (UUserWidget* Widget : GetViewportWidgets(Player))
+	FScopedChildList Widgets;
+	UUserWidget::AppendViewportUserWidgets(Viewport, Widgets.Get());
+	for (UWidget* Widget : Widgets.Get())
 	{
-		if (IsInViewport(Widget))
+		UUserWidget* User = Cast<UUserWidget>(Widget);
+		if (IsInViewport(User))
 		{
-			TickWidget(Widget, DeltaSeconds);
+			TickWidget(User, DeltaSeconds);
 		}
 	}
 }
 
+UGameViewportClient* FWidgetLifecycle::GetPlayerViewport(const APlayerController* Player)
+{
+	return UUserWidget::GetPlayerViewport(Player);
+}
+
 void FWidgetLifecycle::AddToViewport(UUserWidget* Widget, int32 ZOrder)
 {
-	DropStaleEntries();
-	FViewportEntry Entry;
-	Entry.Widget = Widget;
-	Entry.Player = Widget->GetOwningPlayer();
-	Entry.bHasPlayer = Entry.Player.IsValid();
-	Entry.ZOrder = ZOrder;
-	ViewportEntries().Add(Entry);
+	UGameViewportClient* Viewport = GetPlayerViewport(Widget->GetOwningPlayer());
+	if (!Viewport)
+	{
+		return;
+	}
+	Widget->Viewport = Viewport;
+	UUserWidget::AddViewportContent(Viewport, Widget, ZOrder);
 	EnterLiveTree(Widget);
 }
 
 bool FWidgetLifecycle::RemoveFromViewport(UUserWidget* Widget)
 {
-	TArray<FViewportEntry>& Entries = ViewportEntries();
-	for (int32 Index = 0; Index < Entries.Num(); ++Index)
+	if (!IsInViewport(Widget))
 	{
-		if (Entries[Index].Widget.Get() == Widget)
-		{
-			Entries.RemoveAt(Index);
-			LeaveLiveTree(Widget);
-			return true;
-		}
+		return false;
 	}
-	return false;
+	UGameViewportClient* Viewport = Widget->Viewport.Get();
+	UUserWidget::RemoveViewportContent(Viewport, Widget);
+	Widget->Viewport.Reset();
+	LeaveLiveTree(Widget, Viewport);
+	return true;
 }
 
 bool FWidgetLifecycle::IsInViewport(const UUserWidget* Widget)
 {
-	return Widget && FindEntry(Widget) != nullptr;
-}
-
-void FWidgetLifecycle::SetViewportPlayer(UUserWidget* Widget, APlayerController* Player)
-{
-	if (FViewportEntry* Entry = FindEntry(Widget))
-	{
-		Entry->Player = Player;
-		Entry->bHasPlayer = Player != nullptr;
-	}
+	int32 ZOrder = 0;
+	return Widget && UUserWidget::FindViewportContent(Widget->Viewport.Get(), Widget, ZOrder);
 }
 
 int32 FWidgetLifecycle::GetViewportZOrder(const UUserWidget* Widget)
 {
-	const FViewportEntry* Entry = FindEntry(Widget);
-	return Entry ? Entry->ZOrder : 0;
+	int32 ZOrder = 0;
+	return Widget && UUserWidget::FindViewportContent(Widget->Viewport.Get(), Widget, ZOrder) ? ZOrder : 0;
 }
 
-TArray<UUserWidget*> FWidgetLifecycle::GetViewportWidgets(const APlayerController* Player)
+TArray<UUserWidget*> FWidgetLifecycle::GetViewportWidgets(const UGameViewportClient* Viewport)
 {
-	TArray<const FViewportEntry*> Matching;
-	for (const FViewportEntry& Entry : ViewportEntries())
+	TArray<UWidget*> Widgets;
+	UUserWidget::AppendViewportUserWidgets(Viewport, Widgets);
+	TArray<UUserWidget*> Users;
+	for (UWidget* Widget : Widgets)
 	{
-		if (!Entry.Widget.IsValid())
+		Users.Add(CastChecked<UUserWidget>(Widget));
+	}
+	return Users;
+}
+
+UGameViewportClient* FWidgetLifecycle::GetViewportOf(const UWidget* Widget)
+{
+	int32 Depth = 0;
+	for (const UWidget* Current = Widget; Current && Depth < MaxTreeDepth; Current = GetParentWidget(Current), ++Depth)
+	{
+		if (const UUserWidget* User = Cast<UUserWidget>(Current))
 		{
-			continue;
-		}
-		const bool bMatches = Player ? (Entry.bHasPlayer && Entry.Player.Get() == Player) : !Entry.bHasPlayer;
-		if (bMatches)
-		{
-			Matching.Add(&Entry);
+			if (IsInViewport(User))
+			{
+				return User->Viewport.Get();
+			}
 		}
 	}
-	// Stable: equal z-orders keep the order they were added in.
-	Matching.StableSort([](const FViewportEntry& A, const FViewportEntry& B) { return A.ZOrder < B.ZOrder; });
-	TArray<UUserWidget*> Widgets;
-	for (const FViewportEntry* Entry : Matching)
+	return nullptr;
+}
+
+UWidget* FWidgetLifecycle::GetFocusedWidget(const UGameViewportClient* Viewport)
+{
+	return Viewport ? Cast<UWidget>(UUserWidget::GetViewportFocus(Viewport)) : nullptr;
+}
+
+void FWidgetLifecycle::SetFocusedWidget(UGameViewportClient* Viewport, UWidget* Widget)
+{
+	if (Viewport)
 	{
-		Widgets.Add(Entry->Widget.Get());
+		UUserWidget::SetViewportFocus(Viewport, Widget);
 	}
-	return Widgets;
 }

@@ -3,12 +3,17 @@
 #include "Blueprint/UserWidget.h"
 #include "Blueprint/WidgetLifecycle.h"
 #include "Components/Button.h"
-#include "Framework/SlateUserFocus.h"
+#include "Engine/GameViewportClient.h"
 #include "GameFramework/PlayerController.h"
 
 TArray<UUserWidget*> FWidgetTestAccess::GetViewportWidgets(const APlayerController* Player)
 {
-	return FWidgetLifecycle::GetViewportWidgets(Player);
+	return FWidgetLifecycle::GetViewportWidgets(FWidgetLifecycle::GetPlayerViewport(Player));
+}
+
+TArray<UUserWidget*> FWidgetTestAccess::GetViewportWidgets(const UGameViewportClient* Viewport)
+{
+	return FWidgetLifecycle::GetViewportWidgets(Viewport);
 }
 
 int32 FWidgetTestAccess::GetViewportZOrder(const UUserWidget* Widget)
@@ -18,7 +23,12 @@ int32 FWidgetTestAccess::GetViewportZOrder(const UUserWidget* Widget)
 
 void FWidgetTestAccess::TickViewport(const APlayerController* Player, float DeltaSeconds)
 {
-	FWidgetLifecycle::TickViewport(Player, DeltaSeconds);
+	FWidgetLifecycle::TickViewport(FWidgetLifecycle::GetPlayerViewport(Player), DeltaSeconds);
+}
+
+void FWidgetTestAccess::TickViewport(const UGameViewportClient* Viewport, float DeltaSeconds)
+{
+	FWidgetLifecycle::TickViewport(Viewport, DeltaSeconds);
 }
 
 void FWidgetTestAccess::TickWidget(UUserWidget* Widget, float DeltaSeconds)
@@ -69,12 +79,12 @@ void FWidgetTestAccess::SetCachedGeometry(UWidget* Widget, const FGeometry& Geom
 
 UWidget* FWidgetTestAccess::GetFocusedWidget(const APlayerController* Player)
 {
-	return Cast<UWidget>(FSlateUserFocus::GetFocusedWidget(Player));
+	return FWidgetLifecycle::GetFocusedWidget(FWidgetLifecycle::GetPlayerViewport(Player));
 }
 
-void FWidgetTestAccess::ClearFocus(const APlayerController* Player)
+UGameViewportClient* FWidgetTestAccess::GetViewportOf(const UWidget* Widget)
 {
-	FSlateUserFocus::ClearFocus(Player);
+	return FWidgetLifecycle::GetViewportOf(Widget);
 }
 
 void FWidgetTestAccess::BeginHandler(UUserWidget* Widget)

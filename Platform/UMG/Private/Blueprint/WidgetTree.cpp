@@ -65,11 +65,11 @@ bool UWidgetTree::RemoveWidget(UWidget* Widget)
 	}
 	if (Widget == RootWidget)
 	{
-		const bool bWasLive = FWidgetLifecycle::IsInLiveTree(Widget);
+		UGameViewportClient* Viewport = FWidgetLifecycle::GetViewportOf(Widget);
 		RootWidget = nullptr;
-		if (bWasLive)
+		if (Viewport)
 		{
-			FWidgetLifecycle::LeaveLiveTree(Widget);
+			FWidgetLifecycle::LeaveLiveTree(Widget, Viewport);
 		}
 		return true;
 	}

@@ -151,9 +151,10 @@ UClass* UButton::GetSlotClass() const
 void UImage::SetBrushFromTexture(UTexture2D* Texture, bool bMatchSize)
 {
 	Brush.SetResourceObject(Texture);
-	if (Texture && bMatchSize)
+	if (bMatchSize)
 	{
-		Brush.ImageSize = FVector2D(float(Texture->GetSizeX()), float(Texture->GetSizeY()));
+		// Matching the size of no texture leaves an image of no size, as in the engine.
+		Brush.ImageSize = Texture ? FVector2D(float(Texture->GetSizeX()), float(Texture->GetSizeY())) : FVector2D(0.0f, 0.0f);
 	}
 }
 

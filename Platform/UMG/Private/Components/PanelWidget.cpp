@@ -68,7 +68,7 @@ bool UPanelWidget::RemoveChildAt(int32 Index)
 	{
 		return false;
 	}
-	const bool bWasLive = FWidgetLifecycle::IsInLiveTree(this);
+	UGameViewportClient* Viewport = FWidgetLifecycle::GetViewportOf(this);
 	UPanelSlot* OldSlot = Slots[Index];
 	Slots.RemoveAt(Index);
 	UWidget* Content = OldSlot ? OldSlot->Content : nullptr;
@@ -81,9 +81,9 @@ bool UPanelWidget::RemoveChildAt(int32 Index)
 	if (Content)
 	{
 		Content->Slot = nullptr;
-		if (bWasLive)
+		if (Viewport)
 		{
-			FWidgetLifecycle::LeaveLiveTree(Content);
+			FWidgetLifecycle::LeaveLiveTree(Content, Viewport);
 		}
 	}
 	return true;

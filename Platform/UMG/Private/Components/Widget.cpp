@@ -5,7 +5,6 @@
 #include "Blueprint/WidgetTree.h"
 #include "Components/PanelSlot.h"
 #include "Components/PanelWidget.h"
-#include "Framework/SlateUserFocus.h"
 #include "GameFramework/PlayerController.h"
 
 UWidget::UWidget()
@@ -15,6 +14,11 @@ UWidget::UWidget()
 void UWidget::SetVisibility(ESlateVisibility InVisibility)
 {
 	Visibility = InVisibility;
+	// A widget that is no longer drawn cannot keep the keys: they go to the game.
+	if (!FWidgetLifecycle::IsDrawnVisibility(InVisibility))
+	{
+		FWidgetLifecycle::ClearFocusWithin(this, FWidgetLifecycle::GetViewportOf(this));
+	}
 }
 
 bool UWidget::IsVisible() const
@@ -65,18 +69,17 @@ void UWidget::SetIsEnabled(bool bInIsEnabled)
 void UWidget::SetKeyboardFocus()
 {
 	// As with the engine's widgets, focus goes only to a widget that is on the screen and takes it.
-	APlayerController* Player = GetOwningPlayer();
-	if (!Player || !SupportsKeyboardFocus() || !FWidgetLifecycle::IsInLiveTree(this) || !FWidgetLifecycle::IsDrawn(this))
+	if (!SupportsKeyboardFocus() || !FWidgetLifecycle::IsDrawn(this))
 	{
 		return;
 	}
-	FSlateUserFocus::SetFocusedWidget(Player, this);
+	FWidgetLifecycle::SetFocusedWidget(FWidgetLifecycle::GetViewportOf(this), this);
 }
 
 bool UWidget::HasKeyboardFocus() const
 {
-	const APlayerController* Player = GetOwningPlayer();
-	return Player && FSlateUserFocus::GetFocusedWidget(Player) == this;
+	const UGameViewportClient* Viewport = FWidgetLifecycle::GetViewportOf(this);
+	return Viewport && FWidgetLifecycle::GetFocusedWidget(Viewport) == this;
 }
 
 UPanelWidget* UWidget::GetParent() const

@@ -17,6 +17,7 @@
 
 class APawn;
 class APlayerController;
+class UGameViewportClient;
 class UWidgetTree;
 class UWorld;
 
@@ -52,7 +53,7 @@ public:
 	UPROPERTY(Transient)
 	UWidgetTree* WidgetTree = nullptr;
 
-	/** Adds the widget to its owning player's viewport, above widgets of lower ZOrder. */
+	/** Adds the widget to its owning player's game viewport, above widgets of lower or equal ZOrder; nothing without one. */
 	void AddToViewport(int32 ZOrder = 0);
 	/** The owning player's part of the screen is the whole viewport here: the same as AddToViewport. */
 	bool AddToPlayerScreen(int32 ZOrder = 0);
@@ -62,7 +63,7 @@ public:
 	bool IsInViewport() const;
 
 	APlayerController* GetOwningPlayer() const;
-	/** Sets the owning player; only a local player controller is taken. */
+	/** Sets the owning player (only a local player controller is taken); a widget on a viewport stays there. */
 	void SetOwningPlayer(APlayerController* LocalPlayerController);
 	APawn* GetOwningPlayerPawn() const;
 	virtual UWorld* GetWorld() const override;
@@ -99,7 +100,20 @@ private:
 
 	static UUserWidget* CreateInstanceInternal(UObject* Outer, TSubclassOf<UUserWidget> UserWidgetClass, FName WidgetName, APlayerController* Player);
 
+	// The game viewport keeps its content and keyboard focus; these reach them for the widget layer.
+	static UGameViewportClient* GetPlayerViewport(const APlayerController* Player);
+	/** Appends the user widgets on Viewport in drawing order (without allocating when OutWidgets has room). */
+	static void AppendViewportUserWidgets(const UGameViewportClient* Viewport, TArray<UWidget*>& OutWidgets);
+	/** Whether Widget is on Viewport, and at which order. */
+	static bool FindViewportContent(const UGameViewportClient* Viewport, const UObject* Widget, int32& OutZOrder);
+	static void AddViewportContent(UGameViewportClient* Viewport, UUserWidget* Widget, int32 ZOrder);
+	static void RemoveViewportContent(UGameViewportClient* Viewport, UUserWidget* Widget);
+	static UObject* GetViewportFocus(const UGameViewportClient* Viewport);
+	static void SetViewportFocus(UGameViewportClient* Viewport, UObject* Widget);
+
 	TWeakObjectPtr<APlayerController> OwningPlayer;
+	/** The viewport the widget was added to, while it is there. */
+	TWeakObjectPtr<UGameViewportClient> Viewport;
 	bool bInitialized = false;
 	/** Between NativeConstruct and NativeDestruct. */
 	bool bConstructed = false;

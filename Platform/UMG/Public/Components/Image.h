@@ -28,6 +28,6 @@ public:
 	void SetBrushSize(FVector2D DesiredSize) { Brush.ImageSize = DesiredSize; }
 	void SetBrushTintColor(FSlateColor TintColor) { Brush.TintColor = TintColor; }
 	void SetBrushResourceObject(UObject* ResourceObject) { Brush.SetResourceObject(ResourceObject); }
-	/** The brush's resource becomes Texture (none clears it); with bMatchSize its image size becomes the texture's. */
+	/** The brush's resource becomes Texture (none clears it); with bMatchSize its image size becomes the texture's (0 x 0 for none). */
 	void SetBrushFromTexture(UTexture2D* Texture, bool bMatchSize = false);
 };

@@ -50,7 +50,7 @@ TEST(FPaintCanvasTest, ColoursBecomeSRGBBytesBlendedOverTheBackground)
 	EXPECT_TRUE(PixelNear(Canvas, 1, 1, FColor(188, 188, 188, 255), 0));
 }
 
-TEST(FPaintCanvasTest, PlacementsSnapToPixelsScaleAboutTheirPivotAndSkipWhatIsNotFinite)
+TEST(FPaintCanvasTest, PlacementsSnapToPixelsScaleAboutTheirPivotAndSkipWhatIsNotFiniteOrFlat)
 {
 	struct FCase
 	{
@@ -84,7 +84,27 @@ TEST(FPaintCanvasTest, PlacementsSnapToPixelsScaleAboutTheirPivotAndSkipWhatIsNo
 		}
 	}
 
+	// A quarter turn: local (x, y) lands at (30 - y, 20 + x), so 20 x 10 stands 10 wide and 20 high.
+	{
+		FPaintPlacement Turned;
+		Turned.Size = FVector2D(20.f, 10.f);
+		Turned.M00 = 0.f;
+		Turned.M01 = -1.f;
+		Turned.M10 = 1.f;
+		Turned.M11 = 0.f;
+		Turned.Translation = FVector2D(30.f, 20.f);
+		FPaintCanvas Canvas(64, 64, Grey);
+		Canvas.FillRect(Turned, FLinearColor::White);
+		EXPECT_TRUE(PixelNear(Canvas, 20, 20, FColor::White, 0));
+		EXPECT_TRUE(PixelNear(Canvas, 29, 39, FColor::White, 0));
+		EXPECT_TRUE(PixelNear(Canvas, 19, 30, Grey, 0));
+		EXPECT_TRUE(PixelNear(Canvas, 30, 30, Grey, 0));
+		EXPECT_TRUE(PixelNear(Canvas, 25, 40, Grey, 0));
+	}
+
+	FPaintPlacement Flat(FVector2D(0.f, 0.f), FVector2D(10.f, 10.f), FVector2D(0.f, 1.f));
 	const FPaintPlacement NotFinite[] = {
+		Flat,
 		FPaintPlacement(FVector2D(Nan, 0.f), FVector2D(10.f, 10.f)),
 		FPaintPlacement(FVector2D(0.f, 0.f), FVector2D(std::numeric_limits<float>::infinity(), 10.f)),
 		Root.Child(FVector2D(0.f, 0.f), FVector2D(10.f, 10.f), FVector2D(Nan, 1.f)),
