@@ -255,6 +255,10 @@ TEST_F(WidgetPanels, FocusGoesOnlyToADrawnFocusableWidgetOnTheScreenAndLeavesWit
 	EXPECT_FALSE(Button->HasKeyboardFocus());
 	Hud->Root->AddChild(Box);
 	Button->SetKeyboardFocus();
+	FWidgetTestAccess::ClearFocus(Test.Player);
+	EXPECT_FALSE(Button->HasKeyboardFocus());
+	Button->SetKeyboardFocus();
+	EXPECT_TRUE(Button->HasKeyboardFocus());
 	Hud->RemoveFromParent();
 	EXPECT_EQ(FWidgetTestAccess::GetFocusedWidget(Test.Player), nullptr);
 }

@@ -54,6 +54,8 @@ struct UMG_API FWidgetTestAccess
 
 	/** The widget with the keyboard focus of Player's viewport, or none (the game has it). */
 	static UWidget* GetFocusedWidget(const APlayerController* Player);
+	/** Gives the keyboard focus of Player's viewport back to the game. */
+	static void ClearFocus(const APlayerController* Player);
 	/** The viewport whose content Widget is in (through the user widgets above it), or none. */
 	static UGameViewportClient* GetViewportOf(const UWidget* Widget);
 

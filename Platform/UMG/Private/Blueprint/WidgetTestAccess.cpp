@@ -82,6 +82,11 @@ UWidget* FWidgetTestAccess::GetFocusedWidget(const APlayerController* Player)
 	return FWidgetLifecycle::GetFocusedWidget(FWidgetLifecycle::GetPlayerViewport(Player));
 }
 
+void FWidgetTestAccess::ClearFocus(const APlayerController* Player)
+{
+	FWidgetLifecycle::SetFocusedWidget(FWidgetLifecycle::GetPlayerViewport(Player), nullptr);
+}
+
 UGameViewportClient* FWidgetTestAccess::GetViewportOf(const UWidget* Widget)
 {
 	return FWidgetLifecycle::GetViewportOf(Widget);
