@@ -20,6 +20,42 @@ void UGameViewportClient::SetMouseCaptureMode(EMouseCaptureMode Mode)
 	}
 }
 
+void UGameViewportClient::AddViewportWidgetContent(UObject* Widget, int32 ZOrder)
+{
+	if (!Widget)
+	{
+		return;
+	}
+	RemoveViewportWidgetContent(Widget);
+	int32 Index = 0;
+	while (Index < Content.Num() && Content[Index].ZOrder <= ZOrder)
+	{
+		++Index;
+	}
+	FViewportContent Entry;
+	Entry.Widget = Widget;
+	Entry.ZOrder = ZOrder;
+	Content.Insert(Entry, Index);
+}
+
+void UGameViewportClient::RemoveViewportWidgetContent(UObject* Widget)
+{
+	Content.RemoveAll([Widget](const FViewportContent& Entry) { return !Entry.Widget.IsValid() || Entry.Widget.Get() == Widget; });
+}
+
+TArray<UObject*> UGameViewportClient::GetViewportWidgetContent() const
+{
+	TArray<UObject*> Widgets;
+	for (const FViewportContent& Entry : Content)
+	{
+		if (UObject* Widget = Entry.Widget.Get())
+		{
+			Widgets.Add(Widget);
+		}
+	}
+	return Widgets;
+}
+
 void UGameViewportClient::NoteInputModeApplied(const FString& ModeName)
 {
 	InputModeName = ModeName;

@@ -1,11 +1,10 @@
 #include "GameFramework/PlayerController.h"
 #include "Engine/GameViewportClient.h"
 #include "Engine/World.h"
-#include "Framework/SlateUserFocus.h"
 
-void FInputModeDataBase::FocusGame(const APlayerController& Player)
+void FInputModeDataBase::FocusGame(UGameViewportClient& GameViewportClient)
 {
-	FSlateUserFocus::ClearFocus(&Player);
+	GameViewportClient.SetFocusedWidget(nullptr);
 }
 
 void FInputModeDataBase::ReleaseMouse(UGameViewportClient& GameViewportClient)
@@ -19,9 +18,9 @@ const FString& FInputModeGameOnly::GetDebugDisplayName() const
 	return Name;
 }
 
-void FInputModeGameOnly::ApplyInputMode(UGameViewportClient& GameViewportClient, const APlayerController& Player) const
+void FInputModeGameOnly::ApplyInputMode(UGameViewportClient& GameViewportClient) const
 {
-	FocusGame(Player);
+	FocusGame(GameViewportClient);
 	// The mouse is held again from the next click on; whether that click reaches the game is this
 	// mode's choice. A viewport that holds the mouse already keeps it.
 	GameViewportClient.SetMouseCaptureMode(bConsumeCaptureMouseDown ? EMouseCaptureMode::CapturePermanently : EMouseCaptureMode::CapturePermanently_IncludingInitialMouseDown);
@@ -36,7 +35,7 @@ const FString& FInputModeGameAndUI::GetDebugDisplayName() const
 	return Name;
 }
 
-void FInputModeGameAndUI::ApplyInputMode(UGameViewportClient& GameViewportClient, const APlayerController& /*Player*/) const
+void FInputModeGameAndUI::ApplyInputMode(UGameViewportClient& GameViewportClient) const
 {
 	// No widget to focus is given here, so the focus stays where it is.
 	ReleaseMouse(GameViewportClient);
@@ -58,6 +57,6 @@ void APlayerController::SetInputMode(const FInputModeDataBase& InData)
 	{
 		return;
 	}
-	InData.ApplyInputMode(*Viewport, *this);
+	InData.ApplyInputMode(*Viewport);
 	Viewport->NoteInputModeApplied(InData.GetDebugDisplayName());
 }

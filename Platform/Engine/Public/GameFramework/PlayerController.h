@@ -20,11 +20,11 @@ struct ENGINE_API FInputModeDataBase
 protected:
 	friend class APlayerController;
 
-	/** Sets Player's viewport up for this mode; the player controller calls it for its own viewport. */
-	virtual void ApplyInputMode(UGameViewportClient& GameViewportClient, const APlayerController& Player) const = 0;
+	/** Sets the viewport up for this mode; the player controller calls it for its own viewport. */
+	virtual void ApplyInputMode(UGameViewportClient& GameViewportClient) const = 0;
 
-	/** Gives Player's keyboard focus back to the game (no widget holds it). */
-	static void FocusGame(const APlayerController& Player);
+	/** Gives the keyboard focus back to the game (no widget holds it). */
+	static void FocusGame(UGameViewportClient& GameViewportClient);
 	/** Lets go of the mouse the viewport holds. */
 	static void ReleaseMouse(UGameViewportClient& GameViewportClient);
 };
@@ -44,7 +44,7 @@ struct ENGINE_API FInputModeGameOnly : public FInputModeDataBase
 protected:
 	bool bConsumeCaptureMouseDown = true;
 
-	virtual void ApplyInputMode(UGameViewportClient& GameViewportClient, const APlayerController& Player) const override;
+	virtual void ApplyInputMode(UGameViewportClient& GameViewportClient) const override;
 };
 
 /**
@@ -71,7 +71,7 @@ protected:
 	EMouseLockMode MouseLockMode = EMouseLockMode::DoNotLock;
 	bool bHideCursorDuringCapture = true;
 
-	virtual void ApplyInputMode(UGameViewportClient& GameViewportClient, const APlayerController& Player) const override;
+	virtual void ApplyInputMode(UGameViewportClient& GameViewportClient) const override;
 };
 
 UCLASS()

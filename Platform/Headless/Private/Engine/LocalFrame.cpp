@@ -1,9 +1,10 @@
 #include "Engine/LocalFrame.h"
+#include "Blueprint/UserWidget.h"
 #include "Blueprint/WidgetTestAccess.h"
 #include "Components/Widget.h"
 #include "Engine/GameViewportClient.h"
 #include "Engine/World.h"
-#include "GameFramework/PlayerController.h"
+#include "Layout/WidgetLayout.h"
 
 void FLocalFrame::Run(UWorld* World, float DeltaSeconds)
 {
@@ -17,32 +18,22 @@ void FLocalFrame::Run(UWorld* World, float DeltaSeconds)
 
 void FLocalFrame::UpdateViewports(UWorld* World, float DeltaSeconds)
 {
+	// The world's local players share its one viewport, which holds the widgets and the focus.
 	UGameViewportClient* Viewport = World ? World->GetGameViewport() : nullptr;
 	if (!Viewport)
 	{
 		return;
 	}
-	// A widget's tick may add or remove players' widgets: the players are taken first.
-	TArray<APlayerController*> LocalPlayers;
-	for (auto It = World->GetPlayerControllerIterator(); It; ++It)
+	FWidgetTestAccess::TickViewport(Viewport, DeltaSeconds);
+	UWidget* Focused = Cast<UWidget>(Viewport->GetFocusedWidget());
+	if (Focused && (!FWidgetTestAccess::IsInLiveTree(Focused) || !FWidgetTestAccess::IsDrawn(Focused)))
 	{
-		APlayerController* Player = It->Get();
-		if (Player && Player->IsLocalPlayerController())
-		{
-			LocalPlayers.Add(Player);
-		}
+		Viewport->SetFocusedWidget(nullptr);
 	}
-	for (APlayerController* Player : LocalPlayers)
+	FVector2D ViewportSize;
+	Viewport->GetViewportSize(ViewportSize);
+	for (UUserWidget* Widget : FWidgetTestAccess::GetViewportWidgets(Viewport))
 	{
-		if (!IsValid(Player))
-		{
-			continue;
-		}
-		FWidgetTestAccess::TickViewport(Player, DeltaSeconds);
-		UWidget* Focused = FWidgetTestAccess::GetFocusedWidget(Player);
-		if (Focused && (!FWidgetTestAccess::IsInLiveTree(Focused) || !FWidgetTestAccess::IsDrawn(Focused)))
-		{
-			FWidgetTestAccess::ClearFocus(Player);
-		}
+		FWidgetLayout::LayOutWidget(Widget, FVector2D::ZeroVector, ViewportSize);
 	}
 }

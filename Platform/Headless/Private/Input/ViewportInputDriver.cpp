@@ -7,6 +7,7 @@
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "Input/Events.h"
+#include "Layout/WidgetRenderTransform.h"
 
 namespace
 {
@@ -55,7 +56,7 @@ namespace
 		{
 			return;
 		}
-		if (Visibility == ESlateVisibility::Visible && Widget->GetCachedGeometry().IsUnderLocation(Point))
+		if (Visibility == ESlateVisibility::Visible && FWidgetRenderTransform::HitTest(Widget, Point))
 		{
 			OutTopmost = Widget;
 		}
@@ -89,11 +90,11 @@ UGameViewportClient* FViewportInputDriver::GetViewport() const
 
 UWidget* FViewportInputDriver::GetValidFocus() const
 {
-	APlayerController* Controller = Player.Get();
-	UWidget* Focused = Controller ? FWidgetTestAccess::GetFocusedWidget(Controller) : nullptr;
+	UGameViewportClient* Viewport = GetViewport();
+	UWidget* Focused = Viewport ? Cast<UWidget>(Viewport->GetFocusedWidget()) : nullptr;
 	if (Focused && (!FWidgetTestAccess::IsInLiveTree(Focused) || !FWidgetTestAccess::IsDrawn(Focused)))
 	{
-		FWidgetTestAccess::ClearFocus(Controller);
+		Viewport->SetFocusedWidget(nullptr);
 		return nullptr;
 	}
 	return Focused;
@@ -164,13 +165,13 @@ void FViewportInputDriver::SendToGame(const FKey& Key, EInputEvent Event) const
 
 UWidget* FViewportInputDriver::FindHitWidget(const FVector2D& Position) const
 {
-	APlayerController* Controller = Player.Get();
-	if (!Controller || !IsInsideViewport(Position))
+	const UGameViewportClient* Viewport = GetViewport();
+	if (!Viewport || !IsInsideViewport(Position))
 	{
 		return nullptr;
 	}
 	UWidget* Topmost = nullptr;
-	for (UUserWidget* Widget : FWidgetTestAccess::GetViewportWidgets(Controller))
+	for (UUserWidget* Widget : FWidgetTestAccess::GetViewportWidgets(Viewport))
 	{
 		if (Widget)
 		{
@@ -347,7 +348,7 @@ void FViewportInputDriver::MouseButtonDown(const FKey& Button, const FVector2D& 
 		PointerPressedButton = Target;
 		return;
 	}
-	FWidgetTestAccess::ClearFocus(Player.Get());
+	Viewport->SetFocusedWidget(nullptr);
 	// The viewport holds the mouse while the button is down over the game.
 	if (Viewport->GetMouseCaptureMode() != EMouseCaptureMode::NoCapture)
 	{

@@ -5,9 +5,9 @@
 //   2. the server world ticks;
 //   3. the server sends every connection its exchange (actor openings, remote calls, property
 //      updates, closings) and it is delivered at once;
-//   4. a listen server's own player's widgets tick (Engine/LocalFrame.h);
+//   4. a listen server's own player's widgets tick and its viewport is laid out (Engine/LocalFrame.h);
 //   5. each client, in join order, reads it, ticks its world, sends its remote calls, then ticks its
-//      player's widgets.
+//      player's widgets and lays its viewport out.
 // So a change made on the server before a step is on every client after that step, and a request a
 // client makes during a step runs on the server in the next step. A request a widget makes while it
 // ticks is sent with the next step's, as the engine sends what its UI asks after the world's frame.

@@ -14,14 +14,6 @@
 #include "InputTestTypes.h"
 #include <gtest/gtest.h>
 
-/** The geometry a test widget's canvas gives its parts when the widget covers Size at Origin. */
-inline void ArrangeTestWidget(UInputDriverTestWidget* Widget, const FVector2D& Origin, const FVector2D& Size)
-{
-	FWidgetTestAccess::SetCachedGeometry(Widget, FGeometry(Origin, FVector2D::ZeroVector, Size, 1.f));
-	FWidgetTestAccess::SetCachedGeometry(Widget->Root, FGeometry(Origin, FVector2D::ZeroVector, Size, 1.f));
-	FWidgetTestAccess::SetCachedGeometry(Widget->Button, FGeometry(Origin + FVector2D(100.f, 100.f), FVector2D::ZeroVector, FVector2D(200.f, 50.f), 1.f));
-}
-
 class FInputDriverFixture : public ::testing::Test
 {
 public:
@@ -40,8 +32,6 @@ public:
 		Outer->AddToViewport();
 		Driver = MakeUnique<FViewportInputDriver>(Player);
 		Frame();
-		ArrangeTestWidget(Outer, FVector2D::ZeroVector, FVector2D(1920.f, 1080.f));
-		ArrangeTestWidget(Inner, FVector2D(400.f, 100.f), FVector2D(300.f, 200.f));
 		FInputDriverTestLog::Get().Reset();
 	}
 	void TearDown() override

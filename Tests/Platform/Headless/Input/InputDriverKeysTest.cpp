@@ -48,7 +48,7 @@ TEST_F(FInputDriverKeys, KeysTunnelToTheFocusThenBubbleAndWhatIsLeftReachesTheGa
 	{
 		if (!bFocused)
 		{
-			FWidgetTestAccess::ClearFocus(Player);
+			Player->SetInputMode(FInputModeGameOnly());
 		}
 		ResetLogs();
 		Driver->KeyDown(FKey(TEXT("NoSuchKey")));

@@ -1,5 +1,7 @@
 #include "InputDriverFixture.h"
 #include "Net/NetworkHost.h"
+#include "Components/CanvasPanelSlot.h"
+#include "Input/InputTestAccess.h"
 
 using FLocalFrameTest = FInputDriverFixture;
 
@@ -11,7 +13,7 @@ namespace
 	}
 }
 
-TEST_F(FLocalFrameTest, WidgetsTickParentFirstOnlyWhereDrawn)
+TEST_F(FLocalFrameTest, WidgetsTickParentFirstOnlyWhereDrawnThenTheViewportIsLaidOut)
 {
 	UInputDriverTestWidget* Deep = CreateWidget<UInputDriverTestWidget>(Inner, UInputDriverTestWidget::StaticClass(), TEXT("Deep"));
 	Inner->SetInner(Deep);
@@ -41,6 +43,17 @@ TEST_F(FLocalFrameTest, WidgetsTickParentFirstOnlyWhereDrawn)
 		Frame();
 		EXPECT_EQ(Ticks(), Case.Expected) << Case.Label;
 	}
+
+	// The layout follows the widgets' tick in the same frame, at the viewport's size.
+	Outer->AddToViewport();
+	Frame();
+	EXPECT_EQ(Inner->Button->GetCachedGeometry().GetAbsolutePosition(), FVector2D(500.f, 200.f));
+	Cast<UCanvasPanelSlot>(Outer->Button->Slot)->SetPosition(FVector2D(10.f, 20.f));
+	FInputTestAccess::SetViewportSize(FInputTestAccess::GetViewport(Player), FVector2D(800.f, 600.f));
+	Frame();
+	EXPECT_EQ(Outer->Button->GetCachedGeometry().GetAbsolutePosition(), FVector2D(10.f, 20.f));
+	EXPECT_EQ(Outer->Button->GetCachedGeometry().GetLocalSize(), FVector2D(200.f, 50.f));
+	EXPECT_EQ(Outer->GetCachedGeometry().GetLocalSize(), FVector2D(800.f, 600.f));
 }
 
 TEST(LocalFrame, TheNetworkHostRunsEachLocalPlayersWidgetsOnItsOwnMachine)
@@ -57,8 +70,6 @@ TEST(LocalFrame, TheNetworkHostRunsEachLocalPlayersWidgetsOnItsOwnMachine)
 	EXPECT_EQ(CreateWidget<UInputDriverTestWidget>(Host.GetServerControllerOf(0)), nullptr) << "no widget for a controller that is not local";
 	ScreenA->AddToViewport();
 	ScreenB->AddToViewport();
-	ArrangeTestWidget(ScreenA, FVector2D::ZeroVector, FVector2D(1920.f, 1080.f));
-	ArrangeTestWidget(ScreenB, FVector2D::ZeroVector, FVector2D(1920.f, 1080.f));
 	FInputDriverTestLog::Get().Reset();
 	Host.Step(2);
 	EXPECT_EQ(Ticks(), TEXT("ScreenA:tick|ScreenB:tick|ScreenA:tick|ScreenB:tick"));
