@@ -74,6 +74,7 @@ namespace
 			{ ETypeKind::Struct, TEXT("TavrinTheme") },
 			{ ETypeKind::Struct, TEXT("TavrinWheelStyle") },
 			{ ETypeKind::Struct, TEXT("TavrinWheelItem") },
+			{ ETypeKind::Struct, TEXT("TavrinTutorialStep") },
 			{ ETypeKind::Struct, TEXT("TavrinPiece") },
 			{ ETypeKind::Struct, TEXT("TavrinPieceArray") },
 			{ ETypeKind::Struct, TEXT("TavrinPieceEvent") },
