@@ -61,6 +61,8 @@ namespace
 			{ ETypeKind::Class, TEXT("TavrinLockable") },
 			{ ETypeKind::Class, TEXT("TavrinButtonAction") },
 			{ ETypeKind::Class, TEXT("TavrinPieceWheelWidget") },
+			{ ETypeKind::Class, TEXT("TavrinCupboardWidget") },
+			{ ETypeKind::Class, TEXT("TavrinKeypadWidget") },
 			{ ETypeKind::Struct, TEXT("TavrinToolDamageRule") },
 			{ ETypeKind::Struct, TEXT("TavrinItemCost") },
 			{ ETypeKind::Struct, TEXT("TavrinTier") },
@@ -224,6 +226,8 @@ TEST_F(TavrinRegistrationTest, ClassesCompleteByName)
 		{ TEXT("TavrinBuildingLibrary"), TEXT("BlueprintFunctionLibrary"), CLASS_None, false },
 		{ TEXT("TavrinButtonAction"), TEXT("Object"), CLASS_None, false },
 		{ TEXT("TavrinPieceWheelWidget"), TEXT("UserWidget"), CLASS_None, false },
+		{ TEXT("TavrinCupboardWidget"), TEXT("UserWidget"), CLASS_None, false },
+		{ TEXT("TavrinKeypadWidget"), TEXT("UserWidget"), CLASS_None, false },
 	};
 	for (const FClassCase& Case : Classes)
 	{
