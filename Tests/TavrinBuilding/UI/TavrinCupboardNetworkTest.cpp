@@ -4,7 +4,6 @@
 // request changes nothing it shows but the HUD's message; and nothing of it reaches B's machine.
 #include "TavrinHudNetworkTestUtils.h"
 
-#include "Components/HorizontalBox.h"
 #include "World/TavrinWard.h"
 #include "FakeInventoryAdapter.h"
 #include "RequestTestTypes.h"
@@ -54,19 +53,7 @@ namespace
 
 		UButton* Button(const TCHAR* Label) const { return TavrinScreenTest::ButtonLabelled(Screen(), Label); }
 
-		// The first row as A reads it.
-		FString FirstRow() const
-		{
-			for (UWidget* Widget : TavrinScreenTest::WidgetsOf(Screen()))
-			{
-				const UHorizontalBox* Row = Cast<UHorizontalBox>(Widget);
-				if (Row && Row->GetChildrenCount() == 5)
-				{
-					return TavrinScreenTest::TextOf(Cast<UTextBlock>(Row->GetChildAt(0))) + TEXT("=") + TavrinScreenTest::TextOf(Cast<UTextBlock>(Row->GetChildAt(1)));
-				}
-			}
-			return TEXT("<no row>");
-		}
+		FString FirstRow() const { return FirstRowOf(Screen()); }
 
 		FString TakeAnswers() const
 		{

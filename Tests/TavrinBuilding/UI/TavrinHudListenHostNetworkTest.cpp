@@ -82,6 +82,7 @@ TEST_F(TavrinHudListenHostNetwork, TheHostsScreenAndTestButtonsRunTheSharedBodie
 	// The test panel stands beside the open cupboard screen; free building is on at once and the
 	// label says so the next frame.
 	Session.Host.Step();
+	EXPECT_EQ(FirstRowOf(Screen), TEXT("Wood=10"));
 	EXPECT_EQ(VisibilityOf(Session.HUD(A), TEXT("TestPanel")), ESlateVisibility::SelfHitTestInvisible);
 	Session.Click(A, FreeBuildButton(A));
 	EXPECT_TRUE(OnHost->IsFreeBuild());
@@ -140,4 +141,41 @@ TEST_F(TavrinHudListenHostNetwork, TheClientsTestButtonsGoAsCallsAndShowWhatRepl
 	EXPECT_FALSE(Session.IsCursorShown(A));
 	EXPECT_FALSE(Session.OwnBuilder(A)->IsFreeBuild());
 	EXPECT_EQ(Session.OwnBuilder(A)->SentCalls.Num(), 0);
+}
+
+// The client's cupboard screen on the same listen host: the deposit goes as one call and the row
+// follows the stock once it has replicated; the host's player is not disturbed.
+TEST_F(TavrinHudListenHostNetwork, TheClientsCupboardScreenGoesAsCalls)
+{
+	int32 WardId = 0;
+	ATavrinBuilding* Base = Session.SpawnBuilding(A, TavrinPlacementNetworkTest::LoadPiece(TEXT("PD_ToolCupboard")), FHudSession::StandingPlace(B) + FVector(250.0f, 0.0f, 0.0f), WardId);
+	ASSERT_NE(Base, nullptr);
+	ATavrinWard* Ward = Cast<ATavrinWard>(Base->GetPieceActor(WardId));
+	ASSERT_NE(Ward, nullptr);
+	Session.Host.Step(2);
+	Session.LookAt(B, FHudSession::MiddleOf(Base, WardId));
+	Session.Host.Step();
+	const int32 CallsToModeOfA = Session.InputModeCalls(A);
+	Session.Press(B, EKeys::E);
+	UTavrinCupboardWidget* Screen = Session.HUD(B)->GetCupboard();
+	ASSERT_NE(Screen, nullptr);
+	Take(B);
+	UHudTestBuilder* OnB = Session.OwnBuilder(B);
+	OnB->SentCalls.Reset();
+
+	EXPECT_EQ(FirstRowOf(Screen), TEXT("Wood=0"));
+	Session.Click(B, TavrinScreenTest::ButtonLabelled(Screen, TEXT("+10")));
+	EXPECT_EQ(OnB->SentCalls, TArray<FName>({ FName(TEXT("ServerWardAction")) }));
+	EXPECT_EQ(Take(B), TEXT("")) << "the answer comes from the server";
+	EXPECT_EQ(Ward->GetStoredCount(Wood), 0);
+	Session.Host.Step(3);
+	EXPECT_EQ(Take(B), TEXT("ward Deposit Ok"));
+	EXPECT_EQ(Ward->GetStoredCount(Wood), 10);
+	EXPECT_EQ(Session.Copy(1, Ward)->GetStoredCount(Wood), 10);
+	EXPECT_EQ(FirstRowOf(Screen), TEXT("Wood=10"));
+
+	EXPECT_EQ(Session.HUD(A)->GetCupboard(), nullptr);
+	EXPECT_EQ(Session.InputModeCalls(A), CallsToModeOfA);
+	EXPECT_EQ(Session.OwnBuilder(A)->SentCalls.Num(), 0);
+	EXPECT_EQ(Take(A), TEXT(""));
 }

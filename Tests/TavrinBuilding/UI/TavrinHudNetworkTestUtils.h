@@ -13,6 +13,7 @@
 #include "Blueprint/UserWidget.h"
 #include "Blueprint/WidgetTestAccess.h"
 #include "Components/Button.h"
+#include "Components/HorizontalBox.h"
 #include "Components/TextBlock.h"
 #include "Components/Widget.h"
 #include "Engine/GameViewportClient.h"
@@ -61,6 +62,20 @@ namespace TavrinHudNetworkTest
 	{
 		const UWidget* Widget = Member<UWidget>(Owner, Name);
 		return Widget ? Widget->GetVisibility() : ESlateVisibility::Collapsed;
+	}
+
+	// A cupboard screen's first row as its player reads it: "<item>=<stored>".
+	inline FString FirstRowOf(const UTavrinCupboardWidget* Screen)
+	{
+		for (UWidget* Widget : TavrinScreenTest::WidgetsOf(Screen))
+		{
+			const UHorizontalBox* Row = Cast<UHorizontalBox>(Widget);
+			if (Row && Row->GetChildrenCount() == 5)
+			{
+				return TavrinScreenTest::TextOf(Cast<UTextBlock>(Row->GetChildAt(0))) + TEXT("=") + TavrinScreenTest::TextOf(Cast<UTextBlock>(Row->GetChildAt(1)));
+			}
+		}
+		return TEXT("<no row>");
 	}
 
 	// Where a player points to press a widget: the middle of where the last layout put it.
