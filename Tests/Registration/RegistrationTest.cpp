@@ -64,6 +64,11 @@ namespace
 			{ ETypeKind::Class, TEXT("TavrinPieceWheelWidget") },
 			{ ETypeKind::Class, TEXT("TavrinCupboardWidget") },
 			{ ETypeKind::Class, TEXT("TavrinKeypadWidget") },
+			{ ETypeKind::Class, TEXT("TavrinExampleResourcePile") },
+			{ ETypeKind::Class, TEXT("TavrinTestChest") },
+			{ ETypeKind::Class, TEXT("TavrinTestSorvaneHarvester") },
+			{ ETypeKind::Class, TEXT("TavrinTestSorvaneLike") },
+			{ ETypeKind::Class, TEXT("TavrinTestRaidRules") },
 			{ ETypeKind::Struct, TEXT("TavrinToolDamageRule") },
 			{ ETypeKind::Struct, TEXT("TavrinItemCost") },
 			{ ETypeKind::Struct, TEXT("TavrinTier") },
@@ -90,6 +95,7 @@ namespace
 			{ ETypeKind::Struct, TEXT("TavrinWorldSaveData") },
 			{ ETypeKind::Struct, TEXT("TavrinBuildingSaveData") },
 			{ ETypeKind::Struct, TEXT("TavrinPieceSaveData") },
+			{ ETypeKind::Struct, TEXT("TavrinTestHarvesterTool") },
 			{ ETypeKind::Enum, TEXT("ETavrinResult") },
 			{ ETypeKind::Enum, TEXT("ETavrinAction") },
 			{ ETypeKind::Enum, TEXT("ETavrinToolMode") },
@@ -230,6 +236,11 @@ TEST_F(TavrinRegistrationTest, ClassesCompleteByName)
 		{ TEXT("TavrinPieceWheelWidget"), TEXT("UserWidget"), CLASS_None, false },
 		{ TEXT("TavrinCupboardWidget"), TEXT("UserWidget"), CLASS_None, false },
 		{ TEXT("TavrinKeypadWidget"), TEXT("UserWidget"), CLASS_None, false },
+		{ TEXT("TavrinExampleResourcePile"), TEXT("Actor"), CLASS_None, false },
+		{ TEXT("TavrinTestChest"), TEXT("Actor"), EClassFlags(CLASS_Transient | CLASS_HideDropDown), false },
+		{ TEXT("TavrinTestSorvaneHarvester"), TEXT("ActorComponent"), EClassFlags(CLASS_Transient | CLASS_HideDropDown), false },
+		{ TEXT("TavrinTestSorvaneLike"), TEXT("ActorComponent"), EClassFlags(CLASS_Transient | CLASS_HideDropDown), false },
+		{ TEXT("TavrinTestRaidRules"), TEXT("TavrinRaidRules"), EClassFlags(CLASS_Transient | CLASS_HideDropDown), false },
 	};
 	for (const FClassCase& Case : Classes)
 	{
