@@ -184,7 +184,7 @@ TEST(TavrinTestAdapters, TheDefaultHarvesterToolHitsAsHandsWithDamageTen)
 	EXPECT_FLOAT_EQ(Melee->GetLastHit().Damage, 10.0f * Hands);
 }
 
-// Counts as the Part of the other product's inventory gives them, reached by name; sums saturate
+// Counts as the other product's inventory keeps them, reached by name; sums saturate
 // at the int32 limits instead of wrapping.
 TEST(TavrinTestAdapters, TheTestInventoryAddsCountsAndRemovesByName)
 {
