@@ -48,13 +48,35 @@ public:
 
 	/** The actor location raised by BaseEyeHeight. */
 	virtual FVector GetPawnViewLocation() const;
-	virtual void GetActorEyesViewPoint(FVector& OutLocation, FRotator& OutRotation) const;
+	virtual void GetActorEyesViewPoint(FVector& OutLocation, FRotator& OutRotation) const override;
 	/** The controller's rotation when possessed, else the actor's. */
 	virtual FRotator GetViewRotation() const;
 	FRotator GetControlRotation() const;
 
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category=Camera)
 	float BaseEyeHeight = 64.f;
+
+	// ---- look input and the controller's rotation
+
+	/** Look input for a local player's controller (times its InputYawScale); nothing otherwise. */
+	UFUNCTION(BlueprintCallable, Category="Pawn|Input")
+	virtual void AddControllerYawInput(float Val);
+	/** Look input for a local player's controller (times its InputPitchScale); nothing otherwise. */
+	UFUNCTION(BlueprintCallable, Category="Pawn|Input")
+	virtual void AddControllerPitchInput(float Val);
+	/** Look input for a local player's controller (times its InputRollScale); nothing otherwise. */
+	UFUNCTION(BlueprintCallable, Category="Pawn|Input")
+	virtual void AddControllerRollInput(float Val);
+
+	/** Turns the pawn to the controller's rotation on the axes the bUseControllerRotation flags name. */
+	virtual void FaceRotation(FRotator NewControlRotation, float DeltaTime = 0.f);
+
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category=Pawn)
+	bool bUseControllerRotationPitch = false;
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category=Pawn)
+	bool bUseControllerRotationYaw = true;
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category=Pawn)
+	bool bUseControllerRotationRoll = false;
 
 	UPROPERTY(ReplicatedUsing=OnRep_Controller)
 	AController* Controller = nullptr;
