@@ -121,6 +121,27 @@ TEST_F(TavrinCupboardNetwork, EKeyOpensTheScreenOnAsViewportAndSendsNothing)
 	EXPECT_FALSE(Session.OwnBuilder(A)->IsUIOpen());
 	EXPECT_EQ(Session.Focused(A), nullptr);
 	EXPECT_EQ(Session.OwnBuilder(A)->SentCalls.Num(), 0);
+
+	// With no widget holding the focus, E reaches the game again.
+	Session.Press(A, EKeys::E);
+	EXPECT_NE(Screen(), nullptr);
+}
+
+// The cupboard goes on the server while A's screen shows it: A's copy goes with it, and the screen
+// closes on A's next frame, giving the mouse back to the game.
+TEST_F(TavrinCupboardNetwork, ACupboardRemovedOnTheServerClosesTheScreenOnAsNextFrame)
+{
+	Session.Press(A, EKeys::E);
+	ASSERT_NE(Screen(), nullptr);
+	ASSERT_TRUE(Base->RemovePiece(WardId, ETavrinPieceEventType::Demolished));
+	Session.Host.Step();
+	EXPECT_EQ(Session.Copy(1, Ward), nullptr);
+	EXPECT_EQ(Screen(), nullptr);
+	EXPECT_EQ(Session.InputMode(A), TEXT("GameOnly"));
+	EXPECT_FALSE(Session.IsCursorShown(A));
+	EXPECT_FALSE(Session.OwnBuilder(A)->IsUIOpen());
+	EXPECT_EQ(Session.Focused(A), nullptr);
+	EXPECT_EQ(Session.OwnBuilder(A)->SentCalls.Num(), 0);
 }
 
 TEST_F(TavrinCupboardNetwork, EachClickSendsOneRequestAndTheRowFollowsTheReplicatedStock)

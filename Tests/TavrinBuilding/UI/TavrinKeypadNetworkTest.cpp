@@ -75,13 +75,15 @@ namespace
 	{
 	protected:
 		ATavrinDoor* Door = nullptr;
+		ATavrinBuilding* Base = nullptr;
+		int32 LockId = 0;
 
 		void SetUp() override
 		{
 			Start(NM_DedicatedServer);
 			// B's door with his code lock on the side facing A, locked with B's code.
 			int32 DoorId = 0;
-			ATavrinBuilding* Base = Session->SpawnBuilding(B, TavrinPlacementNetworkTest::LoadPiece(TEXT("PD_Door")), FVector(300.0f, 0.0f, 0.0f), DoorId);
+			Base = Session->SpawnBuilding(B, TavrinPlacementNetworkTest::LoadPiece(TEXT("PD_Door")), FVector(300.0f, 0.0f, 0.0f), DoorId);
 			ASSERT_NE(Base, nullptr);
 			Door = Cast<ATavrinDoor>(Base->GetPieceActor(DoorId));
 			ASSERT_NE(Door, nullptr);
@@ -98,7 +100,7 @@ namespace
 				}
 			}
 			ASSERT_LT(Nearest, MAX_flt) << "the door has a lock slot";
-			const int32 LockId = Base->AddPiece(TavrinPlacementNetworkTest::LoadPiece(TEXT("PD_CodeLock")), 0, Slot, TArray<float>(), false, -1.0f, 0);
+			LockId = Base->AddPiece(TavrinPlacementNetworkTest::LoadPiece(TEXT("PD_CodeLock")), 0, Slot, TArray<float>(), false, -1.0f, 0);
 			Lock = Cast<ATavrinCodeLock>(Base->GetPieceActor(LockId));
 			ASSERT_NE(Lock, nullptr);
 			Lock->Lock->InstallerId = FHudSession::NameOf(B);
@@ -186,6 +188,21 @@ TEST_F(TavrinKeypadNetwork, ThreeWrongCodesCountTheLockoutDownOnTheClientsClock)
 	EXPECT_FALSE(Session->IsCursorShown(A));
 	EXPECT_FALSE(OnA->IsUIOpen());
 	EXPECT_EQ(Session->Focused(A), nullptr);
+}
+
+// B's lock goes on the server while A types at it: A's copy goes with it, and the keypad closes on
+// A's next frame, with nothing sent and the mouse given back to the game.
+TEST_F(TavrinKeypadNetwork, ALockRemovedOnTheServerClosesTheKeypadOnAsNextFrame)
+{
+	Type(TEXT("47"), false);
+	ASSERT_TRUE(Base->RemovePiece(LockId, ETavrinPieceEventType::Destroyed));
+	Session->Host.Step();
+	EXPECT_EQ(Session->Copy(1, Lock), nullptr);
+	EXPECT_EQ(Screen(), nullptr);
+	EXPECT_EQ(Session->InputMode(A), TEXT("GameOnly"));
+	EXPECT_FALSE(Session->IsCursorShown(A));
+	EXPECT_EQ(Session->Focused(A), nullptr);
+	EXPECT_EQ(Session->OwnBuilder(A)->SentCalls.Num(), 0);
 }
 
 // The listen host's own keypad runs the lock's rules at once and is answered directly: nothing
