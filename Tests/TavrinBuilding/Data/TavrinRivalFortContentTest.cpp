@@ -19,6 +19,7 @@
 #include "TavrinBuildingTestUtils.h"
 #include "TavrinRivalFort.h"
 #include "World/TavrinGroundTestUtils.h"
+#include "UI/TavrinBuildHUDTestUtils.h"
 
 namespace
 {
@@ -140,4 +141,26 @@ TEST(TavrinRivalFortContent, SpawnsWholeOnFlatGroundAndOnATenDegreeSlope)
 		EXPECT_EQ(Lock->Lock->PerformAction(Stranger, nullptr, ETavrinLockAction::EnterCode, TEXT("0000"), Lockout), ETavrinLockResult::WrongCode);
 		EXPECT_EQ(Lock->Lock->PerformAction(Stranger, nullptr, ETavrinLockAction::EnterCode, TavrinRivalFort::Code(), Lockout), ETavrinLockResult::Ok);
 	}
+}
+
+// The capture leaves the owner empty and the map's spawner writes "Rival", the owner the
+// tutorial's two fort steps point to.
+TEST(TavrinRivalFortContent, TheTutorialsFortStepsFindTheSpawnedFort)
+{
+	UTavrinPrefab* Fort = CommittedFort();
+	ASSERT_NE(Fort, nullptr);
+	TavrinHudTest::FHudScene Scene;
+	ASSERT_TRUE(Scene.IsReady());
+	Scene.Controller->SetControlRotation(FRotator::ZeroRotator);
+	Scene.Pawn->SetActorLocation(FVector::ZeroVector);
+	EXPECT_EQ(Scene.HUD->RunTargetHint(TEXT("Rival")), TEXT(""));
+
+	const FTransform Site(FVector(3000.0f, 0.0f, 0.0f));
+	ATavrinPrefabSpawner* Spawner = Scene.World.Get()->SpawnActorDeferred<ATavrinPrefabSpawner>(ATavrinPrefabSpawner::StaticClass(), Site);
+	ASSERT_NE(Spawner, nullptr);
+	Spawner->Prefab = Fort;
+	Spawner->OwnerId = TEXT("Rival");
+	Spawner->FinishSpawning(Site);
+	Scene.World.Tick(0.1f);
+	EXPECT_EQ(Scene.HUD->RunTargetHint(TEXT("Rival")), TEXT("  (30 m, ahead)"));
 }
