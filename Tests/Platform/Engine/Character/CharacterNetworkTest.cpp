@@ -103,3 +103,31 @@ TEST(CharacterNetwork, TheServerTakesTheControlRotationFromTheView)
 	EXPECT_NEAR(FRotator::NormalizeAxis(Server->GetActorRotation().Yaw), 135.f, 0.01f);
 	EXPECT_NEAR(Server->GetActorRotation().Pitch, 0.f, 0.01f);
 }
+
+TEST(CharacterNetwork, AClientsJumpIsTheServersJump)
+{
+	FCharacterHost Host(NM_DedicatedServer, 2);
+	Host.Step(2);
+	ACharacter* Server = Host.ServerCharacterOf(0);
+	ACharacter* Own = Host.ReplicaOf(0, Server);
+	ACharacter* Seen = Host.ReplicaOf(1, Server);
+	const float GroundZ = Own->GetActorLocation().Z;
+	Own->Jump();
+	float OwnHighest = GroundZ;
+	float ServerHighest = GroundZ;
+	float SeenHighest = GroundZ;
+	for (int32 Step = 0; Step < 45; ++Step)
+	{
+		Host.WalkClient(0, FVector(1.f, 0.f, 0.f), 1);
+		OwnHighest = FMath::Max(OwnHighest, Own->GetActorLocation().Z);
+		ServerHighest = FMath::Max(ServerHighest, Server->GetActorLocation().Z);
+		SeenHighest = FMath::Max(SeenHighest, Seen->GetActorLocation().Z);
+	}
+	Host.Step(2);
+	EXPECT_NEAR(OwnHighest - GroundZ, 520.f * 520.f / (2.f * 980.f), 1.f);
+	EXPECT_NEAR(ServerHighest, OwnHighest, 0.01f);
+	EXPECT_NEAR(SeenHighest, OwnHighest, 1.f);
+	EXPECT_TRUE(Server->GetCharacterMovement()->IsMovingOnGround());
+	EXPECT_LE(FVector::Dist(Server->GetActorLocation(), Own->GetActorLocation()), Agreement);
+	EXPECT_EQ(FMovementTestAccess::GetNumCorrectionsSent(*Server->GetCharacterMovement()), 0);
+}

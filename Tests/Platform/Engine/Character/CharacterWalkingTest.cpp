@@ -1,6 +1,8 @@
 // Walking: the input sets the velocity at once; slopes up to the walkable angle are climbed, steeper
 // ones and high steps stop the character, which slides along what blocks it.
 #include "CharacterTestWorld.h"
+#include "Components/InstancedStaticMeshComponent.h"
+#include "Engine/StaticMesh.h"
 #include <gtest/gtest.h>
 
 using namespace CharacterTest;
@@ -167,4 +169,48 @@ TEST(CharacterWalking, WalksOverTerrainAtTheFloorGap)
 		EXPECT_LT(Clearance, 12.f);
 	}
 	EXPECT_GT(Test.Location().X, 1900.f);
+}
+
+TEST(CharacterWalking, StandsOnMeshesAndTheirInstancesAsOnAnyFloor)
+{
+	// A 400 x 400 slab 30 high with its pivot at its foot, as a piece's mesh would be.
+	UStaticMesh* Slab = NewObject<UStaticMesh>();
+	FKBoxElem Box;
+	Box.Center = FVector(0.f, 0.f, 15.f);
+	Box.X = Box.Y = 400.f;
+	Box.Z = 30.f;
+	Slab->CollisionBoxes.Add(Box);
+	Slab->LocalBounds = FBox(FVector(-200.f, -200.f, 0.f), FVector(200.f, 200.f, 30.f));
+
+	struct FCase
+	{
+		const char* Name;
+		bool bInstanced;
+	};
+	const FCase Cases[] = { {"a static mesh", false}, {"instances of one mesh, side by side", true} };
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		FCharacterTestWorld Test;
+		AActor* Owner = Test.World->SpawnActor<AActor>(FVector(400.f, 0.f, 0.f), FRotator::ZeroRotator);
+		UStaticMeshComponent* Mesh = Case.bInstanced
+			? NewObject<UInstancedStaticMeshComponent>(Owner, FName(TEXT("Slabs")))
+			: NewObject<UStaticMeshComponent>(Owner, FName(TEXT("Slab")));
+		Mesh->SetStaticMesh(Slab);
+		Mesh->SetCollisionProfileName(FName(TEXT("BlockAll")));
+		Owner->SetRootComponent(Mesh);
+		Mesh->RegisterComponent();
+		Mesh->SetWorldLocation(FVector(400.f, 0.f, 0.f));
+		if (UInstancedStaticMeshComponent* Instances = Cast<UInstancedStaticMeshComponent>(Mesh))
+		{
+			Instances->AddInstance(FTransform(FVector::ZeroVector));
+			Instances->AddInstance(FTransform(FVector(400.f, 0.f, 0.f)));
+		}
+		// Up the 30 unit step at X 200 and on across the slab (or both instances).
+		Test.Walk(FVector(1.f, 0.f, 0.f), Case.bInstanced ? 45 : 25);
+		EXPECT_TRUE(Test.Movement()->IsMovingOnGround());
+		EXPECT_GT(Test.Location().X, Case.bInstanced ? 700.f : 400.f);
+		EXPECT_NEAR(Test.Location().Z, StandingZ(30.f), 0.5f);
+		EXPECT_EQ(Test.Movement()->CurrentFloor.HitResult.GetComponent(), Mesh);
+	}
 }
