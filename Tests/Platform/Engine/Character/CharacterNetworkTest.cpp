@@ -18,6 +18,7 @@ TEST(CharacterNetwork, TheOwnerMovesAtOnceAndEveryMachineAgreesOnceItStops)
 	};
 	const FCase Cases[] = {
 		{"a clean link", 0, 0.f},
+		{"3 steps of latency", 3, 0.f},
 		{"3 steps of latency and 20 % unreliable loss", 3, 0.2f},
 	};
 	for (const FCase& Case : Cases)
@@ -61,7 +62,7 @@ TEST(CharacterNetwork, TheOwnerMovesAtOnceAndEveryMachineAgreesOnceItStops)
 		EXPECT_LE(FMovementTestAccess::GetNumCorrectionsReceived(*Own->GetCharacterMovement()), Corrections);
 		if (Case.DropRate == 0.f)
 		{
-			// An honest client on a clean link simulates exactly what the server does.
+			// An honest client whose moves all arrive simulates exactly what the server does.
 			EXPECT_EQ(Corrections, 0);
 		}
 		std::printf("[ movement ] %s: %d corrections\n", Case.Name, Corrections);

@@ -4,6 +4,7 @@
 #include "Components/InstancedStaticMeshComponent.h"
 #include "Engine/StaticMesh.h"
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace CharacterTest;
 
@@ -19,6 +20,14 @@ TEST(CharacterInput, PendingInputSumsUntilTheMovementConsumesIt)
 	EXPECT_EQ(Test.Character->GetPendingMovementInputVector(), FVector::ZeroVector);
 	EXPECT_EQ(Test.Character->GetLastMovementInputVector(), FVector(0.7f, -0.5f, 0.f));
 	EXPECT_EQ(Test.Character->GetMovementComponent(), Test.Movement());
+
+	// Input that is not a number moves nothing and leaves the character where it can move again.
+	const FVector Before = Test.Location();
+	Test.Character->AddMovementInput(FVector(std::numeric_limits<float>::quiet_NaN(), 0.f, 0.f), 1.f);
+	Test.Walk(FVector::ZeroVector, 1);
+	EXPECT_EQ(Test.Location(), Before);
+	Test.Walk(FVector(1.f, 0.f, 0.f), 3);
+	EXPECT_NEAR(Test.Location().X - Before.X, 3.f * 520.f * FrameSeconds, 0.05f);
 }
 
 TEST(CharacterWalking, VelocityIsTheClampedInputTimesMaxWalkSpeed)
