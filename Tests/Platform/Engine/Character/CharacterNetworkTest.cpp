@@ -132,3 +132,28 @@ TEST(CharacterNetwork, AClientsJumpIsTheServersJump)
 	EXPECT_LE(FVector::Dist(Server->GetActorLocation(), Own->GetActorLocation()), Agreement);
 	EXPECT_EQ(FMovementTestAccess::GetNumCorrectionsSent(*Server->GetCharacterMovement()), 0);
 }
+
+TEST(CharacterNetwork, MovementGoesOnlyToTheMachinesThatSimulateAndOnlyWhileItChanges)
+{
+	FCharacterHost Host(NM_DedicatedServer, 2);
+	Host.Step(3);
+	const TArray<UNetConnection*>& Connections = Host.GetServerWorld()->GetNetDriver()->GetClientConnections();
+	auto PropertiesTo = [&Connections](int32 Client) { return FNetTestAccess::GetStats(Connections[Client]).Properties; };
+
+	const int32 OwnerBefore = PropertiesTo(0);
+	const int32 OtherBefore = PropertiesTo(1);
+	Host.WalkClient(0, FVector(1.f, 0.f, 0.f), 20);
+	// The owner moves itself; the other client is sent where the server has the character.
+	EXPECT_EQ(PropertiesTo(0), OwnerBefore);
+	EXPECT_GE(PropertiesTo(1) - OtherBefore, 18);
+
+	// Standing still costs nothing.
+	Host.Step(3);
+	const int32 OtherStopped = PropertiesTo(1);
+	Host.Step(10);
+	EXPECT_EQ(PropertiesTo(1), OtherStopped);
+	EXPECT_EQ(PropertiesTo(0), OwnerBefore);
+	const FRepMovement& Sent = Host.ServerCharacterOf(0)->GetReplicatedMovement();
+	EXPECT_EQ(Sent.Location, FVector_NetQuantize::Quantized(Host.ServerCharacterOf(0)->GetActorLocation()));
+	EXPECT_EQ(Host.ReplicaOf(1, Host.ServerCharacterOf(0))->GetActorLocation(), Sent.Location);
+}
