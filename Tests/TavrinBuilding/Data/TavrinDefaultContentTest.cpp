@@ -52,7 +52,8 @@ namespace
 		{ TEXT("StorageBox"), TEXT("Storage Box"), TEXT("Extras"), ETavrinShape::Prop },
 	};
 
-	const TCHAR* const ItemIds[] = { TEXT("Wood"), TEXT("Stone"), TEXT("Metal") };
+	// What the example character starts with and gathers: every cost is payable in play.
+	const TCHAR* const ItemIds[] = { TEXT("Wood"), TEXT("Stone"), TEXT("IronIngot") };
 
 	const UTavrinPieceSet* LoadDefaultSet()
 	{
@@ -176,6 +177,11 @@ TEST(TavrinDefaultContent, TiersHaveMeshesCostsAndHealthThatFitTheLayouts)
 			{
 				EXPECT_TRUE(IsKnownItem(Line.ItemId)) << *Where << " " << *Line.ItemId.ToString();
 				EXPECT_GT(Line.Count, 0) << *Where;
+				// The tier is named after its material; what it is made of is the ingot.
+				if (Tier.TierId == FName(TEXT("Metal")))
+				{
+					EXPECT_EQ(Line.ItemId, FName(TEXT("IronIngot"))) << *Where;
+				}
 			}
 			for (const FTavrinItemCost& Line : Tier.UpkeepPerDay)
 			{

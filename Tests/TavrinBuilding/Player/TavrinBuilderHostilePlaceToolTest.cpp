@@ -207,7 +207,7 @@ TEST_P(TavrinBuilderHostile, ATierBeyondTheLastPlacesTheLastTierAtItsCost)
 {
 	const int32 Wood = Held(TEXT("Wood"));
 	const int32 Stone = Held(TEXT("Stone"));
-	const int32 Metal = Held(TEXT("Metal"));
+	const int32 Iron = Held(TEXT("IronIngot"));
 	const int32 Pieces = PieceCount();
 	FTavrinPlaceRequest Request = GroundFoundation(9);
 	Request.Tier = 255;
@@ -231,8 +231,8 @@ TEST_P(TavrinBuilderHostile, ATierBeyondTheLastPlacesTheLastTierAtItsCost)
 	}
 	EXPECT_EQ(Placed, 1);
 	const FTavrinItemCost& Cost = Foundation->GetTier(LastTier).Cost[0];
-	ASSERT_EQ(Cost.ItemId, FName(TEXT("Metal")));
-	EXPECT_EQ(Held(TEXT("Metal")), Metal - Cost.Count);
+	ASSERT_EQ(Cost.ItemId, FName(TEXT("IronIngot")));
+	EXPECT_EQ(Held(TEXT("IronIngot")), Iron - Cost.Count);
 	EXPECT_EQ(Held(TEXT("Wood")), Wood);
 	EXPECT_EQ(Held(TEXT("Stone")), Stone);
 }
@@ -389,7 +389,7 @@ TEST_P(TavrinBuilderHostile, AnExtremeTargetTierUpgradesOneTierOrToTheLastAtThat
 		ATavrinBuilding* Building = SpawnBuilding(Attacker, Foundation, Case.Location, PieceId);
 		Settle();
 		TMap<FName, int32> Before;
-		for (const TCHAR* Item : { TEXT("Wood"), TEXT("Stone"), TEXT("Metal") })
+		for (const TCHAR* Item : { TEXT("Wood"), TEXT("Stone"), TEXT("IronIngot") })
 		{
 			Before.Add(FName(Item), Held(Item));
 		}

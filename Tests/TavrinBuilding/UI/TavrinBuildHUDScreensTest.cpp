@@ -96,7 +96,9 @@ TEST_F(TavrinBuildHUDScreens, OneScreenAtATimeAndClosedByItsOwnEvent)
 }
 
 // Rows run in order on one HUD: pointer key and screens in, the controller's cursor, the number of
-// input-mode changes it was given, and the builder's flag out.
+// input-mode changes it was given, how the viewport then holds the mouse, and the builder's flag
+// out. With the pointer the mouse is neither locked to the viewport nor hidden while a button holds
+// it; without it the game-only mode holds it again from the next click, which the game never sees.
 TEST_F(TavrinBuildHUDScreens, PointerFollowsTheKeyAndTheScreens)
 {
 	UHudTestWidget* HUD = Scene->HUD;
@@ -105,6 +107,15 @@ TEST_F(TavrinBuildHUDScreens, PointerFollowsTheKeyAndTheScreens)
 	const UGameViewportClient* Viewport = FInputTestAccess::GetViewport(Controller);
 	ASSERT_NE(Viewport, nullptr);
 	const int32 ChangesBefore = FInputTestAccess::GetInputModeCallCount(Viewport);
+	struct FHold
+	{
+		EMouseLockMode Lock;
+		bool bHideCursor;
+		EMouseCaptureMode Capture;
+	};
+	const FHold Untouched{ Viewport->GetMouseLockMode(), Viewport->HideCursorDuringCapture(), Viewport->GetMouseCaptureMode() };
+	const FHold Pointer{ EMouseLockMode::DoNotLock, false, EMouseCaptureMode::CaptureDuringMouseDown };
+	const FHold Game{ EMouseLockMode::LockOnCapture, true, EMouseCaptureMode::CapturePermanently };
 	struct FStep
 	{
 		const char* Name;
@@ -113,19 +124,20 @@ TEST_F(TavrinBuildHUDScreens, PointerFollowsTheKeyAndTheScreens)
 		const TCHAR* Mode;
 		int32 ModeChanges;
 		bool bUIOpen;
+		FHold Hold;
 	};
 	const FStep Steps[] = {
-		{ "nothing open", [&]() { HUD->RunUpdateInputMode(); }, false, TEXT(""), 0, false },
-		{ "pointer key held", [&]() { HUD->SetPointerMode(true); }, true, TEXT("GameAndUI"), 1, true },
-		{ "a screen opened while holding it", [&]() { HUD->OpenCupboard(Ward); }, true, TEXT("GameAndUI"), 1, true },
-		{ "the key let go with the screen open", [&]() { HUD->SetPointerMode(false); }, true, TEXT("GameAndUI"), 1, true },
+		{ "nothing open", [&]() { HUD->RunUpdateInputMode(); }, false, TEXT(""), 0, false, Untouched },
+		{ "pointer key held", [&]() { HUD->SetPointerMode(true); }, true, TEXT("GameAndUI"), 1, true, Pointer },
+		{ "a screen opened while holding it", [&]() { HUD->OpenCupboard(Ward); }, true, TEXT("GameAndUI"), 1, true, Pointer },
+		{ "the key let go with the screen open", [&]() { HUD->SetPointerMode(false); }, true, TEXT("GameAndUI"), 1, true, Pointer },
 		// Opening one screen closes the other first and brings the mode up to date in between.
-		{ "the other screen instead", [&]() { HUD->OpenKeypad(Lock); }, true, TEXT("GameAndUI"), 3, true },
-		{ "the screen closed", [&]() { HUD->CloseScreens(); }, false, TEXT("GameOnly"), 4, false },
-		{ "the flag set elsewhere, the rule run again", [&]() { Builder->SetUIOpen(true); HUD->RunUpdateInputMode(); }, false, TEXT("GameOnly"), 4, false },
-		{ "a screen without the key", [&]() { HUD->OpenCupboard(Ward); }, true, TEXT("GameAndUI"), 5, true },
-		{ "its close event", [&]() { HUD->GetCupboard()->OnClosed.Broadcast(); }, false, TEXT("GameOnly"), 6, false },
-		{ "a screen that cannot open", [&]() { HUD->OpenKeypad(nullptr); }, false, TEXT("GameOnly"), 6, false },
+		{ "the other screen instead", [&]() { HUD->OpenKeypad(Lock); }, true, TEXT("GameAndUI"), 3, true, Pointer },
+		{ "the screen closed", [&]() { HUD->CloseScreens(); }, false, TEXT("GameOnly"), 4, false, Game },
+		{ "the flag set elsewhere, the rule run again", [&]() { Builder->SetUIOpen(true); HUD->RunUpdateInputMode(); }, false, TEXT("GameOnly"), 4, false, Game },
+		{ "a screen without the key", [&]() { HUD->OpenCupboard(Ward); }, true, TEXT("GameAndUI"), 5, true, Pointer },
+		{ "its close event", [&]() { HUD->GetCupboard()->OnClosed.Broadcast(); }, false, TEXT("GameOnly"), 6, false, Game },
+		{ "a screen that cannot open", [&]() { HUD->OpenKeypad(nullptr); }, false, TEXT("GameOnly"), 6, false, Game },
 	};
 	for (const FStep& Step : Steps)
 	{
@@ -135,6 +147,9 @@ TEST_F(TavrinBuildHUDScreens, PointerFollowsTheKeyAndTheScreens)
 		EXPECT_EQ(Builder->IsUIOpen(), Step.bUIOpen);
 		EXPECT_EQ(FInputTestAccess::GetInputModeName(Viewport), Step.Mode);
 		EXPECT_EQ(FInputTestAccess::GetInputModeCallCount(Viewport) - ChangesBefore, Step.ModeChanges);
+		EXPECT_EQ(Viewport->GetMouseLockMode(), Step.Hold.Lock);
+		EXPECT_EQ(Viewport->HideCursorDuringCapture(), Step.Hold.bHideCursor);
+		EXPECT_EQ(Viewport->GetMouseCaptureMode(), Step.Hold.Capture);
 	}
 }
 

@@ -1,178 +1,218 @@
-// A client's keypad on a dedicated server: the code leaves the player's machine only inside the
-// lock request it sends, the answers come back to that player, and the lock-out counts down on
-// the client's own clock.
-#include "CoreMinimal.h"
-#include "Net/NetworkHost.h"
-#include "Engine/World.h"
-#include "GameFramework/PlayerController.h"
-#include "UObject/UnrealType.h"
+// The keypad screen over the network, played on the players' own keys. On a dedicated server A
+// stands at B's locked door and presses E: the code he types leaves his machine only inside the
+// lock request that Enter sends, the answers come back to him, and the lock-out counts down on his
+// own clock. On a listen host the host's keypad runs the lock's rules at once and sends nothing.
+#include "TavrinHudNetworkTestUtils.h"
+
 #include "World/TavrinCodeLock.h"
 #include "World/TavrinCodeLockComponent.h"
+#include "World/TavrinDoor.h"
 #include "RequestTestTypes.h"
 #include "ScreenTestTypes.h"
 #include "Player/TavrinBuilderTestUtils.h"
-#include "World/TavrinToolActionsTestUtils.h"
 #include "World/TavrinWardTestUtils.h"
-#include "TavrinScreenTestUtils.h"
 
-#include <gtest/gtest.h>
-
-using namespace TavrinScreenTest;
+using namespace TavrinHudNetworkTest;
 
 namespace
 {
-	class TavrinKeypadNetwork : public ::testing::Test
+	constexpr int32 A = 0;
+	constexpr int32 B = 1;
+
+	// The number keys of a code, as a keyboard has them.
+	TArray<FKey> KeysOf(const TCHAR* Digits)
+	{
+		static const FKey Numbers[] = { EKeys::Zero, EKeys::One, EKeys::Two, EKeys::Three, EKeys::Four, EKeys::Five, EKeys::Six, EKeys::Seven, EKeys::Eight, EKeys::Nine };
+		TArray<FKey> Keys;
+		for (const TCHAR* Digit = Digits; *Digit; ++Digit)
+		{
+			Keys.Add(Numbers[*Digit - TEXT('0')]);
+		}
+		return Keys;
+	}
+
+	class FKeypadSession : public ::testing::Test
 	{
 	protected:
-		TavrinToolTest::FEconomyScope Economy;
 		TavrinBuilderTest::FSettingsOverride Settings;
+		TavrinBuilderTest::TSettingScope<int32> CodeLength{ &UTavrinSettings::LockCodeLength, 4 };
 		TavrinBuilderTest::TSettingScope<int32> MaxAttempts{ &UTavrinSettings::LockMaxAttempts, 3 };
 		TavrinBuilderTest::TSettingScope<float> LockoutSeconds{ &UTavrinSettings::LockLockoutSeconds, 30.0f };
 		TavrinBuilderTest::TSettingScope<float> LockoutMax{ &UTavrinSettings::LockLockoutMaxSeconds, 900.0f };
-		FNetworkHost Host{ NM_DedicatedServer, TEXT("?game=/Script/TavrinBuildingTestTypes.RequestTestGameMode") };
-		URequestTestBuilder* OnClient = nullptr;
-		ATavrinCodeLock* Lock = nullptr;
-		UTavrinCodeLockComponent* ClientLock = nullptr;
-		UTavrinKeypadWidget* Screen = nullptr;
+		TUniquePtr<FHudSession> Session;
 		UScreenTestListener* Heard = nullptr;
+		ATavrinCodeLock* Lock = nullptr;
+
+		void Start(ENetMode Mode)
+		{
+			Session = MakeUnique<FHudSession>(Mode);
+			Heard = NewObject<UScreenTestListener>();
+			Heard->ListenToBuilder(Session->OwnBuilder(A));
+		}
+
+		UTavrinKeypadWidget* Screen() const { return Session->HUD(A)->GetKeypad(); }
+
+		// A types the digits on his keyboard, then presses Enter when asked; nothing goes between
+		// the frames but the keys.
+		void Type(const TCHAR* Digits, bool bEnter)
+		{
+			for (const FKey& Key : KeysOf(Digits))
+			{
+				Session->Input(A).PressKey(Key);
+			}
+			if (bEnter)
+			{
+				Session->Input(A).PressKey(EKeys::Enter);
+			}
+		}
+
+		FString Message() const { return TextOf(Screen(), TEXT("MessageText")); }
+		FString Shown() const { return TextOf(Screen(), TEXT("Display")); }
+		FString Title() const { return TextOf(Screen(), TEXT("Title")); }
+	};
+
+	class TavrinKeypadNetwork : public FKeypadSession
+	{
+	protected:
+		ATavrinDoor* Door = nullptr;
 
 		void SetUp() override
 		{
-			Host.AddClient();
-			Host.Step(2);
-			ARequestTestPawn* ServerPawn = Cast<ARequestTestPawn>(Host.GetServerControllerOf(0)->GetPawn());
-			ASSERT_NE(ServerPawn, nullptr);
-			ServerPawn->Builder->PlayerIdOverride = TEXT("Alice");
-			// Bob's locked door lock, right beside Alice.
-			Lock = Host.GetServerWorld()->SpawnActor<ATavrinCodeLock>(ServerPawn->GetActorLocation() + FVector(0.0f, 100.0f, 0.0f), FRotator(0.0f, 0.0f, 0.0f));
-			Lock->Lock->CodeLengthOverride = 4;
-			Lock->Lock->InstallerId = TEXT("Bob");
+			Start(NM_DedicatedServer);
+			// B's door with his code lock on the side facing A, locked with B's code.
+			int32 DoorId = 0;
+			ATavrinBuilding* Base = Session->SpawnBuilding(B, TavrinPlacementNetworkTest::LoadPiece(TEXT("PD_Door")), FVector(300.0f, 0.0f, 0.0f), DoorId);
+			ASSERT_NE(Base, nullptr);
+			Door = Cast<ATavrinDoor>(Base->GetPieceActor(DoorId));
+			ASSERT_NE(Door, nullptr);
+			const FTavrinPiece* DoorPiece = Base->FindPiece(DoorId);
+			FTransform Slot;
+			float Nearest = MAX_flt;
+			for (const FTavrinSocket& Socket : DoorPiece->Piece->Sockets)
+			{
+				const FTransform At = Socket.Transform * Base->GetPieceWorldTransform(*DoorPiece);
+				if (Socket.Type == FName(TEXT("LockSlot")) && FVector::Dist(At.GetLocation(), Session->Eyes(A)) < Nearest)
+				{
+					Nearest = FVector::Dist(At.GetLocation(), Session->Eyes(A));
+					Slot = At;
+				}
+			}
+			ASSERT_LT(Nearest, MAX_flt) << "the door has a lock slot";
+			const int32 LockId = Base->AddPiece(TavrinPlacementNetworkTest::LoadPiece(TEXT("PD_CodeLock")), 0, Slot, TArray<float>(), false, -1.0f, 0);
+			Lock = Cast<ATavrinCodeLock>(Base->GetPieceActor(LockId));
+			ASSERT_NE(Lock, nullptr);
+			Lock->Lock->InstallerId = FHudSession::NameOf(B);
 			Lock->Lock->SetCodeDirect(TEXT("4711"));
-			Host.Step(3);
+			Session->Host.Step(3);
+			ASSERT_EQ(Door->GetFittedLock(), Lock) << "the lock sits on the door";
+			ATavrinCodeLock* LockOnA = Session->Copy(1, Lock);
+			ASSERT_NE(LockOnA, nullptr);
+			ASSERT_TRUE(LockOnA->Lock->HasCode());
 
-			ARequestTestPawn* ClientPawn = Host.FindReplica(0, ServerPawn);
-			ASSERT_NE(ClientPawn, nullptr);
-			OnClient = ClientPawn->Builder;
-			ASSERT_TRUE(OnClient->IsLocalBuilder());
-			ATavrinCodeLock* Replica = Host.FindReplica(0, Lock);
-			ASSERT_NE(Replica, nullptr);
-			ClientLock = Replica->Lock;
-			ASSERT_TRUE(ClientLock->HasCode());
-
-			Screen = CreateWidget<UTavrinKeypadWidget>(Host.GetClientController(0));
-			ASSERT_NE(Screen, nullptr);
-			Screen->AddToViewport();
-			Heard = NewObject<UScreenTestListener>();
-			Heard->ListenToScreen(Screen);
-			Heard->ListenToBuilder(OnClient);
-			Screen->Setup(OnClient, ClientLock);
-		}
-
-		void Type(const TCHAR* Digits)
-		{
-			for (const TCHAR* Digit = Digits; *Digit; ++Digit)
-			{
-				Click(ButtonLabelled(Screen, FString::Chr(*Digit)));
-			}
-		}
-
-		FString Message() const { return TextOf(Member<UTextBlock>(Screen, TEXT("MessageText"))); }
-		FString Shown() const { return TextOf(Member<UTextBlock>(Screen, TEXT("Display"))); }
-
-		// Every reflected value the screen holds, as text.
-		FString ReflectedState() const
-		{
-			FString State;
-			for (TFieldIterator<FProperty> It(Screen->GetClass()); It; ++It)
-			{
-				FString Value;
-				It->ExportTextItem(Value, It->ContainerPtrToValuePtr<void>(Screen), nullptr, Screen, PPF_None);
-				State += Value;
-			}
-			return State;
+			// A looks at the door's leaf, clear of the lock, and presses E.
+			Session->LookAt(A, Door->Mesh->GetComponentTransform().TransformPosition(FVector(0.0f, 40.0f, 111.0f)));
+			Session->Host.Step();
+			Session->Press(A, EKeys::E);
+			ASSERT_NE(Screen(), nullptr) << "E at a locked door opens its keypad";
 		}
 	};
 }
 
 TEST_F(TavrinKeypadNetwork, TheTypedCodeTravelsOnlyInTheRequestAndTheAnswerClosesTheScreen)
 {
-	Type(TEXT("4711"));
-	OnClient->SentCalls.Reset();
-	EXPECT_TRUE(PressKey(Screen, EKeys::Enter));
-	EXPECT_EQ(OnClient->SentCalls, TArray<FName>({ FName(TEXT("ServerLockAction")) }));
-	EXPECT_EQ(Shown(), TEXT("_ _ _ _"));
-	EXPECT_FALSE(ReflectedState().Contains(TEXT("4711")));
+	UHudTestBuilder* OnA = Session->OwnBuilder(A);
+	EXPECT_EQ(Title(), TEXT("ENTER THE CODE"));
+	EXPECT_EQ(Session->Focused(A), Member<UButton>(Screen(), TEXT("FirstKey"))) << "the 1 key";
+	EXPECT_EQ(Session->InputMode(A), TEXT("GameAndUI"));
+	EXPECT_TRUE(Session->IsCursorShown(A));
+	EXPECT_EQ(Session->HUD(B)->GetKeypad(), nullptr) << "B's machine opened nothing";
+	EXPECT_EQ(OnA->SentCalls.Num(), 0) << "opening the keypad sends nothing";
+	// Holding the E that opened it keeps it open.
+	Session->Input(A).KeyDown(EKeys::E, true);
+	Session->Input(A).KeyUp(EKeys::E);
+	Session->Host.Step();
+	ASSERT_NE(Screen(), nullptr);
+
+	// Enter with the 1 key focused confirms: it does not type a 1.
+	OnA->SentCalls.Reset();
+	Type(TEXT("4711"), false);
+	EXPECT_EQ(Shown(), TEXT("* * * *"));
+	Session->Input(A).PressKey(EKeys::Enter);
+	EXPECT_EQ(OnA->SentCalls, TArray<FName>({ FName(TEXT("ServerLockAction")) }));
+	EXPECT_EQ(Shown(), TEXT("_ _ _ _")) << "the entry is emptied once sent";
+	for (const UObject* Holder : { (const UObject*)Screen(), (const UObject*)Session->HUD(A), (const UObject*)OnA })
+	{
+		EXPECT_FALSE(ReflectedState(Holder).Contains(TEXT("4711"))) << *Holder->GetName();
+	}
 	EXPECT_EQ(Heard->Take(), TEXT(""));
 
-	Host.Step(3);
-	EXPECT_EQ(Heard->Take(), TEXT("lock EnterCode Ok 0 | closed"));
-	EXPECT_TRUE(Lock->Lock->IsManager(TavrinWardTest::Who(TEXT("Alice"))));
-	// The screen learnt no code from the answer either.
-	EXPECT_FALSE(ReflectedState().Contains(TEXT("4711")));
+	Session->Host.Step(3);
+	EXPECT_EQ(Heard->Take(), TEXT("lock EnterCode Ok 0"));
+	EXPECT_EQ(Screen(), nullptr) << "the right code closes the screen";
+	EXPECT_TRUE(Lock->Lock->IsManager(TavrinWardTest::Who(TEXT("A")))) << "the code reached the server in the request";
+	EXPECT_EQ(Session->InputMode(A), TEXT("GameOnly"));
+	EXPECT_FALSE(Session->IsCursorShown(A));
+	EXPECT_EQ(Session->Focused(A), nullptr);
+	EXPECT_EQ(OnA->SentCalls.Num(), 1);
+	EXPECT_EQ(Session->OwnBuilder(B)->SentCalls.Num(), 0);
 }
 
 TEST_F(TavrinKeypadNetwork, ThreeWrongCodesCountTheLockoutDownOnTheClientsClock)
 {
+	UHudTestBuilder* OnA = Session->OwnBuilder(A);
 	for (const TCHAR* Guess : { TEXT("1111"), TEXT("2222"), TEXT("3333") })
 	{
-		Type(Guess);
-		Click(ButtonLabelled(Screen, TEXT("OK")));
-		Host.Step(3);
+		Type(Guess, true);
+		Session->Host.Step(3);
 	}
+	EXPECT_EQ(OnA->SentCalls.Num(), 3) << "one request per Enter";
 	EXPECT_EQ(Heard->Take(), TEXT("lock EnterCode WrongCode 0 | lock EnterCode WrongCode 0 | lock EnterCode WrongCode 30"));
-	Tick(Screen);
 	EXPECT_EQ(Message(), TEXT("Locked out for 30 s"));
+	TavrinScreenTest::ExpectColour(Member<UTextBlock>(Screen(), TEXT("MessageText"))->ColorAndOpacity.GetSpecifiedColor(), UTavrinSettings::Get()->Theme.Bad, TEXT("countdown"));
 
-	// Ten and a half seconds of the client's own frames later.
-	Host.Step(315);
-	Tick(Screen);
+	// Ten and a half seconds of A's own frames later.
+	Session->Host.Step(315);
 	EXPECT_EQ(Message(), TEXT("Locked out for 20 s"));
-	Host.Step(600);
-	Tick(Screen);
+	Session->Host.Step(600);
 	EXPECT_EQ(Message(), TEXT("Wrong code"));
+	EXPECT_NE(Screen(), nullptr);
+	EXPECT_EQ(Session->InputMode(A), TEXT("GameAndUI"));
 
-	Type(TEXT("4711"));
-	Click(ButtonLabelled(Screen, TEXT("OK")));
-	Host.Step(3);
-	EXPECT_EQ(Heard->Take(), TEXT("lock EnterCode Ok 0 | closed"));
+	Type(TEXT("4711"), true);
+	Session->Host.Step(3);
+	EXPECT_EQ(Heard->Take(), TEXT("lock EnterCode Ok 0"));
+	EXPECT_EQ(Screen(), nullptr);
+	EXPECT_EQ(Session->InputMode(A), TEXT("GameOnly"));
+	EXPECT_FALSE(Session->IsCursorShown(A));
+	EXPECT_FALSE(OnA->IsUIOpen());
+	EXPECT_EQ(Session->Focused(A), nullptr);
 }
 
 // The listen host's own keypad runs the lock's rules at once and is answered directly: nothing
 // goes over the network.
-TEST(TavrinKeypadListenHost, TheHostsKeypadSendsNoCallAndIsAnsweredAtOnce)
+using TavrinKeypadListenHost = FKeypadSession;
+
+TEST_F(TavrinKeypadListenHost, TheHostsKeypadSendsNoCallAndIsAnsweredAtOnce)
 {
-	TavrinToolTest::FEconomyScope Economy;
-	TavrinBuilderTest::FSettingsOverride Settings;
-	FNetworkHost Host(NM_ListenServer, TEXT("?game=/Script/TavrinBuildingTestTypes.RequestTestGameMode"));
-	Host.AddClient();
-	Host.Step(2);
-	APlayerController* HostPlayer = Host.GetHostController();
-	ASSERT_NE(HostPlayer, nullptr);
-	ARequestTestPawn* HostPawn = Cast<ARequestTestPawn>(HostPlayer->GetPawn());
-	ASSERT_NE(HostPawn, nullptr);
-	URequestTestBuilder* Builder = HostPawn->Builder;
-	Builder->PlayerIdOverride = TEXT("Host");
-	ASSERT_TRUE(Builder->IsLocalBuilder());
-	ATavrinCodeLock* Lock = Host.GetServerWorld()->SpawnActor<ATavrinCodeLock>(HostPawn->GetActorLocation() + FVector(0.0f, 100.0f, 0.0f), FRotator(0.0f, 0.0f, 0.0f));
-	Lock->Lock->CodeLengthOverride = 4;
-	Lock->Lock->InstallerId = TEXT("Host");
+	Start(NM_ListenServer);
+	int32 LockId = 0;
+	ATavrinBuilding* Base = Session->SpawnBuilding(A, TavrinPlacementNetworkTest::LoadPiece(TEXT("PD_CodeLock")), FVector(200.0f, 0.0f, 60.0f), LockId);
+	ASSERT_NE(Base, nullptr);
+	Lock = Cast<ATavrinCodeLock>(Base->GetPieceActor(LockId));
+	ASSERT_NE(Lock, nullptr);
+	Lock->Lock->InstallerId = FHudSession::NameOf(A);
+	Session->LookAt(A, FHudSession::MiddleOf(Base, LockId));
+	Session->Host.Step(2);
+	Session->Press(A, EKeys::E);
+	ASSERT_NE(Screen(), nullptr);
+	EXPECT_EQ(Title(), TEXT("SET A CODE"));
 
-	UTavrinKeypadWidget* Screen = CreateWidget<UTavrinKeypadWidget>(HostPlayer);
-	ASSERT_NE(Screen, nullptr);
-	Screen->AddToViewport();
-	UScreenTestListener* Heard = NewObject<UScreenTestListener>();
-	Heard->ListenToScreen(Screen);
-	Heard->ListenToBuilder(Builder);
-	Screen->Setup(Builder, Lock->Lock);
-	EXPECT_EQ(TextOf(Member<UTextBlock>(Screen, TEXT("Title"))), TEXT("SET A CODE"));
-
-	Builder->SentCalls.Reset();
-	for (const TCHAR* Digit : { TEXT("4"), TEXT("7"), TEXT("1"), TEXT("1"), TEXT("OK") })
-	{
-		Click(ButtonLabelled(Screen, Digit));
-	}
-	EXPECT_EQ(Builder->SentCalls.Num(), 0);
+	UHudTestBuilder* OnHost = Session->OwnBuilder(A);
+	OnHost->SentCalls.Reset();
+	Type(TEXT("4711"), true);
+	EXPECT_EQ(OnHost->SentCalls.Num(), 0);
 	EXPECT_EQ(Heard->Take(), TEXT("lock SetCode Ok 0"));
-	EXPECT_EQ(TextOf(Member<UTextBlock>(Screen, TEXT("Title"))), TEXT("CODE LOCK - LOCKED"));
+	EXPECT_EQ(Title(), TEXT("CODE LOCK - LOCKED"));
 	EXPECT_TRUE(Lock->Lock->HasCode());
+	EXPECT_EQ(Session->HUD(B)->GetKeypad(), nullptr) << "the client opened nothing";
 }

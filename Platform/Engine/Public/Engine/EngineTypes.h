@@ -92,6 +92,16 @@ namespace EComponentMobility
 	};
 }
 
+/** The space a socket's or component's transform is given in. */
+UENUM()
+enum ERelativeTransformSpace
+{
+	RTS_World,
+	RTS_Actor,
+	RTS_Component,
+	RTS_ParentBoneSpace,
+};
+
 /** One response per channel; queries combine it with the component's own. */
 struct ENGINE_API FCollisionResponseContainer
 {

@@ -209,6 +209,19 @@ public:
 	void SetCanBeDamaged(bool bInCanBeDamaged) { bCanBeDamaged = bInCanBeDamaged; }
 	bool CanBeDamaged() const { return bCanBeDamaged; }
 
+	// ---- camera
+
+	/**
+	 * Where a player viewing through this actor sees from: its first active camera component when
+	 * bFindCameraComponentWhenViewTarget is set and it has one, else its eyes.
+	 */
+	virtual void CalcCamera(float DeltaTime, struct FMinimalViewInfo& OutResult);
+	/** The actor's location and rotation. */
+	virtual void GetActorEyesViewPoint(FVector& OutLocation, FRotator& OutRotation) const;
+
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category=Actor)
+	bool bFindCameraComponentWhenViewTarget = true;
+
 	// ---- damage
 
 	/**

@@ -49,7 +49,7 @@ public:
 
 	/** The actor location raised by BaseEyeHeight. */
 	virtual FVector GetPawnViewLocation() const;
-	virtual void GetActorEyesViewPoint(FVector& OutLocation, FRotator& OutRotation) const;
+	virtual void GetActorEyesViewPoint(FVector& OutLocation, FRotator& OutRotation) const override;
 	/** The controller's rotation when possessed, else the actor's. */
 	virtual FRotator GetViewRotation() const;
 	FRotator GetControlRotation() const;
@@ -94,6 +94,18 @@ public:
 
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category=Pawn)
 	bool bUseControllerRotationYaw = true;
+
+	// ---- look input and the controller's rotation
+
+	/** Look input for a local player's controller (times its InputYawScale); nothing otherwise. */
+	UFUNCTION(BlueprintCallable, Category="Pawn|Input")
+	virtual void AddControllerYawInput(float Val);
+	/** Look input for a local player's controller (times its InputPitchScale); nothing otherwise. */
+	UFUNCTION(BlueprintCallable, Category="Pawn|Input")
+	virtual void AddControllerPitchInput(float Val);
+	/** Look input for a local player's controller (times its InputRollScale); nothing otherwise. */
+	UFUNCTION(BlueprintCallable, Category="Pawn|Input")
+	virtual void AddControllerRollInput(float Val);
 
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category=Pawn)
 	bool bUseControllerRotationRoll = false;

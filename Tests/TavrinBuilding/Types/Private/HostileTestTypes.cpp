@@ -83,7 +83,7 @@ AHostileTestPawn::AHostileTestPawn()
 	RootComponent = CreateDefaultSubobject<USceneComponent>(TEXT("Root"));
 	Builder = CreateDefaultSubobject<UHostileTestBuilder>(TEXT("Builder"));
 	Resources = CreateDefaultSubobject<UTavrinResourceComponent>(TEXT("Resources"));
-	Resources->StartingResources = { { FName(TEXT("Wood")), 5000 }, { FName(TEXT("Stone")), 5000 }, { FName(TEXT("Metal")), 1000 } };
+	Resources->StartingResources = { { FName(TEXT("Wood")), 5000 }, { FName(TEXT("Stone")), 5000 }, { FName(TEXT("IronIngot")), 1000 } };
 }
 
 AHostileTestGameMode::AHostileTestGameMode()

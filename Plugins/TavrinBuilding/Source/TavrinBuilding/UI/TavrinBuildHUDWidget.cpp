@@ -16,6 +16,7 @@
 #include "UI/TavrinCupboardWidget.h"
 #include "UI/TavrinKeypadWidget.h"
 #include "UI/TavrinPieceWheelWidget.h"
+#include "UI/TavrinScreenParts.h"
 #include "World/TavrinCodeLockComponent.h"
 #include "World/TavrinWard.h"
 
@@ -199,25 +200,7 @@ void UTavrinBuildHUDWidget::BindMelee(APawn* Pawn)
 void UTavrinBuildHUDWidget::RebuildResourceItemIds(UTavrinBuilderComponent* InBuilder)
 {
 	ResourceItemIds.Reset();
-	const UTavrinPieceSet* Set = InBuilder->GetPieceSet();
-	if (!Set)
-	{
-		return;
-	}
-	for (const UTavrinPieceDefinition* Piece : Set->GetAllPieces())
-	{
-		if (!Piece)
-		{
-			continue;
-		}
-		for (const FTavrinTier& Tier : Piece->Tiers)
-		{
-			for (const FTavrinItemCost& Cost : Tier.Cost)
-			{
-				ResourceItemIds.AddUnique(Cost.ItemId);
-			}
-		}
-	}
+	AddCostItemIds(InBuilder->GetPieceSet(), ResourceItemIds);
 }
 
 void UTavrinBuildHUDWidget::RemoveScreens()

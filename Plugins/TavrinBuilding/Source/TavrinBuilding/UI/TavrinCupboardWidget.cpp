@@ -18,6 +18,7 @@
 #include "Data/TavrinSettings.h"
 #include "Player/TavrinBuilderComponent.h"
 #include "Player/TavrinCostAdapter.h"
+#include "UI/TavrinScreenParts.h"
 #include "UI/TavrinWidgetBlocks.h"
 #include "World/TavrinWard.h"
 
@@ -34,14 +35,6 @@ namespace
 	{
 		return Adapter ? Adapter->GetItemName(ItemId) : FText::FromName(ItemId);
 	}
-
-	void AddUnique(TArray<FName>& Ids, FName Id)
-	{
-		if (!Ids.Contains(Id))
-		{
-			Ids.Add(Id);
-		}
-	}
 }
 
 void UTavrinCupboardWidget::NativeOnInitialized()
@@ -52,15 +45,13 @@ void UTavrinCupboardWidget::NativeOnInitialized()
 
 void UTavrinCupboardWidget::BuildWidgetTree()
 {
-	if (!WidgetTree || WidgetTree->RootWidget)
+	UTexture2D* PanelTexture = nullptr;
+	UBorder* Root = MakeScreenRoot(WidgetTree, FMargin(24.0f, 20.0f, 24.0f, 20.0f), PanelTexture);
+	if (!Root)
 	{
 		return;
 	}
 	const FTavrinTheme& Theme = UTavrinSettings::Get()->Theme;
-	UTexture2D* PanelTexture = UTavrinPieceSet::GetTexture(nullptr, ETavrinTextureKind::Panel);
-
-	UBorder* Root = MakePanel(WidgetTree, PanelTexture, Theme.Panel, FMargin(24.0f, 20.0f, 24.0f, 20.0f));
-	WidgetTree->RootWidget = Root;
 	USizeBox* Width = WidgetTree->ConstructWidget<USizeBox>();
 	Width->SetWidthOverride(520.0f);
 	Root->SetContent(Width);
@@ -179,28 +170,16 @@ void UTavrinCupboardWidget::Close()
 void UTavrinCupboardWidget::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
 {
 	Super::NativeTick(MyGeometry, InDeltaTime);
-	if (Ward.IsValid())
+	if (KeepScreenShowing(Ward.IsValid(), OnClosed))
 	{
 		Refresh();
-	}
-	else
-	{
-		// The cupboard is gone (or was never given): ask again every tick until the owner closes.
-		OnClosed.Broadcast();
 	}
 }
 
 FReply UTavrinCupboardWidget::NativeOnKeyDown(const FGeometry& InGeometry, const FKeyEvent& InKeyEvent)
 {
-	const FKey Key = InKeyEvent.GetKey();
-	if (Key == EKeys::E && InKeyEvent.IsRepeat())
+	if (HandleScreenCloseKey(InKeyEvent, OnClosed))
 	{
-		// The use key that opened the screen is still held.
-		return FReply::Handled();
-	}
-	if (Key == EKeys::Escape || Key == EKeys::Gamepad_FaceButton_Right || Key == EKeys::E)
-	{
-		Close();
 		return FReply::Handled();
 	}
 	return Super::NativeOnKeyDown(InGeometry, InKeyEvent);
@@ -340,27 +319,13 @@ TArray<FName> UTavrinCupboardWidget::GatherItemIds() const
 	}
 	for (const FTavrinItemCost& Line : Cupboard->GetUpkeepPerDay())
 	{
-		AddUnique(Ids, Line.ItemId);
+		Ids.AddUnique(Line.ItemId);
 	}
 	for (const FTavrinItemCost& Line : Cupboard->GetStored())
 	{
-		AddUnique(Ids, Line.ItemId);
+		Ids.AddUnique(Line.ItemId);
 	}
 	const UTavrinBuilderComponent* Player = Builder.Get();
-	const UTavrinPieceSet* Set = Player ? Player->GetPieceSet() : nullptr;
-	if (!Set)
-	{
-		return Ids;
-	}
-	for (const UTavrinPieceDefinition* Piece : Set->GetAllPieces())
-	{
-		for (const FTavrinTier& Tier : Piece->Tiers)
-		{
-			for (const FTavrinItemCost& Line : Tier.Cost)
-			{
-				AddUnique(Ids, Line.ItemId);
-			}
-		}
-	}
+	AddCostItemIds(Player ? Player->GetPieceSet() : nullptr, Ids);
 	return Ids;
 }

@@ -19,6 +19,7 @@
 #include "Data/TavrinPieceSet.h"
 #include "Data/TavrinSettings.h"
 #include "Player/TavrinBuilderComponent.h"
+#include "UI/TavrinScreenParts.h"
 #include "UI/TavrinWidgetBlocks.h"
 #include "World/TavrinCodeLockComponent.h"
 
@@ -50,15 +51,13 @@ void UTavrinKeypadWidget::NativeOnInitialized()
 
 void UTavrinKeypadWidget::BuildWidgetTree()
 {
-	if (!WidgetTree || WidgetTree->RootWidget)
+	UTexture2D* PanelTexture = nullptr;
+	UBorder* Root = MakeScreenRoot(WidgetTree, FMargin(22.0f, 18.0f, 22.0f, 18.0f), PanelTexture);
+	if (!Root)
 	{
 		return;
 	}
 	const FTavrinTheme& Theme = UTavrinSettings::Get()->Theme;
-	UTexture2D* PanelTexture = UTavrinPieceSet::GetTexture(nullptr, ETavrinTextureKind::Panel);
-
-	UBorder* Root = MakePanel(WidgetTree, PanelTexture, Theme.Panel, FMargin(22.0f, 18.0f, 22.0f, 18.0f));
-	WidgetTree->RootWidget = Root;
 	UVerticalBox* Column = WidgetTree->ConstructWidget<UVerticalBox>();
 	Root->SetContent(Column);
 
@@ -428,14 +427,9 @@ float UTavrinKeypadWidget::GetNow() const
 void UTavrinKeypadWidget::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
 {
 	Super::NativeTick(MyGeometry, InDeltaTime);
-	if (Lock.IsValid())
+	if (KeepScreenShowing(Lock.IsValid(), OnClosed))
 	{
 		Refresh();
-	}
-	else
-	{
-		// The lock is gone (or was never given): ask again every tick until the owner closes.
-		OnClosed.Broadcast();
 	}
 }
 
@@ -479,14 +473,8 @@ FReply UTavrinKeypadWidget::NativeOnKeyDown(const FGeometry& InGeometry, const F
 		PressClear();
 		return FReply::Handled();
 	}
-	if (Key == EKeys::E && InKeyEvent.IsRepeat())
+	if (HandleScreenCloseKey(InKeyEvent, OnClosed))
 	{
-		// The use key that opened the screen is still held.
-		return FReply::Handled();
-	}
-	if (Key == EKeys::Escape || Key == EKeys::Gamepad_FaceButton_Right || Key == EKeys::E)
-	{
-		Close();
 		return FReply::Handled();
 	}
 	return Super::NativeOnKeyDown(InGeometry, InKeyEvent);
