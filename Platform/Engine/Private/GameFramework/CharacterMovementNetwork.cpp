@@ -149,6 +149,8 @@ void UCharacterMovementComponent::ClientAdjustPosition_Implementation(float Time
 	if (IsMovingOnGround())
 	{
 		FindFloor(NewLoc, CurrentFloor);
+		// On the ground the server had no jump under way, so a replayed press may jump again.
+		CharacterOwner->JumpCurrentCount = 0;
 	}
 	AController* Controller = CharacterOwner->GetController();
 	const FRotator CurrentControlRotation = Controller ? Controller->GetControlRotation() : FRotator::ZeroRotator;

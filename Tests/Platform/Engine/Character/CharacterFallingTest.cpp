@@ -107,3 +107,16 @@ TEST(CharacterPenetration, MovesOutOfWhatClosedOnIt)
 		EXPECT_FALSE(Test.World->SweepSingleByChannel(Hit, Location, Location, FQuat::Identity, ECC_Pawn, FCollisionShape::MakeCapsule(Radius, HalfHeight - 3.f), FCollisionQueryParams(NAME_None, false, Test.Character)));
 	}
 }
+
+TEST(CharacterPenetration, TwoCharactersOnOneSpotComeApart)
+{
+	FCharacterTestWorld Test;
+	ACharacterTestCharacter* Other = Test.World->SpawnActor<ACharacterTestCharacter>(Test.Location() + FVector(5.f, 0.f, 0.f), FRotator::ZeroRotator);
+	Test.Walk(FVector::ZeroVector, 3);
+	const FVector Apart = Test.Location() - Other->GetActorLocation();
+	EXPECT_FALSE(Test.Location().ContainsNaN());
+	EXPECT_GE(Apart.Size2D(), 2.f * Radius - 0.01f);
+	EXPECT_NEAR(Test.Location().Z, StandingZ(0.f), 0.5f);
+	// Out along the way that was shortest: straight back from the other one.
+	EXPECT_LT(Apart.X, 0.f);
+}

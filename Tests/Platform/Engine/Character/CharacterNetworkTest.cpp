@@ -18,6 +18,7 @@ TEST(CharacterNetwork, TheOwnerMovesAtOnceAndEveryMachineAgreesOnceItStops)
 	};
 	const FCase Cases[] = {
 		{"a clean link", 0, 0.f},
+		{"3 steps of latency", 3, 0.f},
 		{"3 steps of latency and 20 % unreliable loss", 3, 0.2f},
 	};
 	for (const FCase& Case : Cases)
@@ -61,7 +62,7 @@ TEST(CharacterNetwork, TheOwnerMovesAtOnceAndEveryMachineAgreesOnceItStops)
 		EXPECT_LE(FMovementTestAccess::GetNumCorrectionsReceived(*Own->GetCharacterMovement()), Corrections);
 		if (Case.DropRate == 0.f)
 		{
-			// An honest client on a clean link simulates exactly what the server does.
+			// An honest client whose moves all arrive simulates exactly what the server does.
 			EXPECT_EQ(Corrections, 0);
 		}
 		std::printf("[ movement ] %s: %d corrections\n", Case.Name, Corrections);
@@ -102,4 +103,57 @@ TEST(CharacterNetwork, TheServerTakesTheControlRotationFromTheView)
 	// The character follows the controller's yaw only.
 	EXPECT_NEAR(FRotator::NormalizeAxis(Server->GetActorRotation().Yaw), 135.f, 0.01f);
 	EXPECT_NEAR(Server->GetActorRotation().Pitch, 0.f, 0.01f);
+}
+
+TEST(CharacterNetwork, AClientsJumpIsTheServersJump)
+{
+	FCharacterHost Host(NM_DedicatedServer, 2);
+	Host.Step(2);
+	ACharacter* Server = Host.ServerCharacterOf(0);
+	ACharacter* Own = Host.ReplicaOf(0, Server);
+	ACharacter* Seen = Host.ReplicaOf(1, Server);
+	const float GroundZ = Own->GetActorLocation().Z;
+	Own->Jump();
+	float OwnHighest = GroundZ;
+	float ServerHighest = GroundZ;
+	float SeenHighest = GroundZ;
+	for (int32 Step = 0; Step < 45; ++Step)
+	{
+		Host.WalkClient(0, FVector(1.f, 0.f, 0.f), 1);
+		OwnHighest = FMath::Max(OwnHighest, Own->GetActorLocation().Z);
+		ServerHighest = FMath::Max(ServerHighest, Server->GetActorLocation().Z);
+		SeenHighest = FMath::Max(SeenHighest, Seen->GetActorLocation().Z);
+	}
+	Host.Step(2);
+	EXPECT_NEAR(OwnHighest - GroundZ, 520.f * 520.f / (2.f * 980.f), 1.f);
+	EXPECT_NEAR(ServerHighest, OwnHighest, 0.01f);
+	EXPECT_NEAR(SeenHighest, OwnHighest, 1.f);
+	EXPECT_TRUE(Server->GetCharacterMovement()->IsMovingOnGround());
+	EXPECT_LE(FVector::Dist(Server->GetActorLocation(), Own->GetActorLocation()), Agreement);
+	EXPECT_EQ(FMovementTestAccess::GetNumCorrectionsSent(*Server->GetCharacterMovement()), 0);
+}
+
+TEST(CharacterNetwork, MovementGoesOnlyToTheMachinesThatSimulateAndOnlyWhileItChanges)
+{
+	FCharacterHost Host(NM_DedicatedServer, 2);
+	Host.Step(3);
+	const TArray<UNetConnection*>& Connections = Host.GetServerWorld()->GetNetDriver()->GetClientConnections();
+	auto PropertiesTo = [&Connections](int32 Client) { return FNetTestAccess::GetStats(Connections[Client]).Properties; };
+
+	const int32 OwnerBefore = PropertiesTo(0);
+	const int32 OtherBefore = PropertiesTo(1);
+	Host.WalkClient(0, FVector(1.f, 0.f, 0.f), 20);
+	// The owner moves itself; the other client is sent where the server has the character.
+	EXPECT_EQ(PropertiesTo(0), OwnerBefore);
+	EXPECT_GE(PropertiesTo(1) - OtherBefore, 18);
+
+	// Standing still costs nothing.
+	Host.Step(3);
+	const int32 OtherStopped = PropertiesTo(1);
+	Host.Step(10);
+	EXPECT_EQ(PropertiesTo(1), OtherStopped);
+	EXPECT_EQ(PropertiesTo(0), OwnerBefore);
+	const FRepMovement& Sent = Host.ServerCharacterOf(0)->GetReplicatedMovement();
+	EXPECT_EQ(Sent.Location, FVector_NetQuantize::Quantized(Host.ServerCharacterOf(0)->GetActorLocation()));
+	EXPECT_EQ(Host.ReplicaOf(1, Host.ServerCharacterOf(0))->GetActorLocation(), Sent.Location);
 }

@@ -1,7 +1,10 @@
 // Walking: the input sets the velocity at once; slopes up to the walkable angle are climbed, steeper
 // ones and high steps stop the character, which slides along what blocks it.
 #include "CharacterTestWorld.h"
+#include "Components/InstancedStaticMeshComponent.h"
+#include "Engine/StaticMesh.h"
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace CharacterTest;
 
@@ -17,6 +20,14 @@ TEST(CharacterInput, PendingInputSumsUntilTheMovementConsumesIt)
 	EXPECT_EQ(Test.Character->GetPendingMovementInputVector(), FVector::ZeroVector);
 	EXPECT_EQ(Test.Character->GetLastMovementInputVector(), FVector(0.7f, -0.5f, 0.f));
 	EXPECT_EQ(Test.Character->GetMovementComponent(), Test.Movement());
+
+	// Input that is not a number moves nothing and leaves the character where it can move again.
+	const FVector Before = Test.Location();
+	Test.Character->AddMovementInput(FVector(std::numeric_limits<float>::quiet_NaN(), 0.f, 0.f), 1.f);
+	Test.Walk(FVector::ZeroVector, 1);
+	EXPECT_EQ(Test.Location(), Before);
+	Test.Walk(FVector(1.f, 0.f, 0.f), 3);
+	EXPECT_NEAR(Test.Location().X - Before.X, 3.f * 520.f * FrameSeconds, 0.05f);
 }
 
 TEST(CharacterWalking, VelocityIsTheClampedInputTimesMaxWalkSpeed)
@@ -167,4 +178,48 @@ TEST(CharacterWalking, WalksOverTerrainAtTheFloorGap)
 		EXPECT_LT(Clearance, 12.f);
 	}
 	EXPECT_GT(Test.Location().X, 1900.f);
+}
+
+TEST(CharacterWalking, StandsOnMeshesAndTheirInstancesAsOnAnyFloor)
+{
+	// A 400 x 400 slab 30 high with its pivot at its foot, as a piece's mesh would be.
+	UStaticMesh* Slab = NewObject<UStaticMesh>();
+	FKBoxElem Box;
+	Box.Center = FVector(0.f, 0.f, 15.f);
+	Box.X = Box.Y = 400.f;
+	Box.Z = 30.f;
+	Slab->CollisionBoxes.Add(Box);
+	Slab->LocalBounds = FBox(FVector(-200.f, -200.f, 0.f), FVector(200.f, 200.f, 30.f));
+
+	struct FCase
+	{
+		const char* Name;
+		bool bInstanced;
+	};
+	const FCase Cases[] = { {"a static mesh", false}, {"instances of one mesh, side by side", true} };
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		FCharacterTestWorld Test;
+		AActor* Owner = Test.World->SpawnActor<AActor>(FVector(400.f, 0.f, 0.f), FRotator::ZeroRotator);
+		UStaticMeshComponent* Mesh = Case.bInstanced
+			? NewObject<UInstancedStaticMeshComponent>(Owner, FName(TEXT("Slabs")))
+			: NewObject<UStaticMeshComponent>(Owner, FName(TEXT("Slab")));
+		Mesh->SetStaticMesh(Slab);
+		Mesh->SetCollisionProfileName(FName(TEXT("BlockAll")));
+		Owner->SetRootComponent(Mesh);
+		Mesh->RegisterComponent();
+		Mesh->SetWorldLocation(FVector(400.f, 0.f, 0.f));
+		if (UInstancedStaticMeshComponent* Instances = Cast<UInstancedStaticMeshComponent>(Mesh))
+		{
+			Instances->AddInstance(FTransform(FVector::ZeroVector));
+			Instances->AddInstance(FTransform(FVector(400.f, 0.f, 0.f)));
+		}
+		// Up the 30 unit step at X 200 and on across the slab (or both instances).
+		Test.Walk(FVector(1.f, 0.f, 0.f), Case.bInstanced ? 45 : 25);
+		EXPECT_TRUE(Test.Movement()->IsMovingOnGround());
+		EXPECT_GT(Test.Location().X, Case.bInstanced ? 700.f : 400.f);
+		EXPECT_NEAR(Test.Location().Z, StandingZ(30.f), 0.5f);
+		EXPECT_EQ(Test.Movement()->CurrentFloor.HitResult.GetComponent(), Mesh);
+	}
 }
