@@ -65,7 +65,34 @@ void USceneComponent::AddRelativeLocation(FVector DeltaLocation, bool /*bSweep*/
 
 FTransform USceneComponent::GetParentToWorld() const
 {
-	return AttachParent ? AttachParent->GetComponentTransform() : FTransform::Identity;
+	return AttachParent ? AttachParent->GetSocketTransform(AttachSocketName) : FTransform::Identity;
+}
+
+FTransform USceneComponent::GetSocketTransform(FName /*InSocketName*/, ERelativeTransformSpace TransformSpace) const
+{
+	switch (TransformSpace)
+	{
+	case RTS_Actor:
+	{
+		const AActor* Owner = GetOwner();
+		const USceneComponent* Root = Owner ? Owner->GetRootComponent() : nullptr;
+		return Root ? ComponentToWorld.GetRelativeTransform(Root->GetComponentTransform()) : ComponentToWorld;
+	}
+	case RTS_Component:
+	case RTS_ParentBoneSpace:
+		return FTransform::Identity;
+	default:
+		return ComponentToWorld;
+	}
+}
+
+void USceneComponent::UpdateChildTransforms()
+{
+	TArray<USceneComponent*> Children = AttachChildren;
+	for (USceneComponent* Child : Children)
+	{
+		Child->UpdateComponentToWorld();
+	}
 }
 
 void USceneComponent::TakeAbsoluteParts(FTransform& Target, const FTransform& Source) const
@@ -98,11 +125,7 @@ void USceneComponent::UpdateComponentToWorld()
 	TakeAbsoluteParts(World, Relative);
 	ComponentToWorld = World;
 	OnUpdateTransform();
-	TArray<USceneComponent*> Children = AttachChildren;
-	for (USceneComponent* Child : Children)
-	{
-		Child->UpdateComponentToWorld();
-	}
+	UpdateChildTransforms();
 }
 
 void USceneComponent::SetUsingAbsoluteLocation(bool bInAbsoluteLocation)

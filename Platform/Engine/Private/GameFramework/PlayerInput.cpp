@@ -1,147 +1,147 @@
+#include "GameFramework/PlayerInput.h"
 #include "GameFramework/PlayerController.h"
-#include "GameFramework/Pawn.h"
 #include "Components/InputComponent.h"
-#include "Engine/World.h"
 
-// ---- the pawn's input component
-
-void APawn::PawnClientRestart()
+UPlayerInput::UPlayerInput()
 {
-	APlayerController* PlayerController = Cast<APlayerController>(Controller);
-	if (!PlayerController || !PlayerController->IsLocalController() || InputComponent)
-	{
-		return;
-	}
-	InputComponent = CreatePlayerInputComponent();
-	if (InputComponent)
-	{
-		SetupPlayerInputComponent(InputComponent);
-		InputComponent->RegisterComponent();
-	}
 }
 
-UInputComponent* APawn::CreatePlayerInputComponent()
+APlayerController* UPlayerInput::GetOuterAPlayerController() const
 {
-	return NewObject<UInputComponent>(this, UInputComponent::StaticClass(), FName(TEXT("PawnInputComponent0")), RF_Transient);
+	return Cast<APlayerController>(GetOuter());
 }
 
-void APawn::DestroyPlayerInputComponent()
+bool UPlayerInput::InputKey(FKey Key, EInputEvent Event, float /*AmountDepressed*/, bool /*bGamepad*/)
 {
-	if (InputComponent)
-	{
-		InputComponent->DestroyComponent();
-		InputComponent = nullptr;
-	}
-}
-
-void APawn::OnRep_Controller()
-{
-	if (APlayerController* PlayerController = Cast<APlayerController>(Controller))
-	{
-		PlayerController->UpdatePawnInput();
-	}
-}
-
-// ---- the player controller's keys
-
-void APlayerController::OnPossess(APawn* InPawn)
-{
-	Super::OnPossess(InPawn);
-	UpdatePawnInput();
-}
-
-void APlayerController::OnUnPossess()
-{
-	Super::OnUnPossess();
-	UpdatePawnInput();
-}
-
-void APlayerController::OnRep_Pawn()
-{
-	Super::OnRep_Pawn();
-	UpdatePawnInput();
-}
-
-void APlayerController::UpdatePawnInput()
-{
-	APawn* Held = IsLocalPlayerController() && Pawn && Pawn->Controller == this ? Pawn : nullptr;
-	APawn* Previous = InputPawn.Get();
-	if (Previous == Held)
-	{
-		return;
-	}
-	if (Previous && Previous->Controller != this)
-	{
-		Previous->DestroyPlayerInputComponent();
-	}
-	InputPawn = Held;
-	if (Held)
-	{
-		Held->PawnClientRestart();
-	}
-}
-
-bool APlayerController::InputKey(FKey Key, EInputEvent EventType, float /*AmountDepressed*/, bool /*bGamepad*/)
-{
-	if (!IsLocalPlayerController() || !Key.IsValid())
+	if (!Key.IsValid())
 	{
 		return false;
 	}
-	FKeptKeyEvent& Kept = KeptKeyEvents.AddDefaulted_GetRef();
-	Kept.Key = Key;
-	Kept.Event = EventType;
+	KeptEvents.Add({Key, Event});
 	return true;
 }
 
-void APlayerController::TickActor(float DeltaTime, ELevelTick TickType, FActorTickFunction& ThisTickFunction)
+bool UPlayerInput::InputAxis(FKey Key, float Delta, float /*DeltaTime*/, int32 /*NumSamples*/, bool /*bGamepad*/)
 {
-	if (IsLocalPlayerController())
+	// A broken device value would otherwise turn the view or the movement into NaN for good.
+	if (!Key.IsValid() || !FMath::IsFinite(Delta))
 	{
-		PlayerTick(DeltaTime);
+		return false;
 	}
-	Super::TickActor(DeltaTime, TickType, ThisTickFunction);
+	float& Sum = AxisSums.FindOrAdd(Key);
+	const float NewSum = Sum + Delta;
+	Sum = FMath::IsFinite(NewSum) ? NewSum : Sum;
+	return true;
 }
 
-void APlayerController::PlayerTick(float DeltaTime)
+bool UPlayerInput::IsPressed(FKey InKey) const
 {
-	const UWorld* World = GetWorld();
-	ProcessPlayerInput(DeltaTime, World && World->IsPaused());
+	const FKeyState* State = KeyStates.Find(InKey);
+	return State && State->bDown;
 }
 
-void APlayerController::ProcessPlayerInput(const float /*DeltaTime*/, const bool bGamePaused)
+float UPlayerInput::GetKeyValue(FKey InKey) const
 {
-	TArray<FKeptKeyEvent> Events = MoveTemp(KeptKeyEvents);
-	KeptKeyEvents.Reset();
-	APawn* InputPawnNow = InputPawn.Get();
-	UInputComponent* Component = InputPawnNow && InputPawnNow == Pawn ? InputPawnNow->InputComponent : nullptr;
-	if (!Component || Events.Num() == 0)
+	const FKeyState* State = KeyStates.Find(InKey);
+	return State ? State->Value : 0.f;
+}
+
+void UPlayerInput::ProcessInputStack(const TArray<UInputComponent*>& InputComponentStack, const float /*DeltaTime*/, const bool bGamePaused)
+{
+	TArray<FKeptEvent> Events = MoveTemp(KeptEvents);
+	KeptEvents.Reset();
+	TMap<FKey, float> Sums = MoveTemp(AxisSums);
+	AxisSums.Reset();
+
+	// Key states first, so that every handler of the frame sees the keys as the frame leaves them.
+	for (const FKeptEvent& Event : Events)
 	{
-		return;
+		if (Event.Event == IE_Pressed || Event.Event == IE_Repeat || Event.Event == IE_Released)
+		{
+			FKeyState& State = KeyStates.FindOrAdd(Event.Key);
+			State.bDown = Event.Event != IE_Released;
+			if (!Event.Key.IsAxis1D())
+			{
+				State.Value = State.bDown ? 1.f : 0.f;
+			}
+		}
 	}
+	for (TPair<FKey, FKeyState>& Pair : KeyStates)
+	{
+		if (Pair.Key.IsAxis1D())
+		{
+			Pair.Value.Value = 0.f;
+		}
+	}
+	for (const TPair<FKey, float>& Sum : Sums)
+	{
+		KeyStates.FindOrAdd(Sum.Key).Value = Sum.Value;
+	}
+
 	// The handlers are gathered before any runs, so that one which rebinds keys or lets the pawn go
-	// changes nothing about this frame's events.
-	struct FCall
+	// changes nothing about this frame's input.
+	struct FKeyCall
 	{
 		FInputActionUnifiedDelegate Delegate;
 		FKey Key;
 	};
-	TArray<FCall> Calls;
-	for (const FKeptKeyEvent& Event : Events)
+	struct FAxisCall
 	{
-		for (const FInputKeyBinding& Binding : Component->KeyBindings)
+		FInputAxisUnifiedDelegate Delegate;
+		float Value;
+	};
+	TArray<FKeyCall> KeyCalls;
+	TArray<FAxisCall> AxisCalls;
+	for (int32 Index = InputComponentStack.Num() - 1; Index >= 0; --Index)
+	{
+		UInputComponent* Component = InputComponentStack[Index];
+		if (!IsValid(Component))
 		{
-			if (Binding.Key == Event.Key && Binding.KeyEvent == Event.Event && (!bGamePaused || Binding.bExecuteWhenPaused))
+			continue;
+		}
+		for (const FKeptEvent& Event : Events)
+		{
+			for (const FInputKeyBinding& Binding : Component->KeyBindings)
 			{
-				Calls.Add({Binding.KeyDelegate, Event.Key});
+				if (Binding.Key == Event.Key && Binding.KeyEvent == Event.Event && (!bGamePaused || Binding.bExecuteWhenPaused))
+				{
+					KeyCalls.Add({Binding.KeyDelegate, Event.Key});
+				}
+			}
+		}
+		for (FInputAxisKeyBinding& Binding : Component->AxisKeyBindings)
+		{
+			Binding.AxisValue = GetKeyValue(Binding.AxisKey);
+			if (!bGamePaused || Binding.bExecuteWhenPaused)
+			{
+				AxisCalls.Add({Binding.AxisDelegate, Binding.AxisValue});
 			}
 		}
 	}
-	for (const FCall& Call : Calls)
+	for (const FKeyCall& Call : KeyCalls)
 	{
 		Call.Delegate.Execute(Call.Key);
 	}
+	for (const FAxisCall& Call : AxisCalls)
+	{
+		Call.Delegate.Execute(Call.Value);
+	}
 }
+
+// ---- input component
 
 UInputComponent::UInputComponent()
 {
+}
+
+float UInputComponent::GetAxisKeyValue(const FKey AxisKey) const
+{
+	for (const FInputAxisKeyBinding& Binding : AxisKeyBindings)
+	{
+		if (Binding.AxisKey == AxisKey)
+		{
+			return Binding.AxisValue;
+		}
+	}
+	return 0.f;
 }

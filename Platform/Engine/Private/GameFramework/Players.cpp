@@ -201,24 +201,6 @@ APlayerController::APlayerController()
 	PrimaryActorTick.bTickEvenWhenPaused = true;
 }
 
-void APlayerController::GetPlayerViewPoint(FVector& OutLocation, FRotator& OutRotation) const
-{
-	if (bHasViewPointOverride)
-	{
-		OutLocation = ViewPointLocation;
-		OutRotation = ViewPointRotation;
-		return;
-	}
-	Super::GetPlayerViewPoint(OutLocation, OutRotation);
-}
-
-void APlayerController::SetViewPointOverride(const FVector& Location, const FRotator& Rotation)
-{
-	bHasViewPointOverride = true;
-	ViewPointLocation = Location;
-	ViewPointRotation = Rotation;
-}
-
 // ---- player state
 
 APlayerState::APlayerState()

@@ -1,5 +1,7 @@
-// Key bindings of an actor: a pawn's are made by SetupPlayerInputComponent when a local player's
-// controller takes it, and run from that controller's tick for the key events it received since.
+// Key and axis bindings of an actor: a pawn's are made by SetupPlayerInputComponent when a local
+// player's controller takes it, and run from that controller's tick: first the key events it received
+// since its last tick, in the order they came, then every axis binding with its key's value for the
+// frame (0 when the device reported nothing).
 #pragma once
 
 #include "CoreMinimal.h"
@@ -10,6 +12,7 @@
 
 DECLARE_DELEGATE(FInputActionHandlerSignature);
 DECLARE_DELEGATE_OneParam(FInputActionHandlerWithKeySignature, FKey);
+DECLARE_DELEGATE_OneParam(FInputAxisHandlerSignature, float);
 
 /** A handler of either form: without parameters, or told the key. */
 struct FInputActionUnifiedDelegate
@@ -56,6 +59,37 @@ private:
 	FInputActionHandlerWithKeySignature FuncDelegateWithKey;
 };
 
+/** An axis handler, told the axis value of the frame. */
+struct FInputAxisUnifiedDelegate
+{
+	FInputAxisUnifiedDelegate() = default;
+	explicit FInputAxisUnifiedDelegate(FInputAxisHandlerSignature D) : FuncDelegate(MoveTemp(D)) {}
+
+	bool IsBound() const { return FuncDelegate.IsBound(); }
+	bool IsBoundToObject(const void* Object) const { return FuncDelegate.IsBoundToObject(Object); }
+	void Unbind() { FuncDelegate.Unbind(); }
+	/** Runs the handler; one whose object is gone does nothing. */
+	void Execute(const float AxisValue) const
+	{
+		if (FuncDelegate.IsBound())
+		{
+			FuncDelegate.Execute(AxisValue);
+		}
+	}
+
+	template <class UserClass>
+	void BindDelegate(UserClass* Object, typename TMemFunPtrType<false, UserClass, void(float)>::Type Func)
+	{
+		Unbind();
+		FuncDelegate.BindUObject(Object, Func);
+	}
+	/** The delegate itself, for binding it in another way (a lambda, a raw object). */
+	FInputAxisHandlerSignature& GetDelegateForManualSet() { return FuncDelegate; }
+
+private:
+	FInputAxisHandlerSignature FuncDelegate;
+};
+
 struct FInputBinding
 {
 	/** A consumed key is not seen by the input components below this one. */
@@ -73,6 +107,18 @@ struct FInputKeyBinding : public FInputBinding
 	FKey Key;
 	TEnumAsByte<EInputEvent> KeyEvent = IE_Pressed;
 	FInputActionUnifiedDelegate KeyDelegate;
+};
+
+/** One axis key (mouse movement, a stick) bound to a handler, with the value it was given last. */
+struct FInputAxisKeyBinding : public FInputBinding
+{
+	FInputAxisKeyBinding() = default;
+	explicit FInputAxisKeyBinding(const FKey InAxisKey) : AxisKey(InAxisKey) {}
+
+	/** The value handed to the handler in the last frame (0 while the key reported nothing). */
+	float AxisValue = 0.f;
+	FKey AxisKey;
+	FInputAxisUnifiedDelegate AxisDelegate;
 };
 
 UCLASS(Transient)
@@ -101,5 +147,24 @@ public:
 		return KeyBindings.Add_GetRef(MoveTemp(Binding));
 	}
 
-	bool HasBindings() const { return KeyBindings.Num() > 0; }
+	/** The axis key bindings in the order they were made; each runs once every frame, in this order. */
+	TArray<FInputAxisKeyBinding> AxisKeyBindings;
+
+	template <class UserClass>
+	FInputAxisKeyBinding& BindAxisKey(const FKey AxisKey, UserClass* Object, typename TMemFunPtrType<false, UserClass, void(float)>::Type Func)
+	{
+		FInputAxisKeyBinding Binding(AxisKey);
+		Binding.AxisDelegate.BindDelegate(Object, Func);
+		return AxisKeyBindings.Add_GetRef(MoveTemp(Binding));
+	}
+	/** A binding without a handler, whose value GetAxisKeyValue reads. */
+	FInputAxisKeyBinding& BindAxisKey(const FKey AxisKey)
+	{
+		return AxisKeyBindings.Add_GetRef(FInputAxisKeyBinding(AxisKey));
+	}
+
+	/** The value the first binding of AxisKey was given in the last frame; 0 without one. */
+	float GetAxisKeyValue(const FKey AxisKey) const;
+
+	bool HasBindings() const { return KeyBindings.Num() > 0 || AxisKeyBindings.Num() > 0; }
 };

@@ -72,6 +72,8 @@ public:
 	bool CanEverAffectNavigation() const { return bCanEverAffectNavigation; }
 	void SetRenderCustomDepth(bool bValue) { bRenderCustomDepth = bValue; }
 	void SetReceivesDecals(bool bValue) { bReceivesDecals = bValue; }
+	/** Whether the owner's own view leaves this component out (a body seen from inside); stored only. */
+	void SetOwnerNoSee(bool bNewOwnerNoSee) { bOwnerNoSee = bNewOwnerNoSee; }
 
 	// ---- materials
 
@@ -89,6 +91,9 @@ public:
 
 	UPROPERTY(EditAnywhere, Category=Rendering)
 	bool bReceivesDecals = true;
+
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category=Rendering)
+	bool bOwnerNoSee = false;
 
 protected:
 	virtual void OnRegister() override;

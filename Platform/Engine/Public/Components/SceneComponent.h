@@ -73,7 +73,13 @@ public:
 	const TArray<USceneComponent*>& GetAttachChildren() const { return AttachChildren; }
 	void GetChildrenComponents(bool bIncludeAllDescendants, TArray<USceneComponent*>& Children) const;
 	bool IsAttachedTo(const USceneComponent* TestComp) const;
-	FTransform GetSocketTransform(FName /*InSocketName*/) const { return ComponentToWorld; }
+	/**
+	 * A socket's transform (children attached to the socket sit under it); a component without
+	 * sockets answers its own transform for every name.
+	 */
+	virtual FTransform GetSocketTransform(FName InSocketName, ERelativeTransformSpace TransformSpace = RTS_World) const;
+	virtual bool HasAnySockets() const { return false; }
+	virtual bool DoesSocketExist(FName /*InSocketName*/) const { return false; }
 
 	// ---- mobility and visibility
 
@@ -98,6 +104,8 @@ protected:
 	virtual void OnComponentDestroyed(bool bDestroyingHierarchy) override;
 	/** After the world transform changed, this component's or through a parent. */
 	virtual void OnUpdateTransform() {}
+	/** Recomputes the children's world transforms from this component's (and its sockets'). */
+	void UpdateChildTransforms();
 	virtual void OnVisibilityChanged() {}
 	virtual void OnHiddenInGameChanged() {}
 

@@ -3,6 +3,7 @@
 
 #include "CoreMinimal.h"
 #include "UObject/ObjectMacros.h"
+#include "UObject/WeakObjectPtrTemplates.h"
 #include "EngineBaseTypes.generated.h"
 
 class UWorld;
@@ -202,6 +203,13 @@ struct ENGINE_API FTickFunction
 	/** The enabled state at registration: as set before it, else bStartWithTickEnabled. */
 	bool GetEnabledStateForRegistration() const { return bEnableStateSet ? bTickEnabled : bStartWithTickEnabled; }
 
+	/**
+	 * This function runs after TargetTickFunction in every frame both run (in the later of their
+	 * groups), for as long as TargetObject lives.
+	 */
+	void AddPrerequisite(UObject* TargetObject, FTickFunction& TargetTickFunction);
+	void RemovePrerequisite(UObject* TargetObject, FTickFunction& TargetTickFunction);
+
 	/** Runs the work; DeltaTime is the time since this function last ran. */
 	virtual void ExecuteTick(float DeltaTime, ELevelTick TickType) = 0;
 	/** The actor whose spawn position orders this function within its group. */
@@ -209,6 +217,12 @@ struct ENGINE_API FTickFunction
 
 private:
 	friend class FTickTaskManager;
+	struct FPrerequisite
+	{
+		TWeakObjectPtr<UObject> Object;
+		FTickFunction* Function = nullptr;
+	};
+	TArray<FPrerequisite> Prerequisites;
 	UWorld* RegisteredWorld = nullptr;
 	bool bTickEnabled = true;
 	bool bEnableStateSet = false;

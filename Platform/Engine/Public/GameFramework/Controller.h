@@ -57,6 +57,10 @@ protected:
 	UFUNCTION()
 	virtual void OnRep_Pawn() {}
 
+	/** The pawn ticks after its controller, so that it sees the input and rotation of the frame. */
+	virtual void AddPawnTickDependency(APawn* NewPawn);
+	virtual void RemovePawnTickDependency(APawn* InOldPawn);
+
 	UPROPERTY()
 	FRotator ControlRotation = FRotator::ZeroRotator;
 };

@@ -8,6 +8,7 @@
 class AController;
 class APlayerState;
 class UInputComponent;
+class UPawnMovementComponent;
 
 UCLASS(Blueprintable)
 class ENGINE_API APawn : public AActor
@@ -48,13 +49,66 @@ public:
 
 	/** The actor location raised by BaseEyeHeight. */
 	virtual FVector GetPawnViewLocation() const;
-	virtual void GetActorEyesViewPoint(FVector& OutLocation, FRotator& OutRotation) const;
+	virtual void GetActorEyesViewPoint(FVector& OutLocation, FRotator& OutRotation) const override;
 	/** The controller's rotation when possessed, else the actor's. */
 	virtual FRotator GetViewRotation() const;
 	FRotator GetControlRotation() const;
 
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category=Camera)
 	float BaseEyeHeight = 64.f;
+
+	// ---- movement input
+
+	/** The pawn's movement component: the first UPawnMovementComponent among its components. */
+	virtual UPawnMovementComponent* GetMovementComponent() const;
+	/**
+	 * Adds WorldDirection x ScaleValue to the pending movement input, which the movement component
+	 * consumes when it moves (or which stays pending without one).
+	 */
+	UFUNCTION(BlueprintCallable, Category="Pawn|Input")
+	virtual void AddMovementInput(FVector WorldDirection, float ScaleValue = 1.0f, bool bForce = false);
+	/** The sum of the movement input added since the last consume. */
+	UFUNCTION(BlueprintCallable, Category="Pawn|Input")
+	FVector GetPendingMovementInputVector() const { return ControlInputVector; }
+	/** The input the last consume took. */
+	UFUNCTION(BlueprintCallable, Category="Pawn|Input")
+	FVector GetLastMovementInputVector() const { return LastControlInputVector; }
+	/** Returns the pending movement input and clears it. */
+	UFUNCTION(BlueprintCallable, Category="Pawn|Input")
+	virtual FVector ConsumeMovementInputVector();
+
+	void Internal_AddMovementInput(FVector WorldAccel, bool bForce = false);
+	FVector Internal_GetPendingMovementInputVector() const { return ControlInputVector; }
+	FVector Internal_GetLastMovementInputVector() const { return LastControlInputVector; }
+	FVector Internal_ConsumeMovementInputVector();
+
+	/** Turns the pawn to the controller's rotation on the axes that follow it (bUseControllerRotation*). */
+	virtual void FaceRotation(FRotator NewControlRotation, float DeltaTime = 0.f);
+	/** A simulated pawn's movement component takes the velocity the server sent. */
+	virtual void PostNetReceiveVelocity(const FVector& NewVelocity) override;
+	virtual FVector GetVelocity() const override;
+
+	/** The pawn's yaw follows the controller's. */
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category=Pawn)
+	bool bUseControllerRotationPitch = false;
+
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category=Pawn)
+	bool bUseControllerRotationYaw = true;
+
+	// ---- look input and the controller's rotation
+
+	/** Look input for a local player's controller (times its InputYawScale); nothing otherwise. */
+	UFUNCTION(BlueprintCallable, Category="Pawn|Input")
+	virtual void AddControllerYawInput(float Val);
+	/** Look input for a local player's controller (times its InputPitchScale); nothing otherwise. */
+	UFUNCTION(BlueprintCallable, Category="Pawn|Input")
+	virtual void AddControllerPitchInput(float Val);
+	/** Look input for a local player's controller (times its InputRollScale); nothing otherwise. */
+	UFUNCTION(BlueprintCallable, Category="Pawn|Input")
+	virtual void AddControllerRollInput(float Val);
+
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category=Pawn)
+	bool bUseControllerRotationRoll = false;
 
 	UPROPERTY(ReplicatedUsing=OnRep_Controller)
 	AController* Controller = nullptr;
@@ -72,6 +126,13 @@ protected:
 
 private:
 	friend class APlayerController;
+
+	/** Movement input added since the last consume. */
+	UPROPERTY(Transient)
+	FVector ControlInputVector = FVector::ZeroVector;
+
+	UPROPERTY(Transient)
+	FVector LastControlInputVector = FVector::ZeroVector;
 
 	UPROPERTY()
 	APlayerState* PlayerState = nullptr;

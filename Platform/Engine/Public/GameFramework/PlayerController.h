@@ -8,6 +8,8 @@
 #include "PlayerController.generated.h"
 
 class UGameViewportClient;
+class UPlayerInput;
+class APlayerCameraManager;
 
 /** How the player's viewport shares keys and the mouse between the game and its widgets. */
 struct ENGINE_API FInputModeDataBase
@@ -85,8 +87,55 @@ public:
 	virtual bool IsLocalController() const override { return bIsLocalPlayerController; }
 	bool IsLocalPlayerController() const { return bIsLocalPlayerController; }
 
-	/** The view point a test fixed, when one is set, else the controller's rule. */
+	/**
+	 * Where the player sees from: the view point a test fixed, when one is set; else the camera's
+	 * (the view target's first active camera component, else its eyes), computed now.
+	 */
 	virtual void GetPlayerViewPoint(FVector& OutLocation, FRotator& OutRotation) const override;
+
+	virtual void PostInitializeComponents() override;
+
+	/** The local player's key states and frame input; made when the controller first acts as a local player's. */
+	UPROPERTY(Transient)
+	UPlayerInput* PlayerInput = nullptr;
+
+	/** The player's camera, made with the controller on every machine that has the controller. */
+	UPROPERTY(Transient, BlueprintReadOnly, Category=PlayerController)
+	APlayerCameraManager* PlayerCameraManager = nullptr;
+
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category=PlayerController)
+	TSubclassOf<APlayerCameraManager> PlayerCameraManagerClass;
+
+	/** Degrees of the control rotation per unit of look input. */
+	UPROPERTY(EditAnywhere, Category=PlayerController)
+	float InputYawScale = 2.5f;
+	UPROPERTY(EditAnywhere, Category=PlayerController)
+	float InputPitchScale = -2.5f;
+	UPROPERTY(EditAnywhere, Category=PlayerController)
+	float InputRollScale = 1.f;
+
+	/** The look input gathered this frame; UpdateRotation turns it into the control rotation and spends it. */
+	UPROPERTY(Transient)
+	FRotator RotationInput = FRotator::ZeroRotator;
+
+	UFUNCTION(BlueprintCallable, Category="Game|Player")
+	virtual void AddYawInput(float Val);
+	UFUNCTION(BlueprintCallable, Category="Game|Player")
+	virtual void AddPitchInput(float Val);
+	UFUNCTION(BlueprintCallable, Category="Game|Player")
+	virtual void AddRollInput(float Val);
+
+	/** Whether a local player holds the key, as of this controller's last input tick. */
+	bool IsInputKeyDown(FKey Key) const;
+
+	/** The actor the player views through (the camera's target; the controller itself without a camera). */
+	AActor* GetViewTarget() const;
+	virtual void SetViewTarget(AActor* NewViewTarget);
+
+	/** Makes PlayerInput for a local player. */
+	virtual void InitInputSystem();
+	/** Makes PlayerCameraManager of PlayerCameraManagerClass (APlayerCameraManager when unset). */
+	virtual void SpawnPlayerCameraManager();
 
 	/** Sets how this player's viewport shares input between the game and its widgets; local players only. */
 	void SetInputMode(const FInputModeDataBase& InData);
@@ -101,11 +150,22 @@ public:
 	 * that is not a local player's.
 	 */
 	virtual bool InputKey(FKey Key, EInputEvent EventType, float AmountDepressed, bool bGamepad);
+	/**
+	 * An axis movement the viewport did not use: added to the key's value for this controller's next
+	 * tick, where every axis binding runs with its key's value (0 when nothing came). A value that
+	 * is not finite is dropped. False for a controller that is not a local player's.
+	 */
+	virtual bool InputAxis(FKey Key, float Delta, float DeltaTime, int32 NumSamples, bool bGamepad);
 
-	/** A local player's controller runs PlayerTick before Tick. */
+	/** A local player's controller runs PlayerTick before Tick; its pawn ticks after it. */
 	virtual void TickActor(float DeltaTime, ELevelTick TickType, FActorTickFunction& ThisTickFunction) override;
-	/** The local player's part of the frame: the key events kept since the last tick run their bindings. */
+	/**
+	 * The local player's part of the frame: the input kept since the last tick runs its bindings,
+	 * then the frame's look input turns the control rotation (and the pawn, as it asks).
+	 */
 	virtual void PlayerTick(float DeltaTime);
+	/** Adds the frame's look input to the control rotation, within the camera's limits, and faces the pawn. */
+	virtual void UpdateRotation(float DeltaTime);
 
 protected:
 	virtual void OnPossess(APawn* InPawn) override;
@@ -129,13 +189,10 @@ private:
 	 * known only once the pawn's and the controller's references have both arrived.
 	 */
 	void UpdatePawnInput();
+	/** The input component, the tick order and the view target follow the pawn held now. */
+	void UpdatePawnFollowing();
+	TWeakObjectPtr<APawn> TickDependencyPawn;
 
-	struct FKeptKeyEvent
-	{
-		FKey Key;
-		TEnumAsByte<EInputEvent> Event = IE_Pressed;
-	};
-	TArray<FKeptKeyEvent> KeptKeyEvents;
 	TWeakObjectPtr<APawn> InputPawn;
 
 	void SetIsLocalPlayerController(bool bLocal) { bIsLocalPlayerController = bLocal; }

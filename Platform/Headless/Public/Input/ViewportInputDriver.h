@@ -51,12 +51,15 @@ public:
 	/** The topmost widget a mouse down at Position would go to, or none (in game-and-UI input). */
 	UWidget* FindHitWidget(const FVector2D& Position) const;
 
-private:
+protected:
+	APlayerController* GetPlayerController() const { return Player.Get(); }
 	UGameViewportClient* GetViewport() const;
-	/** The focused widget, after taking the focus from one that left the live tree or is not drawn. */
-	UWidget* GetValidFocus() const;
 	/** Whether the viewport holds the mouse for the game (game-only input). */
 	bool IsGameCapture() const;
+
+private:
+	/** The focused widget, after taking the focus from one that left the live tree or is not drawn. */
+	UWidget* GetValidFocus() const;
 	bool IsInsideViewport(const FVector2D& Position) const;
 	/** Widget and its ancestors, Widget first. */
 	static TArray<UWidget*> GetPath(UWidget* Widget);

@@ -10,6 +10,7 @@
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "Engine/World.h"
+#include "Fonts/SlateFontInfo.h"
 #include "GameFramework/Pawn.h"
 #include "Internationalization/Internationalization.h"
 #include "Data/TavrinBuilding.h"
@@ -60,6 +61,95 @@ namespace
 	bool IsTestingAllowed(const UTavrinBuilderComponent* B)
 	{
 		return B->bAllowTestResources || UTavrinSettings::Get()->bAllowTestResources;
+	}
+
+	// The refresh runs every frame: its localized texts, format patterns and fonts are made once
+	// (a text keeps following the culture; a pattern recompiles when its text changes) rather
+	// than built again for each use.
+	const FTextFormat& UsePromptFormat()
+	{
+		static const FTextFormat Format(NSLOCTEXT("Tavrin", "UsePrompt", "[E] {0}"));
+		return Format;
+	}
+
+	const FTextFormat& AimTitleFormat()
+	{
+		static const FTextFormat Format(NSLOCTEXT("Tavrin", "AimTitle", "{0}  -  {1}"));
+		return Format;
+	}
+
+	// FText::Format of one call site's pattern with text arguments, formatted again only when the
+	// pattern's or an argument's string differs from the last call's: the same strings format to
+	// the same text, and most frames show what the one before showed.
+	class FFormatMemo
+	{
+	public:
+		const FText& Format(const FTextFormat& Pattern, const FText& First)
+		{
+			return Format(Pattern, First, nullptr);
+		}
+
+		const FText& Format(const FTextFormat& Pattern, const FText& First, const FText& Second)
+		{
+			return Format(Pattern, First, &Second);
+		}
+
+	private:
+		const FText& Format(const FTextFormat& Pattern, const FText& First, const FText* Second)
+		{
+			const FText Source = Pattern.GetSourceText();
+			const FString& SecondString = Second ? Second->ToString() : LastSecond;
+			const bool bSame = bMade && (Second != nullptr) == bHadSecond
+				&& Source.ToString().Equals(LastPattern, ESearchCase::CaseSensitive)
+				&& First.ToString().Equals(LastFirst, ESearchCase::CaseSensitive)
+				&& (!Second || SecondString.Equals(LastSecond, ESearchCase::CaseSensitive));
+			if (!bSame)
+			{
+				Result = Second ? FText::Format(Pattern, First, *Second) : FText::Format(Pattern, First);
+				LastPattern = Source.ToString();
+				LastFirst = First.ToString();
+				LastSecond = Second ? Second->ToString() : FString();
+				bHadSecond = Second != nullptr;
+				bMade = true;
+			}
+			return Result;
+		}
+
+		FText Result;
+		FString LastPattern;
+		FString LastFirst;
+		FString LastSecond;
+		bool bHadSecond = false;
+		bool bMade = false;
+	};
+
+	// ATavrinWard::FormatDuration, made again only for other seconds: the decay time is the same
+	// every frame, and the grace on the real-time clock changes once a second.
+	class FDurationMemo
+	{
+	public:
+		const FText& Format(float Seconds)
+		{
+			if (!bMade || !(Seconds == LastSeconds))
+			{
+				Result = ATavrinWard::FormatDuration(Seconds);
+				LastSeconds = Seconds;
+				bMade = true;
+			}
+			return Result;
+		}
+
+	private:
+		FText Result;
+		float LastSeconds = 0.0f;
+		bool bMade = false;
+	};
+
+	const FSlateFontInfo& ModeFont(bool bCurrent)
+	{
+		static const FSlateFontInfo Current = FontInfo(14, true);
+		static const FSlateFontInfo Other = FontInfo(12, false);
+		return bCurrent ? Current : Other;
 	}
 }
 
@@ -115,7 +205,9 @@ void UTavrinBuildHUDWidget::Refresh()
 
 	const bool bTestAllowed = IsTestingAllowed(B) && bShowControls;
 	TestPanel->SetVisibility(bTestAllowed && !bWheelOpen && (bBuildMode || Cupboard) ? ESlateVisibility::SelfHitTestInvisible : ESlateVisibility::Collapsed);
-	FreeBuildLabel->SetText(B->IsFreeBuild() ? NSLOCTEXT("Tavrin", "TestFreeOn", "Free building: ON  [F2]") : NSLOCTEXT("Tavrin", "TestFreeOff", "Free building: off  [F2]"));
+	static const FText FreeOn = NSLOCTEXT("Tavrin", "TestFreeOn", "Free building: ON  [F2]");
+	static const FText FreeOff = NSLOCTEXT("Tavrin", "TestFreeOff", "Free building: off  [F2]");
+	FreeBuildLabel->SetText(B->IsFreeBuild() ? FreeOn : FreeOff);
 
 	SecondPrompt->SetVisibility(ShownIf(B->HasKeypadPrompt() && !bWheelOpen));
 
@@ -131,7 +223,8 @@ void UTavrinBuildHUDWidget::Refresh()
 
 	const FText UsePrompt = B->GetUsePrompt();
 	PromptText->SetVisibility(ShownIf(!UsePrompt.IsEmpty() && !bWheelOpen));
-	PromptText->SetText(FText::Format(NSLOCTEXT("Tavrin", "UsePrompt", "[E] {0}"), UsePrompt));
+	static FFormatMemo PromptMemo;
+	PromptText->SetText(PromptMemo.Format(UsePromptFormat(), UsePrompt));
 
 	FTavrinPiece Aimed;
 	const bool bAimed = RefreshAimPanel(B, bBuildMode, bWheelOpen, Aimed);
@@ -161,14 +254,23 @@ void UTavrinBuildHUDWidget::RefreshResources(UTavrinBuilderComponent* B)
 	}
 	if (!Adapter || Adapter->IsFree(Payer))
 	{
-		ResourceText->SetText(NSLOCTEXT("Tavrin", "FreeBuild", "Free building"));
+		static const FText FreeBuild = NSLOCTEXT("Tavrin", "FreeBuild", "Free building");
+		ResourceText->SetText(FreeBuild);
 		return;
 	}
+	// "%s%s %d" per entry, appended in place.
 	FString Line;
+	Line.Reserve(ResourceItemIds.Num() * 24);
 	for (int32 Index = 0; Index < ResourceItemIds.Num(); ++Index)
 	{
 		const FName Id = ResourceItemIds[Index];
-		Line += FString::Printf(TEXT("%s%s %d"), Index > 0 ? TEXT("     ") : TEXT(""), *Adapter->GetItemName(Id).ToString(), Adapter->GetItemCount(Payer, Id));
+		if (Index > 0)
+		{
+			Line += TEXT("     ");
+		}
+		Line += Adapter->GetItemName(Id).ToString();
+		Line += TEXT(" ");
+		Line.AppendInt(Adapter->GetItemCount(Payer, Id));
 	}
 	ResourceText->SetText(Plain(Line));
 }
@@ -217,7 +319,8 @@ void UTavrinBuildHUDWidget::ShowAimedPiece(UTavrinBuilderComponent* B, ATavrinBu
 	const UTavrinPieceDefinition* Definition = Piece.Piece;
 	const FTavrinTier& Tier = Definition->GetTier(Piece.Tier);
 	const float MaxHealth = FMath::Max(Tier.MaxHealth, 1.0f);
-	AimTitle->SetText(FText::Format(NSLOCTEXT("Tavrin", "AimTitle", "{0}  -  {1}"), Definition->GetDisplayNameOrId(), Tier.DisplayName));
+	static FFormatMemo TitleMemo;
+	AimTitle->SetText(TitleMemo.Format(AimTitleFormat(), Definition->GetDisplayNameOrId(), Tier.DisplayName));
 	SetHealthBar(Piece.Health / MaxHealth);
 
 	const FString Stability = UTavrinSettings::Get()->StabilityMode != ETavrinStabilityMode::Off
@@ -241,13 +344,18 @@ FString UTavrinBuildHUDWidget::MakeUpkeepLine(const ATavrinBuilding* Building, c
 		const float Protected = Ward->GetProtectedSeconds();
 		if (!Settings->bUpkeepEnabled || Protected < 0.0f)
 		{
-			return NSLOCTEXT("Tavrin", "AimProtected", "\nProtected by a cupboard").ToString();
+			static const FText ProtectedText = NSLOCTEXT("Tavrin", "AimProtected", "\nProtected by a cupboard");
+			return ProtectedText.ToString();
 		}
 		if (Protected >= 60.0f)
 		{
-			return FText::Format(NSLOCTEXT("Tavrin", "AimProtectedFor", "\nProtected for {0}"), ATavrinWard::FormatDuration(Protected)).ToString();
+			static const FTextFormat ProtectedFor(NSLOCTEXT("Tavrin", "AimProtectedFor", "\nProtected for {0}"));
+			static FDurationMemo ProtectedMemo;
+			static FFormatMemo LineMemo;
+			return LineMemo.Format(ProtectedFor, ProtectedMemo.Format(Protected)).ToString();
 		}
-		return NSLOCTEXT("Tavrin", "AimDecaying", "\nCupboard is empty: decaying").ToString();
+		static const FText Decaying = NSLOCTEXT("Tavrin", "AimDecaying", "\nCupboard is empty: decaying");
+		return Decaying.ToString();
 	}
 	if (!Settings->bDecayEnabled || !Settings->bDecayOutsideCupboards)
 	{
@@ -261,13 +369,28 @@ FString UTavrinBuildHUDWidget::MakeUpkeepLine(const ATavrinBuilding* Building, c
 		DecayHours = PerTier.Num() > 0 ? PerTier[FMath::Min((int32)Piece.Tier, PerTier.Num() - 1)] : 0.0f;
 	}
 	const double Grace = FMath::Max(Building->DecayGraceUntil - Subsystem->GetUpkeepClock(), 0.0);
-	const FText GraceText = ATavrinWard::FormatDuration((float)Grace);
-	const FText GoneText = ATavrinWard::FormatDuration(DecayHours * 3600.0f);
+	static FDurationMemo GraceMemo;
+	static FDurationMemo GoneMemo;
+	const FText& GraceText = GraceMemo.Format((float)Grace);
+	const FText& GoneText = GoneMemo.Format(DecayHours * 3600.0f);
 	if (Grace > 60.0)
 	{
-		return FText::Format(NSLOCTEXT("Tavrin", "AimNoCupboardGrace", "\nNo cupboard: decay starts in {0}, gone {1} later"), GraceText, GoneText).ToString();
+		static const FTextFormat InGrace(NSLOCTEXT("Tavrin", "AimNoCupboardGrace", "\nNo cupboard: decay starts in {0}, gone {1} later"));
+		static FFormatMemo InGraceMemo;
+		return InGraceMemo.Format(InGrace, GraceText, GoneText).ToString();
 	}
-	return FText::Format(NSLOCTEXT("Tavrin", "AimNoCupboard", "\nNo cupboard: decaying, gone within {1}"), GraceText, GoneText).ToString();
+	static const FTextFormat Decaying(NSLOCTEXT("Tavrin", "AimNoCupboard", "\nNo cupboard: decaying, gone within {1}"));
+	static FFormatMemo DecayingMemo;
+	return DecayingMemo.Format(Decaying, GraceText, GoneText).ToString();
+}
+
+namespace
+{
+	const FText& HitDestroyedText()
+	{
+		static const FText Text = NSLOCTEXT("Tavrin", "HitDestroyed", "Destroyed");
+		return Text;
+	}
 }
 
 void UTavrinBuildHUDWidget::ShowHit(const FTavrinMeleeHit& Hit)
@@ -279,11 +402,11 @@ void UTavrinBuildHUDWidget::ShowHit(const FTavrinMeleeHit& Hit)
 		AimDetails->SetText(FText::GetEmpty());
 		return;
 	}
-	AimTitle->SetText(FText::Format(NSLOCTEXT("Tavrin", "AimTitle", "{0}  -  {1}"), Hit.Piece->GetDisplayNameOrId(), Hit.Piece->GetTier(Hit.Tier).DisplayName));
+	AimTitle->SetText(FText::Format(AimTitleFormat(), Hit.Piece->GetDisplayNameOrId(), Hit.Piece->GetTier(Hit.Tier).DisplayName));
 	SetHealthBar(Hit.MaxHealth > 0.0f ? Hit.Health / Hit.MaxHealth : 0.0f);
 	FString Details = Hit.Health > 0.0f
 		? FString::Printf(TEXT("%d / %d hp"), FMath::CeilToInt(Hit.Health), FMath::RoundToInt(Hit.MaxHealth))
-		: NSLOCTEXT("Tavrin", "HitDestroyed", "Destroyed").ToString();
+		: HitDestroyedText().ToString();
 	if (Hit.Result != ETavrinResult::Ok)
 	{
 		Details += TEXT("    ");
@@ -304,10 +427,16 @@ void UTavrinBuildHUDWidget::RefreshBuildMode(UTavrinBuilderComponent* B, bool bW
 	for (int32 Index = 0; Index < ModeTexts.Num(); ++Index)
 	{
 		const bool bCurrent = Index == (int32)Mode;
-		ModeTexts[Index]->SetFont(bCurrent ? FontInfo(14, true) : FontInfo(12, false));
+		ModeTexts[Index]->SetFont(ModeFont(bCurrent));
 		ModeTexts[Index]->SetColorAndOpacity(FSlateColor(bCurrent ? Theme.Text : Theme.TextDim));
 	}
 
+	static const FText AimAtPiece = NSLOCTEXT("Tavrin", "StatusAim", "Aim at a piece");
+	static const FText StatusPlace = NSLOCTEXT("Tavrin", "StatusPlace", "[LMB] Place");
+	static const FText StatusPlaceGrid = NSLOCTEXT("Tavrin", "StatusPlaceGrid", "[LMB] Place   (grid on)");
+	static const FText StatusUpgrade = NSLOCTEXT("Tavrin", "StatusUpgrade", "[LMB] Upgrade");
+	static const FText StatusRepair = NSLOCTEXT("Tavrin", "StatusRepair", "[LMB] Repair");
+	static const FText StatusDemolish = NSLOCTEXT("Tavrin", "StatusDemolish", "[LMB] Demolish");
 	const ETavrinResult Result = B->GetCurrentResult();
 	FText Status;
 	if (bWheelOpen)
@@ -318,7 +447,7 @@ void UTavrinBuildHUDWidget::RefreshBuildMode(UTavrinBuilderComponent* B, bool bW
 	{
 		if (Mode != ETavrinToolMode::Place && Result == ETavrinResult::NoPiece)
 		{
-			Status = NSLOCTEXT("Tavrin", "StatusAim", "Aim at a piece");
+			Status = AimAtPiece;
 		}
 		else if (Result == ETavrinResult::CannotAfford && B->CanUseTestResources() && !B->TestResourcesHint.IsEmpty())
 		{
@@ -334,16 +463,16 @@ void UTavrinBuildHUDWidget::RefreshBuildMode(UTavrinBuilderComponent* B, bool bW
 		switch (Mode)
 		{
 		case ETavrinToolMode::Place:
-			Status = B->IsGridSnapOn() ? NSLOCTEXT("Tavrin", "StatusPlaceGrid", "[LMB] Place   (grid on)") : NSLOCTEXT("Tavrin", "StatusPlace", "[LMB] Place");
+			Status = B->IsGridSnapOn() ? StatusPlaceGrid : StatusPlace;
 			break;
 		case ETavrinToolMode::Upgrade:
-			Status = NSLOCTEXT("Tavrin", "StatusUpgrade", "[LMB] Upgrade");
+			Status = StatusUpgrade;
 			break;
 		case ETavrinToolMode::Repair:
-			Status = NSLOCTEXT("Tavrin", "StatusRepair", "[LMB] Repair");
+			Status = StatusRepair;
 			break;
 		case ETavrinToolMode::Demolish:
-			Status = NSLOCTEXT("Tavrin", "StatusDemolish", "[LMB] Demolish");
+			Status = StatusDemolish;
 			break;
 		}
 	}
@@ -351,6 +480,9 @@ void UTavrinBuildHUDWidget::RefreshBuildMode(UTavrinBuilderComponent* B, bool bW
 	StatusText->SetText(Status);
 	StatusText->SetColorAndOpacity(FSlateColor(Result != ETavrinResult::Ok ? Theme.Bad : Theme.Text));
 
+	// "%s %d" or "%s %d / %d" per line, appended in place.
+	static const FText Refund = NSLOCTEXT("Tavrin", "Refund", "Refund: ");
+	static const FText NoCost = NSLOCTEXT("Tavrin", "NoCost", "Free");
 	FString Cost;
 	bool bAffordable = true;
 	for (const FTavrinCostLine& Line : B->GetCostLines())
@@ -359,16 +491,23 @@ void UTavrinBuildHUDWidget::RefreshBuildMode(UTavrinBuilderComponent* B, bool bW
 		{
 			Cost += TEXT("     ");
 		}
-		Cost += Line.Have < 0 ? FString::Printf(TEXT("%s %d"), *Line.Name.ToString(), Line.Need) : FString::Printf(TEXT("%s %d / %d"), *Line.Name.ToString(), Line.Need, Line.Have);
+		Cost += Line.Name.ToString();
+		Cost += TEXT(" ");
+		Cost.AppendInt(Line.Need);
+		if (Line.Have >= 0)
+		{
+			Cost += TEXT(" / ");
+			Cost.AppendInt(Line.Have);
+		}
 		bAffordable = bAffordable && (Line.Have < 0 || Line.Have >= Line.Need);
 	}
 	if (Mode == ETavrinToolMode::Demolish && !Cost.IsEmpty())
 	{
-		Cost = NSLOCTEXT("Tavrin", "Refund", "Refund: ").ToString() + Cost;
+		Cost = Refund.ToString() + Cost;
 	}
 	if (Cost.IsEmpty())
 	{
-		Cost = Mode == ETavrinToolMode::Place ? NSLOCTEXT("Tavrin", "NoCost", "Free").ToString() : FString(TEXT(" "));
+		Cost = Mode == ETavrinToolMode::Place ? NoCost.ToString() : FString(TEXT(" "));
 	}
 	CostText->SetText(Plain(Cost));
 	CostText->SetColorAndOpacity(FSlateColor(bAffordable || Mode == ETavrinToolMode::Demolish ? Theme.Text : Theme.Bad));
@@ -377,19 +516,22 @@ void UTavrinBuildHUDWidget::RefreshBuildMode(UTavrinBuilderComponent* B, bool bW
 	if (Mode != ETavrinToolMode::Place || !Selected)
 	{
 		PieceTitle->SetText(ModeText(Mode));
+		static const FText NextTier = NSLOCTEXT("Tavrin", "NextTier", "to the next tier  [T] choose");
+		static const FText AtMaxTier = NSLOCTEXT("Tavrin", "ToMaxTier", "at max tier");
+		static const FTextFormat ToTier(NSLOCTEXT("Tavrin", "ToTier", "to {0}  [T]"));
 		FText TierLine;
 		if (Mode == ETavrinToolMode::Upgrade)
 		{
 			PieceTier->SetColorAndOpacity(FSlateColor(Theme.Accent));
-			TierLine = NSLOCTEXT("Tavrin", "NextTier", "to the next tier  [T] choose");
+			TierLine = NextTier;
 			if (Aimed)
 			{
 				const UTavrinPieceDefinition* Definition = Aimed->Piece;
 				const int32 Last = Definition->Tiers.Num() < 2 ? 0 : Definition->Tiers.Num() - 1;
 				const int32 Current = Aimed->Tier;
 				TierLine = Current < Last
-					? FText::Format(NSLOCTEXT("Tavrin", "ToTier", "to {0}  [T]"), Definition->GetTier(FMath::Min(Last, FMath::Max(B->GetSelectedTier(), Current + 1))).DisplayName)
-					: NSLOCTEXT("Tavrin", "ToMaxTier", "at max tier");
+					? FText::Format(ToTier, Definition->GetTier(FMath::Min(Last, FMath::Max(B->GetSelectedTier(), Current + 1))).DisplayName)
+					: AtMaxTier;
 			}
 		}
 		PieceTier->SetText(TierLine);
@@ -397,7 +539,9 @@ void UTavrinBuildHUDWidget::RefreshBuildMode(UTavrinBuilderComponent* B, bool bW
 	}
 	PieceTitle->SetText(Selected->GetDisplayNameOrId());
 	const FTavrinTier& Tier = Selected->GetTier(B->GetSelectedTier());
-	PieceTier->SetText(Selected->Tiers.Num() < 2 ? Tier.DisplayName : FText::Format(NSLOCTEXT("Tavrin", "TierChip", "{0}  [T]"), Tier.DisplayName));
+	static const FTextFormat TierChip(NSLOCTEXT("Tavrin", "TierChip", "{0}  [T]"));
+	static FFormatMemo TierChipMemo;
+	PieceTier->SetText(Selected->Tiers.Num() < 2 ? Tier.DisplayName : TierChipMemo.Format(TierChip, Tier.DisplayName));
 	PieceTier->SetColorAndOpacity(FSlateColor(Tier.Color));
 }
 

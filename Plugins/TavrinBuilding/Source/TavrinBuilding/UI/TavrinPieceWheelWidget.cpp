@@ -72,6 +72,25 @@ namespace
 	{
 		return Cast<UCanvasPanelSlot>(Widget->Slot);
 	}
+
+	// What MakeItemInfo decides about a piece's cost, without its text: only the hovered slot
+	// shows the text, while every piece slot is coloured by whether the player can pay.
+	bool CanPayFor(UTavrinBuilderComponent& Owner, const UTavrinPieceDefinition* Piece)
+	{
+		if (!Piece)
+		{
+			return true;
+		}
+		for (const FTavrinCostLine& Line : Owner.GetPieceCostLines(Piece))
+		{
+			// A negative count means the adapter does not count (free building).
+			if (Line.Have >= 0 && Line.Have < Line.Need)
+			{
+				return false;
+			}
+		}
+		return true;
+	}
 }
 
 void UTavrinPieceWheelWidget::SetBuilder(UTavrinBuilderComponent* InBuilder)
@@ -257,10 +276,14 @@ void UTavrinPieceWheelWidget::DrawSlots(const TArray<FTavrinWheelItem>& Items, i
 
 		bool bAffordable = true;
 		FText Info;
-		// Only pieces have costs; the other kinds' details are needed for the hovered slot alone.
-		if (Item.Kind == ETavrinWheelItemKind::Piece || bHovered)
+		// Only pieces have costs; the details themselves are shown for the hovered slot alone.
+		if (bHovered)
 		{
 			Info = MakeItemInfo(Item, bAffordable);
+		}
+		else if (Item.Kind == ETavrinWheelItemKind::Piece)
+		{
+			bAffordable = CanPayFor(*Builder, Item.Piece);
 		}
 
 		FLinearColor FaceColour;
@@ -305,28 +328,30 @@ FText UTavrinPieceWheelWidget::MakeCrumb() const
 	// The tools level matches no category of the set.
 	if (Name.IsEmpty() || Name.ToString().Equals(TopCrumb().ToString(), ESearchCase::CaseSensitive))
 	{
-		return NSLOCTEXT("Tavrin", "WheelTools", "Tools");
+		static const FText Tools = NSLOCTEXT("Tavrin", "WheelTools", "Tools");
+		return Tools;
 	}
 	return Name;
 }
 
 FText UTavrinPieceWheelWidget::MakeHint(const FTavrinWheelStyle& Style, int32 Level)
 {
+	// Set every frame the wheel is open: made once.
+	static const FText FlatRelease = NSLOCTEXT("Tavrin", "WheelHintFlatRelease", "Move to a category and let go");
+	static const FText Flat = NSLOCTEXT("Tavrin", "WheelHintFlat", "Point at a category and click   -   let go of the key to cancel");
+	static const FText PiecesRelease = NSLOCTEXT("Tavrin", "WheelHintPiecesRelease", "Move to a piece and let go   -   Back or [RMB] for the categories");
+	static const FText Pieces = NSLOCTEXT("Tavrin", "WheelHintPieces", "Click a piece   -   Back or [RMB] for the categories   -   let go of the key to cancel");
+	static const FText TopHover = NSLOCTEXT("Tavrin", "WheelHintTopHover", "Move the mouse (or right stick) to a category to see its pieces");
+	static const FText Top = NSLOCTEXT("Tavrin", "WheelHintTop", "Point at a category and click   -   let go of the key to cancel");
 	if (Style.Mode == ETavrinWheelMode::CategoriesOnly)
 	{
-		return Style.bReleaseSelects
-			? NSLOCTEXT("Tavrin", "WheelHintFlatRelease", "Move to a category and let go")
-			: NSLOCTEXT("Tavrin", "WheelHintFlat", "Point at a category and click   -   let go of the key to cancel");
+		return Style.bReleaseSelects ? FlatRelease : Flat;
 	}
 	if (Level != 0)
 	{
-		return Style.bReleaseSelects
-			? NSLOCTEXT("Tavrin", "WheelHintPiecesRelease", "Move to a piece and let go   -   Back or [RMB] for the categories")
-			: NSLOCTEXT("Tavrin", "WheelHintPieces", "Click a piece   -   Back or [RMB] for the categories   -   let go of the key to cancel");
+		return Style.bReleaseSelects ? PiecesRelease : Pieces;
 	}
-	return Style.bHoverOpens
-		? NSLOCTEXT("Tavrin", "WheelHintTopHover", "Move the mouse (or right stick) to a category to see its pieces")
-		: NSLOCTEXT("Tavrin", "WheelHintTop", "Point at a category and click   -   let go of the key to cancel");
+	return Style.bHoverOpens ? TopHover : Top;
 }
 
 FText UTavrinPieceWheelWidget::MakeItemInfo(const FTavrinWheelItem& Item, bool& bOutAffordable) const
