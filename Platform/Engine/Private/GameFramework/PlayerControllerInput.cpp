@@ -71,28 +71,6 @@ void APawn::AddControllerRollInput(float Val)
 	}
 }
 
-void APawn::FaceRotation(FRotator NewControlRotation, float /*DeltaTime*/)
-{
-	if (!bUseControllerRotationPitch && !bUseControllerRotationYaw && !bUseControllerRotationRoll)
-	{
-		return;
-	}
-	const FRotator CurrentRotation = GetActorRotation();
-	if (!bUseControllerRotationPitch)
-	{
-		NewControlRotation.Pitch = CurrentRotation.Pitch;
-	}
-	if (!bUseControllerRotationYaw)
-	{
-		NewControlRotation.Yaw = CurrentRotation.Yaw;
-	}
-	if (!bUseControllerRotationRoll)
-	{
-		NewControlRotation.Roll = CurrentRotation.Roll;
-	}
-	SetActorRotation(NewControlRotation);
-}
-
 // ---- the controller's hold on its pawn's tick
 
 void AController::AddPawnTickDependency(APawn* NewPawn)
