@@ -35,7 +35,8 @@ namespace
 	}
 
 	// A scene for one row: the movement component does not tick, so that the frame's movement
-	// input stays pending for the test to read; a pile stands in the view, 300 units ahead.
+	// input stays pending for the test to read; a pile stands in the view, 300 units ahead; the
+	// viewport holds the mouse.
 	struct FInputScene : public FCharacterScene
 	{
 		explicit FInputScene(uint32 Setup)
@@ -63,6 +64,10 @@ namespace
 			{
 				Press(EKeys::LeftShift);
 			}
+			Frame();
+			// The click that makes the viewport hold the mouse is the window's, not the game's.
+			Press(EKeys::LeftMouseButton);
+			Release(EKeys::LeftMouseButton);
 			Frame();
 			if (Setup & UIOpen)
 			{

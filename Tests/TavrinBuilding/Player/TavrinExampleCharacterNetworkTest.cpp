@@ -7,7 +7,7 @@
 #include "Engine/World.h"
 #include "Engine/WorldSoundLog.h"
 #include "GameFramework/PlayerController.h"
-#include "GameFramework/PlayerTestAccess.h"
+#include "Input/ScriptedInputSource.h"
 #include "Net/NetTestAccess.h"
 #include "Net/NetworkHost.h"
 #include "Sound/SoundWave.h"
@@ -83,17 +83,44 @@ namespace
 			return Pile;
 		}
 
-		// The player's own machine: its pile copy gets the mesh the map would give it, and it looks
-		// along X from its character's eyes.
-		void LookAhead(int32 Player, ATavrinExampleResourcePile* Pile) const
+		// The player's own machine gives its copy of the pile the mesh the map would give it.
+		void ShowPile(int32 Player, ATavrinExampleResourcePile* Pile) const
 		{
 			if (ATavrinExampleResourcePile* Local = Copy(PlayedOn[Player], Pile))
 			{
 				Local->Mesh->SetStaticMesh(PileMesh());
 			}
-			const ATavrinExampleCharacter* Character = Own(Player);
-			FPlayerTestAccess::SetViewPointOverride(OwnController(Player), Character->GetActorLocation() + FVector(0.0f, 0.0f, 70.0f), FRotator::ZeroRotator);
 		}
+
+		// The player's scripted device on its own machine.
+		FScriptedInputSource& Device(int32 Player)
+		{
+			while (Devices.Num() <= Player)
+			{
+				Devices.Add(MakeUnique<FScriptedInputSource>(OwnController(Devices.Num())));
+			}
+			return *Devices[Player];
+		}
+
+		// Frames of the session, every player's device played before each.
+		void Frames(int32 Count)
+		{
+			TArray<FScriptedInputSource*> Sources;
+			for (int32 Player = 0; Player < Players.Num(); ++Player)
+			{
+				Sources.Add(&Device(Player));
+			}
+			FScriptedInputSource::RunFrames(Host, Sources, Count);
+		}
+
+		// The player taps the use key in the coming frame, which then runs.
+		void TapUse(int32 Player)
+		{
+			Device(Player).Frame(0).Tap(EKeys::E);
+			Frames(1);
+		}
+
+		TArray<TUniquePtr<FScriptedInputSource>> Devices;
 	};
 
 	struct FTopology
@@ -157,30 +184,32 @@ TEST(TavrinExampleCharacterNetwork, AClientsGatherSoundsAtOnceAndTheServerJudges
 	Own->Builder->MaxBuildDistance = 2000.0f;
 	ATavrinExampleResourcePile* Far = Session.SpawnPileAhead(0, 1500.0f);
 	ASSERT_NE(Far, nullptr);
-	Session.Host.Step(2);
-	Session.LookAhead(0, Far);
+	Session.Frames(2);
+	Session.ShowPile(0, Far);
 	UWorld* ClientWorld = Session.World(1);
 	FWorldSoundLog::Get(ClientWorld).Reset();
 
-	Own->UseOrGather();
+	Session.TapUse(0);
 	EXPECT_EQ(Heard(ClientWorld, Sound), 1);
-	Session.Host.Step(3);
+	Session.Frames(3);
 	EXPECT_EQ(Session.Players[0]->Resources->GetResource(Wood), 600);
 	EXPECT_EQ(Own->Resources->GetResource(Wood), 600);
 
 	Far->Destroy();
 	ATavrinExampleResourcePile* Near = Session.SpawnPileAhead(0, 600.0f);
 	ASSERT_NE(Near, nullptr);
-	Session.Host.Step(2);
-	Session.LookAhead(0, Near);
-	Own->UseOrGather();
-	// Nothing changes before the server has run the call.
-	EXPECT_EQ(Own->Resources->GetResource(Wood), 600);
-	Session.Host.Step(3);
-	EXPECT_EQ(Session.Players[0]->Resources->GetResource(Wood), 650);
-	EXPECT_EQ(Own->Resources->GetResource(Wood), 650);
+	Session.Frames(2);
+	Session.ShowPile(0, Near);
+	Session.TapUse(0);
 	EXPECT_EQ(Heard(ClientWorld, Sound), 2);
-	// The other players' counts are untouched everywhere.
+	// The call runs on the server in the next step, and its result reaches the owner after it.
+	EXPECT_EQ(Session.Players[0]->Resources->GetResource(Wood), 600);
+	Session.Frames(1);
+	EXPECT_EQ(Session.Players[0]->Resources->GetResource(Wood), 650);
+	Session.Frames(1);
+	EXPECT_EQ(Own->Resources->GetResource(Wood), 650);
+	// Only the gatherer's machine heard it; the other players' counts are untouched everywhere.
+	EXPECT_EQ(Heard(Session.World(2), Sound), 0);
 	EXPECT_EQ(Session.Players[1]->Resources->GetResource(Wood), 600);
 }
 
@@ -190,10 +219,10 @@ TEST(TavrinExampleCharacterNetwork, TheHostsGatherRunsAtOnce)
 	ASSERT_EQ(Session.Players.Num(), 2);
 	ATavrinExampleResourcePile* Pile = Session.SpawnPileAhead(0, 600.0f);
 	ASSERT_NE(Pile, nullptr);
-	Session.LookAhead(0, Pile);
-	Session.Own(0)->UseOrGather();
+	Session.TapUse(0);
 	EXPECT_EQ(Session.Players[0]->Resources->GetResource(Wood), 650);
-	Session.Host.Step(2);
+	Session.Frames(2);
+	// The client is not told the host's counts, and its own are its own.
 	EXPECT_EQ(Session.Character(1, 0)->Resources->GetResource(Wood), 0);
 	EXPECT_EQ(Session.Players[1]->Resources->GetResource(Wood), 600);
 }
@@ -208,6 +237,7 @@ TEST(TavrinExampleCharacterNetwork, AClientCannotGatherForAnotherPlayersCharacte
 	// Client 0 asks, for player 1's character as it has it, for a pile right beside it.
 	ATavrinExampleCharacter* Other = Session.Character(1, 1);
 	ASSERT_NE(Other, nullptr);
+	// A client has no connection that owns another player's character, so the call never leaves it.
 	Other->ServerGather(Session.Copy(1, Pile));
 	Session.Host.Step(3);
 	EXPECT_EQ(Session.Players[1]->Resources->GetResource(Wood), 600);

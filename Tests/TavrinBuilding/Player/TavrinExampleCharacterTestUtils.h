@@ -1,7 +1,8 @@
 // Set-up shared by the example character's tests: a standalone world with flat ground whose local
 // player holds the example character (its builder on the small catalogue of the builder's tests),
-// key and axis input handed to that player's controller as a device would, resource piles with a
-// mesh that the use trace can hit, and read-outs of the builder's native state that has no getter.
+// keys, buttons and axes played on that player's scripted device and routed as a window's input is,
+// resource piles with a mesh that the use trace can hit, and read-outs of the builder's native state
+// that has no getter.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "InputCoreTypes.h"
+#include "Input/ScriptedInputSource.h"
 #include "Player/TavrinBuilderComponent.h"
 #include "Player/TavrinExampleCharacter.h"
 #include "Player/TavrinExampleResourcePile.h"
@@ -71,6 +73,7 @@ namespace TavrinExampleCharacterTest
 		FCatalogue Catalogue;
 		APlayerController* Controller = nullptr;
 		ATavrinExampleCharacter* Character = nullptr;
+		TUniquePtr<FScriptedInputSource> Input;
 
 		explicit FCharacterScene(bool bPossess = true)
 		{
@@ -88,6 +91,7 @@ namespace TavrinExampleCharacterTest
 			{
 				Controller->Possess(Character);
 			}
+			Input = MakeUnique<FScriptedInputSource>(Controller);
 		}
 		FCharacterScene(const FCharacterScene&) = delete;
 		FCharacterScene& operator=(const FCharacterScene&) = delete;
@@ -96,12 +100,36 @@ namespace TavrinExampleCharacterTest
 
 		UTavrinBuilderComponent* Builder() const { return Character->Builder; }
 
-		// One frame of the game's fixed step.
-		void Frame(int32 Count = 1) { World.Tick(1.0f / 30.0f, Count); }
+		// One frame of the game's fixed step: the device's part, the world, the player's viewport.
+		void Frame(int32 Count = 1)
+		{
+			FScriptedInputSource* const Sources[] = { Input.Get() };
+			FScriptedInputSource::RunFrames(World.Get(), Sources, 1.0f / 30.0f, Count);
+		}
 
-		// Key events reach the controller as the viewport hands them on; they run at its next tick.
-		void Press(const FKey& Key) { Controller->InputKey(Key, IE_Pressed, 1.0f, Key.IsGamepadKey()); }
-		void Release(const FKey& Key) { Controller->InputKey(Key, IE_Released, 0.0f, Key.IsGamepadKey()); }
+		// A key or button goes down or up now; the bindings run at the controller's next tick.
+		void Press(const FKey& Key)
+		{
+			if (Key.IsMouseButton())
+			{
+				Input->MouseButtonDown(Key, FVector2D(960.0f, 540.0f));
+			}
+			else
+			{
+				Input->KeyDown(Key);
+			}
+		}
+		void Release(const FKey& Key)
+		{
+			if (Key.IsMouseButton())
+			{
+				Input->MouseButtonUp(Key, FVector2D(960.0f, 540.0f));
+			}
+			else
+			{
+				Input->KeyUp(Key);
+			}
+		}
 
 		// A press and its release within one frame, as a quick tap or a scroll notch comes.
 		void Tap(const FKey& Key)
@@ -111,8 +139,8 @@ namespace TavrinExampleCharacterTest
 			Frame();
 		}
 
-		// An axis' value for this frame, as the device reports it.
-		void Axis(const FKey& Key, float Value) { Controller->InputAxis(Key, Value, 1.0f / 30.0f, 1, Key.IsGamepadKey()); }
+		// An axis' value for the coming frame, as the device reports it.
+		void Axis(const FKey& Key, float Value) { Input->MoveAxis(Key, Value); }
 
 		// A resource pile on the ground, its mesh facing the character's view along X.
 		ATavrinExampleResourcePile* SpawnPile(const FVector& Location) const
