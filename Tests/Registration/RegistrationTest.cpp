@@ -71,6 +71,7 @@ namespace
 			{ ETypeKind::Class, TEXT("TavrinTestSorvaneHarvester") },
 			{ ETypeKind::Class, TEXT("TavrinTestSorvaneLike") },
 			{ ETypeKind::Class, TEXT("TavrinTestRaidRules") },
+			{ ETypeKind::Class, TEXT("TavrinExampleCharacter") },
 			{ ETypeKind::Struct, TEXT("TavrinToolDamageRule") },
 			{ ETypeKind::Struct, TEXT("TavrinItemCost") },
 			{ ETypeKind::Struct, TEXT("TavrinTier") },
@@ -245,6 +246,7 @@ TEST_F(TavrinRegistrationTest, ClassesCompleteByName)
 		{ TEXT("TavrinTestSorvaneHarvester"), TEXT("ActorComponent"), EClassFlags(CLASS_Transient | CLASS_HideDropDown), false },
 		{ TEXT("TavrinTestSorvaneLike"), TEXT("ActorComponent"), EClassFlags(CLASS_Transient | CLASS_HideDropDown), false },
 		{ TEXT("TavrinTestRaidRules"), TEXT("TavrinRaidRules"), EClassFlags(CLASS_Transient | CLASS_HideDropDown), false },
+		{ TEXT("TavrinExampleCharacter"), TEXT("Character"), CLASS_None, false },
 	};
 	for (const FClassCase& Case : Classes)
 	{

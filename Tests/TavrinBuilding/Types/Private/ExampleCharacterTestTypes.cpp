@@ -1,0 +1,8 @@
+#include "ExampleCharacterTestTypes.h"
+
+#include "Player/TavrinExampleCharacter.h"
+
+AExampleCharacterTestGameMode::AExampleCharacterTestGameMode()
+{
+	DefaultPawnClass = ATavrinExampleCharacter::StaticClass();
+}
