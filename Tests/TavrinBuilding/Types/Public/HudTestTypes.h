@@ -10,6 +10,7 @@
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/Pawn.h"
 #include "Layout/Geometry.h"
+#include "Data/TavrinPieceDefinition.h"
 #include "Player/TavrinMeleeComponent.h"
 #include "UI/TavrinBuildHUDWidget.h"
 #include "RequestTestTypes.h"
