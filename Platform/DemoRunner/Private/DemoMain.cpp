@@ -1,11 +1,14 @@
 // The demonstration game's headless program: starts the engine on the project, shows what the
 // system holds after start-up, and shuts down. With "-listen" ("-clients=N", 2 by default) it then
 // runs a listen server and its clients in one process and shows what replicated; "-help" lists the
-// flags (TavrinDemoOptions). Later stages grow this into the running game.
+// flags (TavrinDemoOptions). A run without "-listen" paints the standalone player's HUD and screens
+// into pictures, a run with it the host's and the first client's (TavrinDemoScreens). Later stages
+// grow this into the running game.
 #include "Launch/EngineLoop.h"
 #include "TavrinDemoCatalogue.h"
 #include "TavrinDemoListenServer.h"
 #include "TavrinDemoOptions.h"
+#include "TavrinDemoScreens.h"
 
 #include "Misc/App.h"
 #include "Misc/Paths.h"
@@ -160,6 +163,10 @@ int main(int ArgC, char* ArgV[])
 	if (Options.bListen)
 	{
 		TavrinDemoListenServer::PrintListenServer(Options.NumClients);
+	}
+	else
+	{
+		std::printf("%s", *TavrinDemoScreens::DescribeStandalone());
 	}
 
 	GEngineLoop.Exit();

@@ -85,9 +85,13 @@ namespace TavrinDemoCatalogue
 		return Out;
 	}
 
-	UWorld* CreateFlatGroundWorld()
+	UWorld* CreateFlatGroundWorld(const FString& GameOptions)
 	{
 		UWorld* World = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("TavrinDemoWorld")));
+		if (!GameOptions.IsEmpty())
+		{
+			World->SetGameMode(FURL(*GameOptions));
+		}
 		AActor* Ground = World->SpawnActor<AActor>(FVector(0.0f, 0.0f, -10.0f), FRotator(0.0f, 0.0f, 0.0f));
 		UBoxComponent* Slab = NewObject<UBoxComponent>(Ground, UBoxComponent::StaticClass(), FName(TEXT("Ground")));
 		Slab->SetBoxExtent(FVector(50000.0f, 50000.0f, 10.0f));

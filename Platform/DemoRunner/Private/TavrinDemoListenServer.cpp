@@ -6,6 +6,7 @@
 #include "TavrinDemoGuard.h"
 #include "TavrinDemoRaid.h"
 #include "TavrinDemoSaves.h"
+#include "TavrinDemoScreens.h"
 
 #include "Engine/EngineBaseTypes.h"
 #include "Engine/NetConnection.h"
@@ -146,6 +147,7 @@ FString TavrinDemoListenServer::Describe(int32 NumClients)
 	Out += TavrinDemoSaves::Describe(Host);
 	Out += TavrinDemoBuilderRequests::Describe(Host);
 	Out += TavrinDemoRaid::Describe(Host);
+	Out += TavrinDemoScreens::Describe(Host);
 	return Out;
 }
 

@@ -2,7 +2,9 @@
 // from and where its eyes are placed), builds through its builder and swings an axe through its
 // melee component, given to every player by the listen session's game mode. Both are default
 // subobjects, so that their names route the player's requests, swings and answers between the
-// machines.
+// machines. On its player's own machine it binds the few keys the screens' pictures are made with,
+// as the example character binds them: B build mode, E use what is aimed at, F the aimed keypad,
+// Q the piece wheel.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -11,6 +13,8 @@
 #include "Player/TavrinBuilderComponent.h"
 #include "Player/TavrinMeleeComponent.h"
 #include "TavrinDemoPawn.generated.h"
+
+class UInputComponent;
 
 UCLASS()
 class DEMORUNNER_API ATavrinDemoPawn : public APawn
@@ -25,6 +29,15 @@ public:
 
 	UPROPERTY()
 	UTavrinMeleeComponent* Melee = nullptr;
+
+protected:
+	virtual void SetupPlayerInputComponent(UInputComponent* PlayerInputComponent) override;
+
+private:
+	void ToggleBuildMode();
+	void UseAimed();
+	void OpenKeypadOnAim();
+	void OpenOrCloseWheel();
 };
 
 UCLASS()

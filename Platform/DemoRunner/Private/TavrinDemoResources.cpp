@@ -34,6 +34,24 @@ namespace TavrinDemoResources
 		return Resources;
 	}
 
+	UTavrinResourceComponent* TopUp(APawn* Pawn)
+	{
+		UTavrinResourceComponent* Resources = Give(Pawn);
+		if (!Resources)
+		{
+			return nullptr;
+		}
+		for (const FTavrinItemCost& Start : Resources->StartingResources)
+		{
+			const int32 Missing = Start.Count - Resources->GetResource(Start.ItemId);
+			if (Missing > 0)
+			{
+				Resources->AddResource(Start.ItemId, Missing);
+			}
+		}
+		return Resources;
+	}
+
 	FString Text(APawn* Pawn, const FString& PlayerId)
 	{
 		const UTavrinResourceComponent* Resources = Pawn ? Pawn->FindComponentByClass<UTavrinResourceComponent>() : nullptr;

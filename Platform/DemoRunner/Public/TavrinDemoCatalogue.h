@@ -15,7 +15,8 @@ namespace TavrinDemoCatalogue
 	DEMORUNNER_API FString Describe(const UTavrinPieceSet* Set, const UTavrinDamageTable* DamageTable);
 
 	// A game world with flat ground for the demonstration: a 1000-metre slab whose top is at z 0.
-	DEMORUNNER_API UWorld* CreateFlatGroundWorld();
+	// GameOptions ("?game=/Script/M.Mode") give it a game mode, which logs its players in.
+	DEMORUNNER_API UWorld* CreateFlatGroundWorld(const FString& GameOptions = FString());
 
 	// Creates the world, loads the default piece set and its damage table through the settings,
 	// prints the catalogue, and destroys the world again.

@@ -1,7 +1,8 @@
 // What the demonstration shows of networking: a listen server and its clients in one process, a
 // crate spawned and damaged on the server, what each client world holds afterwards, then a
 // player's base built, broken and brought down on the same session (TavrinDemoBase), and last a
-// tool cupboard and a code lock guarding a new foundation (TavrinDemoGuard).
+// tool cupboard and a code lock guarding a new foundation (TavrinDemoGuard), and, at the end, the
+// pictures of the host's and the first client's HUDs (TavrinDemoScreens).
 #pragma once
 
 #include "CoreMinimal.h"

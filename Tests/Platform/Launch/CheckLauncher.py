@@ -70,6 +70,48 @@ def CheckDemo(Executable):
 		Fail("the settings block lists %d values for %d config properties" % (len(Values), Count), Result)
 	if any(Block(Output, Heading) is not None for Heading in ("Listen server", "Base built", "Tool cupboard", "Code lock", "A raid")):
 		Fail("the default run must not start a network session", Result)
+	CheckPictures(Output, "the standalone player", "Standalone", Result)
+
+
+PictureNames = ["Help", "DamagedWall", "WheelCategories", "WheelPieces", "Cupboard", "KeypadTyping", "KeypadManage"]
+
+
+def CheckPictures(Output, Player, Prefix, Result):
+	"""The pictures of Player's viewport: each named with its caption, then its path, which must be a
+	PNG of the viewport's size in the project's Saved/Demo/; no two alike; and the captions must say
+	what the keys and clicks did."""
+	Body = Block(Output, "Screens of the build HUD, painted: %s's viewport" % Player)
+	if Body is None:
+		Fail("no pictures of %s's viewport" % Player, Result)
+	Pictures = []
+	for Line in Body:
+		Named = re.match(r"^(\w+): (.*)$", Line)
+		if Named:
+			Pictures.append([Named.group(1), Named.group(2), None])
+		elif Line.startswith("/") and Pictures:
+			Pictures[-1][2] = Line
+	if [Name for Name, _, _ in Pictures] != PictureNames:
+		Fail("%s's pictures are %s, expected %s" % (Player, [Name for Name, _, _ in Pictures], PictureNames), Result)
+	Folder = os.path.join(os.path.realpath(os.getcwd()), "Saved", "Demo")
+	Contents = set()
+	for Number, (Name, Caption, Path) in enumerate(Pictures, 1):
+		if Path != os.path.join(Folder, "%s-%d-%s.png" % (Prefix, Number, Name)):
+			Fail("%s's picture %s is said to be at %r, not in %s" % (Player, Name, Path, Folder), Result)
+		with open(Path, "rb") as File:
+			Bytes = File.read()
+		if Bytes[:8] != b"\x89PNG\r\n\x1a\n" or Bytes[12:16] != b"IHDR" or (int.from_bytes(Bytes[16:20], "big"), int.from_bytes(Bytes[20:24], "big")) != (1920, 1080):
+			Fail("%s is not a 1920 x 1080 PNG" % Path, Result)
+		if Bytes in Contents:
+			Fail("%s shows what an earlier picture of %s showed" % (Path, Player), Result)
+		Contents.add(Bytes)
+	Captions = {Name: Caption for Name, Caption, _ in Pictures}
+	Expected = {"DamagedWall": "160 / 250 hp", "WheelCategories": "Walls hovered", "WheelPieces": "Doorway hovered", "KeypadTyping": '"SET A CODE"', "KeypadManage": '"CODE LOCK - LOCKED", "Code set. The lock is locked."'}
+	for Name, Said in Expected.items():
+		if Said not in Captions[Name]:
+			Fail("%s's %s picture does not show %r: %r" % (Player, Name, Said, Captions[Name]), Result)
+	Stocked = re.search(r": 100 (Wood|Stone), 100 (Wood|Stone) stored, protected for \d", Captions["Cupboard"])
+	if not Stocked or Stocked.group(1) == Stocked.group(2):
+		Fail("%s's two deposits did not reach the cupboard it shows: %r" % (Player, Captions["Cupboard"]), Result)
 
 
 def PlayerFacts(Body):
@@ -141,6 +183,8 @@ def CheckListenSession(Executable, NumClients, *Arguments):
 	CheckSaves(Output, NumClients, Result)
 	CheckBuilderRequests(Output, NumClients, Result)
 	CheckRaid(Output, NumClients, Result)
+	CheckPictures(Output, "host", "Host", Result)
+	CheckPictures(Output, "client 0", "Client0", Result)
 
 
 def Ids(Text):

@@ -95,6 +95,45 @@ TEST_P(TavrinBuildHUDNetwork, EachLocalPlayerHasItsOwnHUDAndTheDedicatedServerNo
 	}
 }
 
+// A's keys and clicks change A's own builder flags and A's own HUD, on A's machine alone: build mode
+// is a local flag and sends nothing; B's machine and the server's copies of A's builder never hear of it.
+TEST_P(TavrinBuildHUDNetwork, InputToOneViewportReachesNoOtherMachine)
+{
+	FHudSession& S = *Session;
+	const int32 A = 0;
+	const int32 B = 1;
+	TArray<int32> MessagesBefore;
+	TArray<int32> ModeCallsBefore;
+	for (int32 Player = 0; Player < S.Players.Num(); ++Player)
+	{
+		MessagesBefore.Add(S.MessagesSentBy(Player));
+		ModeCallsBefore.Add(S.InputModeCalls(Player));
+	}
+	S.Press(A, EKeys::B, 2);
+	S.Input(A).Click(FVector2D(960.0f, 540.0f));
+	S.Input(A).KeyDown(EKeys::E, true);
+	S.Input(A).KeyUp(EKeys::E);
+	S.Host.Step(2);
+
+	for (int32 Machine = 0; Machine < S.Machines(); ++Machine)
+	{
+		SCOPED_TRACE(Machine);
+		EXPECT_EQ(S.Pawn(Machine, A)->Builder->IsInBuildMode(), Machine == S.PlayedOn[A]) << "A's builder, only where A plays";
+		EXPECT_FALSE(S.Pawn(Machine, B)->Builder->IsInBuildMode()) << "B's builder";
+	}
+	EXPECT_EQ(VisibilityOf(S.HUD(A), TEXT("ModePanel")), ESlateVisibility::HitTestInvisible);
+	EXPECT_EQ(VisibilityOf(S.HUD(B), TEXT("ModePanel")), ESlateVisibility::Collapsed);
+	for (int32 Player = 0; Player < S.Players.Num(); ++Player)
+	{
+		SCOPED_TRACE(*FHudSession::NameOf(Player));
+		EXPECT_EQ(S.MessagesSentBy(Player), MessagesBefore[Player]) << "nothing of it went over the network";
+		EXPECT_EQ(S.InputModeCalls(Player), ModeCallsBefore[Player]);
+		EXPECT_EQ(S.OwnBuilder(Player)->SentCalls.Num(), 0);
+		EXPECT_FALSE(S.IsCursorShown(Player));
+		EXPECT_EQ(S.Focused(Player), nullptr);
+	}
+}
+
 TEST_P(TavrinBuildHUDNetwork, AnotherPlayersWallAndItsDamageTheFrameAfterTheUpdate)
 {
 	TSettingScope<bool> NoUpkeep{ &UTavrinSettings::bUpkeepEnabled, false };

@@ -127,6 +127,11 @@ TEST_F(TavrinKeypadNetwork, TheTypedCodeTravelsOnlyInTheRequestAndTheAnswerClose
 	EXPECT_TRUE(Session->IsCursorShown(A));
 	EXPECT_EQ(Session->HUD(B)->GetKeypad(), nullptr) << "B's machine opened nothing";
 	EXPECT_EQ(OnA->SentCalls.Num(), 0) << "opening the keypad sends nothing";
+	// Holding the E that opened it keeps it open.
+	Session->Input(A).KeyDown(EKeys::E, true);
+	Session->Input(A).KeyUp(EKeys::E);
+	Session->Host.Step();
+	ASSERT_NE(Screen(), nullptr);
 
 	// Enter with the 1 key focused confirms: it does not type a 1.
 	OnA->SentCalls.Reset();
@@ -144,7 +149,7 @@ TEST_F(TavrinKeypadNetwork, TheTypedCodeTravelsOnlyInTheRequestAndTheAnswerClose
 	Session->Host.Step(3);
 	EXPECT_EQ(Heard->Take(), TEXT("lock EnterCode Ok 0"));
 	EXPECT_EQ(Screen(), nullptr) << "the right code closes the screen";
-	EXPECT_TRUE(Lock->Lock->IsManager(TavrinWardTest::Who(TEXT("A"))) || Lock->Lock->IsAuthorized(TavrinWardTest::Who(TEXT("A"))));
+	EXPECT_TRUE(Lock->Lock->IsManager(TavrinWardTest::Who(TEXT("A")))) << "the code reached the server in the request";
 	EXPECT_EQ(Session->InputMode(A), TEXT("GameOnly"));
 	EXPECT_FALSE(Session->IsCursorShown(A));
 	EXPECT_EQ(Session->Focused(A), nullptr);

@@ -41,6 +41,12 @@ void USphereComponent::GetBodyShapes(TArray<FBodyShape>& Out) const
 	Shape.Radius = SphereRadius;
 }
 
+void UCapsuleComponent::InitCapsuleSize(float InRadius, float InHalfHeight)
+{
+	CapsuleRadius = FMath::Max(0.f, InRadius);
+	CapsuleHalfHeight = FMath::Max(CapsuleRadius, InHalfHeight);
+}
+
 void UCapsuleComponent::SetCapsuleSize(float InRadius, float InHalfHeight, bool /*bUpdateOverlaps*/)
 {
 	CapsuleRadius = FMath::Max(0.f, InRadius);

@@ -1,6 +1,7 @@
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerInput.h"
+#include "GameFramework/PawnMovementComponent.h"
 #include "Camera/PlayerCameraManager.h"
 #include "Components/InputComponent.h"
 #include "Engine/World.h"
@@ -71,44 +72,36 @@ void APawn::AddControllerRollInput(float Val)
 	}
 }
 
-void APawn::FaceRotation(FRotator NewControlRotation, float /*DeltaTime*/)
-{
-	if (!bUseControllerRotationPitch && !bUseControllerRotationYaw && !bUseControllerRotationRoll)
-	{
-		return;
-	}
-	const FRotator CurrentRotation = GetActorRotation();
-	if (!bUseControllerRotationPitch)
-	{
-		NewControlRotation.Pitch = CurrentRotation.Pitch;
-	}
-	if (!bUseControllerRotationYaw)
-	{
-		NewControlRotation.Yaw = CurrentRotation.Yaw;
-	}
-	if (!bUseControllerRotationRoll)
-	{
-		NewControlRotation.Roll = CurrentRotation.Roll;
-	}
-	SetActorRotation(NewControlRotation);
-}
-
 // ---- the controller's hold on its pawn's tick
 
 void AController::AddPawnTickDependency(APawn* NewPawn)
 {
-	if (NewPawn)
+	if (!NewPawn)
 	{
-		NewPawn->PrimaryActorTick.AddPrerequisite(this, PrimaryActorTick);
+		return;
 	}
+	// The movement that spends the frame's input, and the pawn that reads it, both come after.
+	if (UPawnMovementComponent* PawnMovement = NewPawn->GetMovementComponent())
+	{
+		if (PawnMovement->PrimaryComponentTick.bCanEverTick)
+		{
+			PawnMovement->PrimaryComponentTick.AddPrerequisite(this, PrimaryActorTick);
+		}
+	}
+	NewPawn->PrimaryActorTick.AddPrerequisite(this, PrimaryActorTick);
 }
 
 void AController::RemovePawnTickDependency(APawn* InOldPawn)
 {
-	if (InOldPawn)
+	if (!InOldPawn)
 	{
-		InOldPawn->PrimaryActorTick.RemovePrerequisite(this, PrimaryActorTick);
+		return;
 	}
+	if (UPawnMovementComponent* PawnMovement = InOldPawn->GetMovementComponent())
+	{
+		PawnMovement->PrimaryComponentTick.RemovePrerequisite(this, PrimaryActorTick);
+	}
+	InOldPawn->PrimaryActorTick.RemovePrerequisite(this, PrimaryActorTick);
 }
 
 // ---- the player controller's input

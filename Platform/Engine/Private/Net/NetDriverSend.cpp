@@ -92,6 +92,10 @@ void UNetDriver::TickFlush()
 		if (!IsGone(Actor) && Actor->GetIsReplicated())
 		{
 			GetOrAssignNetId(Actor);
+			if (Actor->IsReplicatingMovement())
+			{
+				Actor->GatherCurrentMovement();
+			}
 			Candidates.Add(Actor);
 		}
 	}
@@ -150,7 +154,7 @@ void UNetDriver::FlushServerConnection(UNetConnection* Connection, const TArray<
 			TArray<uint8> Block;
 			FMemoryWriter BlockWriter(Block);
 			FNetTrafficStats Message;
-			Message.Properties = WriteActorState(BlockWriter, Actor, Channel, *this, FReplicationFlags{bOwner, true}, Message.FastArrayItems);
+			Message.Properties = WriteActorState(BlockWriter, Actor, Channel, *this, FReplicationFlags{bOwner, true, Role == ROLE_SimulatedProxy}, Message.FastArrayItems);
 			WriteBytes(Writer, Block);
 			Message.Bytes = Packet.Num() - MessageStart;
 			CountMessage(Connection, Actor, Message);
@@ -179,7 +183,7 @@ void UNetDriver::FlushServerConnection(UNetConnection* Connection, const TArray<
 		TArray<uint8> Block;
 		FMemoryWriter BlockWriter(Block);
 		FNetTrafficStats Message;
-		Message.Properties = WriteActorState(BlockWriter, Actor, Channel, *this, FReplicationFlags{GetOwningConnection(Actor) == Connection, false}, Message.FastArrayItems);
+		Message.Properties = WriteActorState(BlockWriter, Actor, Channel, *this, FReplicationFlags{GetOwningConnection(Actor) == Connection, false, Channel.SentRole == ROLE_SimulatedProxy}, Message.FastArrayItems);
 		if (Message.Properties > 0)
 		{
 			const int32 MessageStart = Packet.Num();

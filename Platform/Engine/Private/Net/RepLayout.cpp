@@ -52,6 +52,11 @@ namespace
 			return Flags.bNetOwner;
 		case COND_SkipOwner:
 			return !Flags.bNetOwner;
+		case COND_SimulatedOnly:
+		case COND_SimulatedOrPhysics:
+			return Flags.bNetSimulated;
+		case COND_AutonomousOnly:
+			return !Flags.bNetSimulated;
 		default:
 			return true;
 		}

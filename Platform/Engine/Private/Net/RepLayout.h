@@ -49,6 +49,8 @@ struct FReplicationFlags
 {
 	bool bNetOwner = false;
 	bool bNetInitial = false;
+	/** The receiving machine simulates the actor (it is not its autonomous proxy). */
+	bool bNetSimulated = true;
 };
 
 class FRepLayout

@@ -32,9 +32,10 @@ void RegisterReplicatedLifetimeProperty(FProperty* Property, TArray<FLifetimePro
 	OutLifetimeProps.Add(FLifetimeProperty(OutLifetimeProps.Num(), Condition, RepNotifyCondition, Property));
 }
 
-void AActor::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& /*OutLifetimeProps*/) const
+void AActor::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const
 {
 	// Owner, role and transform travel with the actor's opening; owner and role again whenever they change.
+	DOREPLIFETIME_CONDITION(AActor, ReplicatedMovement, COND_SimulatedOrPhysics);
 }
 
 UNetConnection* AActor::GetNetConnection() const

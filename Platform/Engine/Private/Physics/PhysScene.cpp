@@ -315,3 +315,71 @@ bool FPhysScene::OverlapMultiByObjectType(TArray<FOverlapResult>& OutOverlaps, c
 	});
 	return OutOverlaps.Num() > 0;
 }
+
+bool FPhysScene::SweepSingleByChannel(FHitResult& OutHit, const FVector& Start, const FVector& End, const FQuat& Rot, ECollisionChannel TraceChannel, const FCollisionShape& CollisionShape, const FCollisionQueryParams& Params, const FCollisionResponseParams& ResponseParams) const
+{
+	if (CollisionShape.IsLine() || CollisionShape.IsNearlyZero())
+	{
+		return LineTraceSingleByChannel(OutHit, Start, End, TraceChannel, Params, ResponseParams);
+	}
+	++NumSweeps;
+	OutHit = FHitResult(Start, End);
+	const FWorldShape Query = MakeQueryShape(Start, Rot, CollisionShape);
+	const FDVec Delta = FDVec(End) - FDVec(Start);
+	FBounds Bounds = QueryBounds(Query);
+	for (int32 Axis = 0; Axis < 3; ++Axis)
+	{
+		Bounds.Min[Axis] += FMath::Min(0.0, Delta[Axis]);
+		Bounds.Max[Axis] += FMath::Max(0.0, Delta[Axis]);
+	}
+	// A hundredth of a unit: resting contacts and the library's margins are not penetration.
+	constexpr double PenetrationTolerance = 0.01;
+	std::vector<const FPhysBody*> Found;
+	Bodies->FindInBounds(Bounds, Found);
+	const FPhysBody* Best = nullptr;
+	FSweepHit BestHit;
+	for (const FPhysBody* Body : Found)
+	{
+		const FPhysBodySettings& Settings = SettingsOf(*Body);
+		if (IsIgnored(Settings, Params) || Params.bIgnoreBlocks || ResponseTo(Settings, TraceChannel, ResponseParams) != ECR_Block)
+		{
+			continue;
+		}
+		FSweepHit Hit;
+		if (!Bodies->SweepByLibrary(Query, Delta, *Body, PenetrationTolerance, Hit) || (Hit.bStartPenetrating && !Params.bFindInitialOverlaps))
+		{
+			continue;
+		}
+		bool bBetter = Best == nullptr || Hit.Time < BestHit.Time || (Hit.Time == BestHit.Time && Hit.PenetrationDepth > BestHit.PenetrationDepth);
+		if (Best != nullptr && Hit.Time == BestHit.Time && Hit.PenetrationDepth == BestHit.PenetrationDepth)
+		{
+			const FPhysItem& ItemA = *Body->Item;
+			const FPhysItem& ItemB = *Best->Item;
+			bBetter = ItemA.Owner != ItemB.Owner ? std::less<const void*>()(ItemA.Owner->Key, ItemB.Owner->Key)
+				: (ItemA.Index != ItemB.Index ? ItemA.Index < ItemB.Index : Body < Best);
+		}
+		if (bBetter)
+		{
+			Best = Body;
+			BestHit = Hit;
+		}
+	}
+	if (Best == nullptr)
+	{
+		return false;
+	}
+	const FDVec Location = FDVec(Start) + Delta * BestHit.Time;
+	OutHit.bBlockingHit = true;
+	OutHit.bStartPenetrating = BestHit.bStartPenetrating;
+	OutHit.PenetrationDepth = static_cast<float>(BestHit.PenetrationDepth);
+	OutHit.Time = static_cast<float>(BestHit.Time);
+	OutHit.Distance = static_cast<float>(Delta.Size() * BestHit.Time);
+	OutHit.Location = Location.ToFVector();
+	OutHit.ImpactPoint = BestHit.ImpactPoint.ToFVector();
+	OutHit.Normal = BestHit.Normal.ToFVector();
+	OutHit.ImpactNormal = OutHit.Normal;
+	OutHit.Item = Best->Item->Index;
+	OutHit.Actor = SettingsOf(*Best).Actor;
+	OutHit.Component = SettingsOf(*Best).Component;
+	return true;
+}

@@ -344,3 +344,93 @@ bool FPhysSceneBodies::OverlapByLibrary(const FWorldShape& Query, const FPhysBod
 		});
 	});
 }
+
+namespace
+{
+	/** The deepest contact between the query (one of the two objects) and the body, seen from the query. */
+	struct FDeepestContactCallback : public btCollisionWorld::ContactResultCallback
+	{
+		explicit FDeepestContactCallback(const btCollisionObject* InQuery) : Query(InQuery) {}
+
+		btScalar addSingleResult(btManifoldPoint& Point, const btCollisionObjectWrapper* Object0, int, int, const btCollisionObjectWrapper*, int, int) override
+		{
+			if (Point.getDistance() < Distance)
+			{
+				Distance = Point.getDistance();
+				// The library's normal points from the second object towards the first.
+				const bool bQueryFirst = Object0->getCollisionObject() == Query;
+				Normal = bQueryFirst ? Point.m_normalWorldOnB : -Point.m_normalWorldOnB;
+				Position = bQueryFirst ? Point.getPositionWorldOnB() : Point.getPositionWorldOnA();
+			}
+			return 0.f;
+		}
+
+		const btCollisionObject* Query;
+		btScalar Distance = BT_LARGE_FLOAT;
+		btVector3 Normal = btVector3(0.f, 0.f, 1.f);
+		btVector3 Position = btVector3(0.f, 0.f, 0.f);
+	};
+
+	FDVec FromLibrary(const btVector3& V)
+	{
+		return FDVec(V.x(), V.y(), V.z());
+	}
+}
+
+bool FPhysSceneBodies::SweepByLibrary(const FWorldShape& Query, const FDVec& Delta, const FPhysBody& Body, double PenetrationTolerance, FSweepHit& OutHit) const
+{
+	if (Query.Kind == FBodyShape::EKind::HeightField)
+	{
+		return false;
+	}
+	const FDVec Origin = Query.Frame.Origin;
+	return WithLibraryShape(Query, nullptr, [&](btCollisionShape& QueryShape)
+	{
+		return WithLibraryShape(Body.Shape, Body.LibraryShape.get(), [&](btCollisionShape& BodyShape)
+		{
+			const btTransform From = ToLibraryTransform(Query.Frame, Origin);
+			const btTransform BodyPlacement = ToLibraryTransform(Body.Shape.Frame, Origin, LibraryOffset(Body.Shape));
+			btCollisionObject QueryObject;
+			QueryObject.setCollisionShape(&QueryShape);
+			QueryObject.setWorldTransform(From);
+			btCollisionObject BodyObject;
+			BodyObject.setCollisionShape(&BodyShape);
+			BodyObject.setWorldTransform(BodyPlacement);
+
+			FDeepestContactCallback Contact(&QueryObject);
+			World->contactPairTest(&QueryObject, &BodyObject, Contact);
+			if (Contact.Distance < -PenetrationTolerance)
+			{
+				OutHit.Time = 0.0;
+				OutHit.Normal = FromLibrary(Contact.Normal).GetSafeNormal();
+				OutHit.ImpactPoint = FromLibrary(Contact.Position) + Origin;
+				OutHit.bStartPenetrating = true;
+				OutHit.PenetrationDepth = -Contact.Distance;
+				return true;
+			}
+			if (Delta.SizeSquared() < 1e-12)
+			{
+				return false;
+			}
+			btTransform To = From;
+			To.setOrigin(From.getOrigin() + ToLibrary(Delta));
+			btCollisionWorld::ClosestConvexResultCallback Cast(From.getOrigin(), To.getOrigin());
+			btCollisionWorld::objectQuerySingle(static_cast<const btConvexShape*>(&QueryShape), From, To, &BodyObject, &BodyShape, BodyPlacement, Cast, 0.f);
+			if (!Cast.hasHit())
+			{
+				return false;
+			}
+			OutHit.Time = Cast.m_closestHitFraction;
+			OutHit.Normal = FromLibrary(Cast.m_hitNormalWorld).GetSafeNormal();
+			// The cast's normal may face the body; it is given facing back along the sweep.
+			if (OutHit.Normal.Dot(Delta) > 0.0)
+			{
+				OutHit.Normal = -OutHit.Normal;
+			}
+			OutHit.ImpactPoint = FromLibrary(Cast.m_hitPointWorld) + Origin;
+			OutHit.bStartPenetrating = false;
+			OutHit.PenetrationDepth = 0.0;
+			return true;
+		});
+	});
+}

@@ -88,6 +88,18 @@ namespace TavrinCollision
 		return Item.Generation == Item.Owner->Generation;
 	}
 
+	/** Where a sweep first meets a body, or how deep it starts inside it. */
+	struct FSweepHit
+	{
+		/** Fraction of the sweep; 0 for a start inside. */
+		double Time = 0.0;
+		/** Out of the body, towards the swept shape: the way to move out when starting inside. */
+		FDVec Normal;
+		FDVec ImpactPoint;
+		bool bStartPenetrating = false;
+		double PenetrationDepth = 0.0;
+	};
+
 	/** Axis-aligned bounds in double, for broadphase look-ups. */
 	struct FBounds
 	{
@@ -135,6 +147,11 @@ public:
 
 	/** Overlap test through the library, for the pairs the exact tests do not cover. */
 	bool OverlapByLibrary(const TavrinCollision::FWorldShape& Query, const TavrinCollision::FPhysBody& Body) const;
+	/**
+	 * Sweeps Query (a box, sphere or capsule) by Delta against Body through the library's convex
+	 * casts. A start deeper inside than PenetrationTolerance reports the way out instead.
+	 */
+	bool SweepByLibrary(const TavrinCollision::FWorldShape& Query, const TavrinCollision::FDVec& Delta, const TavrinCollision::FPhysBody& Body, double PenetrationTolerance, TavrinCollision::FSweepHit& OutHit) const;
 
 private:
 	TavrinCollision::FPhysOwner* FindInstanced(const void* Key) const;

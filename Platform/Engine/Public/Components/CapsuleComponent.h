@@ -11,6 +11,8 @@ class ENGINE_API UCapsuleComponent : public UShapeComponent
 	GENERATED_BODY()
 
 public:
+	/** Sets the size before the component is registered (a constructor's form: nothing else to update). */
+	void InitCapsuleSize(float InRadius, float InHalfHeight);
 	void SetCapsuleSize(float InRadius, float InHalfHeight, bool bUpdateOverlaps = true);
 	void SetCapsuleRadius(float Radius, bool bUpdateOverlaps = true) { SetCapsuleSize(Radius, CapsuleHalfHeight, bUpdateOverlaps); }
 	void SetCapsuleHalfHeight(float HalfHeight, bool bUpdateOverlaps = true) { SetCapsuleSize(CapsuleRadius, HalfHeight, bUpdateOverlaps); }

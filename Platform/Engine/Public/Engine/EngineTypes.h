@@ -5,6 +5,7 @@
 #include "CoreMinimal.h"
 #include "Containers/EnumAsByte.h"
 #include "UObject/ObjectMacros.h"
+#include "UObject/Class.h"
 #include "Templates/SubclassOf.h"
 #include "UObject/WeakObjectPtrTemplates.h"
 #include "EngineTypes.generated.h"
@@ -337,6 +338,63 @@ struct ENGINE_API FRadialDamageEvent : public FDamageEvent
 	virtual int32 GetTypeID() const override { return FRadialDamageEvent::ClassID; }
 	virtual bool IsOfType(int32 InID) const override { return FRadialDamageEvent::ClassID == InID || FDamageEvent::IsOfType(InID); }
 	virtual void GetBestHitInfo(const AActor* HitActor, const AActor* HitInstigator, FHitResult& OutHitInfo, FVector& OutImpulseDir) const override;
+};
+
+// ---- movement
+
+/** How a character moves: the physics its movement component runs. */
+UENUM(BlueprintType)
+enum EMovementMode
+{
+	MOVE_None UMETA(DisplayName="None"),
+	MOVE_Walking UMETA(DisplayName="Walking"),
+	MOVE_NavWalking UMETA(DisplayName="Navmesh Walking"),
+	MOVE_Falling UMETA(DisplayName="Falling"),
+	MOVE_Swimming UMETA(DisplayName="Swimming"),
+	MOVE_Flying UMETA(DisplayName="Flying"),
+	MOVE_Custom UMETA(DisplayName="Custom"),
+	MOVE_MAX UMETA(Hidden),
+};
+
+/**
+ * The root component's movement as the server sends it to the machines that simulate the actor:
+ * location and velocity rounded to whole units, the rotation's axes to a byte each, as the engine's
+ * default quantization levels do.
+ */
+USTRUCT()
+struct ENGINE_API FRepMovement
+{
+	GENERATED_BODY()
+
+	UPROPERTY(Transient)
+	FVector LinearVelocity = FVector::ZeroVector;
+
+	UPROPERTY(Transient)
+	FVector AngularVelocity = FVector::ZeroVector;
+
+	UPROPERTY(Transient)
+	FVector Location = FVector::ZeroVector;
+
+	UPROPERTY(Transient)
+	FRotator Rotation = FRotator::ZeroRotator;
+
+	bool NetSerialize(FArchive& Ar, class UPackageMap* Map, bool& bOutSuccess);
+
+	bool operator==(const FRepMovement& Other) const
+	{
+		return LinearVelocity == Other.LinearVelocity && AngularVelocity == Other.AngularVelocity && Location == Other.Location && Rotation == Other.Rotation;
+	}
+	bool operator!=(const FRepMovement& Other) const { return !(*this == Other); }
+};
+
+template <>
+struct TStructOpsTypeTraits<FRepMovement> : public TStructOpsTypeTraitsBase2<FRepMovement>
+{
+	enum
+	{
+		WithNetSerializer = true,
+		WithIdenticalViaEquality = true,
+	};
 };
 
 // ---- timers

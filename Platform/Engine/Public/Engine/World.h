@@ -192,6 +192,12 @@ public:
 	bool OverlapMultiByChannel(TArray<struct FOverlapResult>& OutOverlaps, const FVector& Pos, const FQuat& Rot, ECollisionChannel TraceChannel, const struct FCollisionShape& CollisionShape, const struct FCollisionQueryParams& Params, const struct FCollisionResponseParams& ResponseParam) const;
 	bool OverlapMultiByChannel(TArray<struct FOverlapResult>& OutOverlaps, const FVector& Pos, const FQuat& Rot, ECollisionChannel TraceChannel, const struct FCollisionShape& CollisionShape) const;
 	bool OverlapMultiByObjectType(TArray<struct FOverlapResult>& OutOverlaps, const FVector& Pos, const FQuat& Rot, const struct FCollisionObjectQueryParams& ObjectQueryParams, const struct FCollisionShape& CollisionShape, const struct FCollisionQueryParams& Params) const;
+	/**
+	 * Sweeps a sphere, capsule or box from Start to End and returns the first blocking hit; a shape
+	 * that starts inside a blocking body reports it with bStartPenetrating, its penetration depth and
+	 * the normal to move out along. A line shape is a line trace.
+	 */
+	bool SweepSingleByChannel(struct FHitResult& OutHit, const FVector& Start, const FVector& End, const FQuat& Rot, ECollisionChannel TraceChannel, const struct FCollisionShape& CollisionShape, const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam, const FCollisionResponseParams& ResponseParam = FCollisionResponseParams::DefaultResponseParam) const;
 
 	// ---- game mode and players
 

@@ -176,6 +176,18 @@ public:
 	/** The form for constructors: sets the flag and nothing else (the flag itself is private). */
 	void SetReplicatingMovement(bool bInReplicateMovement) { bReplicateMovement = bInReplicateMovement; }
 	bool IsReplicatingMovement() const { return bReplicateMovement; }
+	/** What the server last sent of the root's movement (for actors that replicate movement). */
+	const FRepMovement& GetReplicatedMovement() const { return ReplicatedMovement; }
+	/** On the server, before each send: the root's location, rotation and velocity into ReplicatedMovement. */
+	virtual void GatherCurrentMovement();
+	/** On a machine that simulates the actor: ReplicatedMovement arrived. */
+	UFUNCTION()
+	virtual void OnRep_ReplicatedMovement();
+	/** Moves the root to the received location and rotation. */
+	virtual void PostNetReceiveLocationAndRotation();
+	virtual void PostNetReceiveVelocity(const FVector& /*NewVelocity*/) {}
+	/** The root's velocity; a pawn's is its movement component's. */
+	virtual FVector GetVelocity() const { return FVector::ZeroVector; }
 	void SetNetDormancy(int32 NewDormancy) { NetDormancy = NewDormancy; }
 	/** Counts the requests (FNetTestAccess reads the count); every changed actor is sent at each exchange anyway. */
 	void ForceNetUpdate() { ++ForceNetUpdateCount; }
@@ -280,6 +292,10 @@ private:
 
 	UPROPERTY(EditDefaultsOnly, Category=Replication)
 	bool bReplicateMovement = false;
+
+	/** Sent to the machines that simulate the actor, when it replicates movement. */
+	UPROPERTY(ReplicatedUsing=OnRep_ReplicatedMovement)
+	FRepMovement ReplicatedMovement;
 
 	AActor* Owner = nullptr;
 	APawn* Instigator = nullptr;

@@ -8,6 +8,7 @@
 class AController;
 class APlayerState;
 class UInputComponent;
+class UPawnMovementComponent;
 
 UCLASS(Blueprintable)
 class ENGINE_API APawn : public AActor
@@ -56,6 +57,44 @@ public:
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category=Camera)
 	float BaseEyeHeight = 64.f;
 
+	// ---- movement input
+
+	/** The pawn's movement component: the first UPawnMovementComponent among its components. */
+	virtual UPawnMovementComponent* GetMovementComponent() const;
+	/**
+	 * Adds WorldDirection x ScaleValue to the pending movement input, which the movement component
+	 * consumes when it moves (or which stays pending without one).
+	 */
+	UFUNCTION(BlueprintCallable, Category="Pawn|Input")
+	virtual void AddMovementInput(FVector WorldDirection, float ScaleValue = 1.0f, bool bForce = false);
+	/** The sum of the movement input added since the last consume. */
+	UFUNCTION(BlueprintCallable, Category="Pawn|Input")
+	FVector GetPendingMovementInputVector() const { return ControlInputVector; }
+	/** The input the last consume took. */
+	UFUNCTION(BlueprintCallable, Category="Pawn|Input")
+	FVector GetLastMovementInputVector() const { return LastControlInputVector; }
+	/** Returns the pending movement input and clears it. */
+	UFUNCTION(BlueprintCallable, Category="Pawn|Input")
+	virtual FVector ConsumeMovementInputVector();
+
+	void Internal_AddMovementInput(FVector WorldAccel, bool bForce = false);
+	FVector Internal_GetPendingMovementInputVector() const { return ControlInputVector; }
+	FVector Internal_GetLastMovementInputVector() const { return LastControlInputVector; }
+	FVector Internal_ConsumeMovementInputVector();
+
+	/** Turns the pawn to the controller's rotation on the axes that follow it (bUseControllerRotation*). */
+	virtual void FaceRotation(FRotator NewControlRotation, float DeltaTime = 0.f);
+	/** A simulated pawn's movement component takes the velocity the server sent. */
+	virtual void PostNetReceiveVelocity(const FVector& NewVelocity) override;
+	virtual FVector GetVelocity() const override;
+
+	/** The pawn's yaw follows the controller's. */
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category=Pawn)
+	bool bUseControllerRotationPitch = false;
+
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category=Pawn)
+	bool bUseControllerRotationYaw = true;
+
 	// ---- look input and the controller's rotation
 
 	/** Look input for a local player's controller (times its InputYawScale); nothing otherwise. */
@@ -68,13 +107,6 @@ public:
 	UFUNCTION(BlueprintCallable, Category="Pawn|Input")
 	virtual void AddControllerRollInput(float Val);
 
-	/** Turns the pawn to the controller's rotation on the axes the bUseControllerRotation flags name. */
-	virtual void FaceRotation(FRotator NewControlRotation, float DeltaTime = 0.f);
-
-	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category=Pawn)
-	bool bUseControllerRotationPitch = false;
-	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category=Pawn)
-	bool bUseControllerRotationYaw = true;
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category=Pawn)
 	bool bUseControllerRotationRoll = false;
 
@@ -94,6 +126,13 @@ protected:
 
 private:
 	friend class APlayerController;
+
+	/** Movement input added since the last consume. */
+	UPROPERTY(Transient)
+	FVector ControlInputVector = FVector::ZeroVector;
+
+	UPROPERTY(Transient)
+	FVector LastControlInputVector = FVector::ZeroVector;
 
 	UPROPERTY()
 	APlayerState* PlayerState = nullptr;

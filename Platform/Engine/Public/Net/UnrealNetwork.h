@@ -11,6 +11,10 @@ enum ELifetimeCondition : uint8
 	COND_InitialOnly = 1,
 	COND_OwnerOnly = 2,
 	COND_SkipOwner = 3,
+	COND_SimulatedOnly = 4,
+	COND_AutonomousOnly = 5,
+	/** The machines that simulate the actor (this platform has no simulated physics). */
+	COND_SimulatedOrPhysics = 6,
 	COND_Max,
 };
 

@@ -83,6 +83,15 @@ public:
 	bool LineTraceMultiByChannel(TArray<FHitResult>& OutHits, const FVector& Start, const FVector& End, ECollisionChannel TraceChannel, const FCollisionQueryParams& Params, const FCollisionResponseParams& ResponseParams) const;
 	/** One result per component and instance that blocks or overlaps the channel; true when one blocks. */
 	bool OverlapMultiByChannel(TArray<FOverlapResult>& OutOverlaps, const FVector& Pos, const FQuat& Rot, ECollisionChannel TraceChannel, const FCollisionShape& CollisionShape, const FCollisionQueryParams& Params, const FCollisionResponseParams& ResponseParams) const;
+	/**
+	 * The first body that blocks the channel along the sweep of a box, sphere or capsule (a line or
+	 * a shape of no size is a line trace). A shape that starts inside a blocking body (deeper than a
+	 * hundredth of a unit) reports it at Time 0 with bStartPenetrating, PenetrationDepth and the
+	 * Normal to move out along; among several, the deepest. Hits level with each other are ordered as
+	 * the traces' are. Capsules and height fields go through the collision library's convex casts, to
+	 * within about a thousandth of a unit.
+	 */
+	bool SweepSingleByChannel(FHitResult& OutHit, const FVector& Start, const FVector& End, const FQuat& Rot, ECollisionChannel TraceChannel, const FCollisionShape& CollisionShape, const FCollisionQueryParams& Params, const FCollisionResponseParams& ResponseParams) const;
 	/** One result per component and instance of the given object types; true when any was found. */
 	bool OverlapMultiByObjectType(TArray<FOverlapResult>& OutOverlaps, const FVector& Pos, const FQuat& Rot, const FCollisionObjectQueryParams& ObjectQueryParams, const FCollisionShape& CollisionShape, const FCollisionQueryParams& Params) const;
 
@@ -92,6 +101,7 @@ private:
 	/** Queries answered so far, hits or not; read only through FPhysicsTestAccess. */
 	mutable int64 NumLineTraces = 0;
 	mutable int64 NumOverlaps = 0;
+	mutable int64 NumSweeps = 0;
 
 	friend struct FPhysicsTestAccess;
 };

@@ -23,6 +23,16 @@ ALookTestPawn::ALookTestPawn()
 	ThirdPersonCamera = CreateDefaultSubobject<UCameraComponent>(TEXT("ThirdPersonCamera"));
 	ThirdPersonCamera->SetupAttachment(CameraBoom, USpringArmComponent::SocketName);
 	ThirdPersonCamera->bAutoActivate = false;
+	Movement = CreateDefaultSubobject<ULookTestMovement>(TEXT("Movement"));
+}
+
+void ULookTestMovement::TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction)
+{
+	Super::TickComponent(DeltaTime, TickType, ThisTickFunction);
+	if (const APawn* Pawn = GetOwner<APawn>())
+	{
+		TickControlRotations.Add(Pawn->GetControlRotation());
+	}
 }
 
 void ALookTestPawn::Tick(float DeltaSeconds)

@@ -9,8 +9,21 @@
 #include "Camera/CameraComponent.h"
 #include "Components/BoxComponent.h"
 #include "Components/SceneComponent.h"
+#include "GameFramework/PawnMovementComponent.h"
 #include "GameFramework/SpringArmComponent.h"
 #include "LookTestTypes.generated.h"
+
+/** A movement component that moves nothing and notes the control rotation each of its ticks saw. */
+UCLASS()
+class ULookTestMovement : public UPawnMovementComponent
+{
+	GENERATED_BODY()
+
+public:
+	TArray<FRotator> TickControlRotations;
+
+	virtual void TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction) override;
+};
 
 UCLASS()
 class ALookTestPawn : public APawn
@@ -31,6 +44,8 @@ public:
 	/** On the boom's end; inactive at start. */
 	UPROPERTY(VisibleAnywhere, Category=Test)
 	UCameraComponent* ThirdPersonCamera = nullptr;
+	UPROPERTY(VisibleAnywhere, Category=Test)
+	ULookTestMovement* Movement = nullptr;
 
 	/** What the bindings ran, in order: "E pressed", "MouseX=1.5", "R shift=1", ... */
 	TArray<FString> Log;

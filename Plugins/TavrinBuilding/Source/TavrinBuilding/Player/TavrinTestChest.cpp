@@ -1,0 +1,6 @@
+#include "Player/TavrinTestChest.h"
+
+ATavrinTestChest::ATavrinTestChest()
+{
+	Lock = CreateDefaultSubobject<UTavrinCodeLockComponent>(TEXT("Lock"));
+}
