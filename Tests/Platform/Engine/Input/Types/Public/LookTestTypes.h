@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "GameFramework/Character.h"
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/Pawn.h"
 #include "InputCoreTypes.h"
@@ -87,4 +88,31 @@ public:
 
 	UPROPERTY(VisibleAnywhere, Category=Test)
 	UBoxComponent* Box = nullptr;
+};
+
+/**
+ * A character that walks as the demonstration's does: W, S, A and D polled each tick along the view's
+ * yaw, mouse X turning the view.
+ */
+UCLASS()
+class ALookTestWalker : public ACharacter
+{
+	GENERATED_BODY()
+
+public:
+	ALookTestWalker();
+
+	virtual void Tick(float DeltaSeconds) override;
+
+protected:
+	virtual void SetupPlayerInputComponent(UInputComponent* PlayerInputComponent) override;
+};
+
+UCLASS()
+class ALookTestWalkerGameMode : public AGameModeBase
+{
+	GENERATED_BODY()
+
+public:
+	ALookTestWalkerGameMode();
 };
