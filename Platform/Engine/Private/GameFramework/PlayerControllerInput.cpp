@@ -1,6 +1,7 @@
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerInput.h"
+#include "GameFramework/PawnMovementComponent.h"
 #include "Camera/PlayerCameraManager.h"
 #include "Components/InputComponent.h"
 #include "Engine/World.h"
@@ -75,18 +76,32 @@ void APawn::AddControllerRollInput(float Val)
 
 void AController::AddPawnTickDependency(APawn* NewPawn)
 {
-	if (NewPawn)
+	if (!NewPawn)
 	{
-		NewPawn->PrimaryActorTick.AddPrerequisite(this, PrimaryActorTick);
+		return;
 	}
+	// The movement that spends the frame's input, and the pawn that reads it, both come after.
+	if (UPawnMovementComponent* PawnMovement = NewPawn->GetMovementComponent())
+	{
+		if (PawnMovement->PrimaryComponentTick.bCanEverTick)
+		{
+			PawnMovement->PrimaryComponentTick.AddPrerequisite(this, PrimaryActorTick);
+		}
+	}
+	NewPawn->PrimaryActorTick.AddPrerequisite(this, PrimaryActorTick);
 }
 
 void AController::RemovePawnTickDependency(APawn* InOldPawn)
 {
-	if (InOldPawn)
+	if (!InOldPawn)
 	{
-		InOldPawn->PrimaryActorTick.RemovePrerequisite(this, PrimaryActorTick);
+		return;
 	}
+	if (UPawnMovementComponent* PawnMovement = InOldPawn->GetMovementComponent())
+	{
+		PawnMovement->PrimaryComponentTick.RemovePrerequisite(this, PrimaryActorTick);
+	}
+	InOldPawn->PrimaryActorTick.RemovePrerequisite(this, PrimaryActorTick);
 }
 
 // ---- the player controller's input

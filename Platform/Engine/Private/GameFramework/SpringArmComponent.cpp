@@ -2,6 +2,7 @@
 #include "GameFramework/Pawn.h"
 #include "Engine/World.h"
 #include "CollisionQueryParams.h"
+#include "CollisionShape.h"
 
 const FName USpringArmComponent::SocketName(TEXT("SpringEndpoint"));
 
@@ -66,19 +67,12 @@ void USpringArmComponent::UpdateDesiredArmLocation(bool bDoTrace, bool /*bDoLoca
 	const UWorld* World = GetWorld();
 	if (bDoTrace && TargetArmLength != 0.f && World)
 	{
-		// The engine probes with a sphere of ProbeSize and stops at the sphere's centre. Until this
-		// platform sweeps spheres, a line probe stands in, and the end stays ProbeSize short of the
-		// surface along the probe.
 		FCollisionQueryParams QueryParams(FName(TEXT("SpringArm")), false, GetOwner());
 		FHitResult Result;
-		if (World->LineTraceSingleByChannel(Result, ArmOrigin, DesiredLoc, ProbeChannel, QueryParams) && Result.bBlockingHit)
-		{
-			const FVector Probe = DesiredLoc - ArmOrigin;
-			const float Length = Probe.Size();
-			const float Reached = FMath::Max(0.f, Result.Time * Length - ProbeSize);
-			ResultLoc = Length > KINDA_SMALL_NUMBER ? ArmOrigin + Probe / Length * Reached : ArmOrigin;
-			bIsCameraFixed = !ResultLoc.Equals(DesiredLoc, 0.f);
-		}
+		World->SweepSingleByChannel(Result, ArmOrigin, DesiredLoc, FQuat::Identity, ProbeChannel, FCollisionShape::MakeSphere(ProbeSize), QueryParams);
+		// Without lag the end goes straight to where the probe stopped.
+		ResultLoc = Result.bBlockingHit ? Result.Location : DesiredLoc;
+		bIsCameraFixed = ResultLoc != DesiredLoc;
 	}
 
 	const FTransform WorldCamTM(DesiredRot, ResultLoc);

@@ -4,8 +4,8 @@
 // Each tick (after the owner has moved and turned) the arm takes its rotation (the owning pawn's view
 // rotation with bUsePawnControlRotation, else its own), places the end TargetArmLength behind its
 // location plus TargetOffset, shifted by SocketOffset in the arm's rotated frame, and, with
-// bDoCollisionTest, probes from the origin to that end with a sphere of ProbeSize on ProbeChannel
-// (ignoring its owner) and puts the end where the probe stopped. There is no lag.
+// bDoCollisionTest, sweeps a sphere of ProbeSize on ProbeChannel (ignoring its owner) from the origin
+// to that end and puts the end where the sphere stopped. There is no lag.
 #pragma once
 
 #include "CoreMinimal.h"

@@ -8,9 +8,11 @@
 #include "Engine/GameViewportClient.h"
 #include "Engine/LocalFrame.h"
 #include "Engine/World.h"
+#include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 #include "Layout/WidgetRenderTransform.h"
 #include "Net/NetworkHost.h"
+#include "Math/NumericLimits.h"
 
 namespace
 {
@@ -143,6 +145,94 @@ int32 FScriptedInputSource::PickOnWheel(int32 CategorySlot, int32 CategoryCount,
 	Frame(Start + 4).Tap(WheelScheme.ConfirmKey);
 	Frame(Start + 5).Release(WheelScheme.WheelKey);
 	return Frames.Num() - Start;
+}
+
+struct FScriptedInputSource::FWalk
+{
+	FVector Point = FVector::ZeroVector;
+	float AcceptRadius = 0.f;
+	int32 FramesLeft = 0;
+	float BestDistance = TNumericLimits<float>::Max();
+	int32 FramesWithoutGain = 0;
+	int32 SideStepFramesLeft = 0;
+	bool bForwardDown = false;
+	bool bSideStepDown = false;
+};
+
+namespace
+{
+	/** Frames without getting a unit closer before the walk side-steps, and how long it side-steps. */
+	constexpr int32 StuckFrames = 10;
+	constexpr int32 SideStepFrames = 15;
+}
+
+void FScriptedInputSource::WalkTo(const FVector& Point, float AcceptRadius, int32 MaxFrames)
+{
+	if (Point.ContainsNaN() || !FMath::IsFinite(AcceptRadius))
+	{
+		return;
+	}
+	const TSharedRef<FWalk> Walk = MakeShared<FWalk>();
+	Walk->Point = Point;
+	Walk->AcceptRadius = FMath::Max(AcceptRadius, 0.f);
+	Walk->FramesLeft = FMath::Max(MaxFrames, 0);
+	Then().Run([Walk](FScriptedInputSource& Source) { Source.StepWalk(Walk); });
+}
+
+void FScriptedInputSource::StepWalk(const TSharedRef<FWalk>& Walk)
+{
+	const APlayerController* Player = GetLocalPlayer();
+	const APawn* Pawn = Player ? Player->GetPawn() : nullptr;
+	const FVector ToPoint = Pawn ? FVector(Walk->Point.X - Pawn->GetActorLocation().X, Walk->Point.Y - Pawn->GetActorLocation().Y, 0.f) : FVector::ZeroVector;
+	const float Distance = ToPoint.Size();
+	if (!Pawn || Distance <= Walk->AcceptRadius || Walk->FramesLeft <= 0)
+	{
+		if (Walk->bForwardDown)
+		{
+			KeyUp(WalkScheme.ForwardKey);
+		}
+		if (Walk->bSideStepDown)
+		{
+			KeyUp(WalkScheme.SideStepKey);
+		}
+		return;
+	}
+	--Walk->FramesLeft;
+	if (LookScheme.YawDegreesPerUnit != 0.f)
+	{
+		MoveAxis(LookScheme.YawAxis, FRotator::NormalizeAxis(ToPoint.Rotation().Yaw - Player->GetControlRotation().Yaw) / LookScheme.YawDegreesPerUnit);
+	}
+	if (!Walk->bForwardDown)
+	{
+		KeyDown(WalkScheme.ForwardKey);
+		Walk->bForwardDown = true;
+	}
+	if (Distance < Walk->BestDistance - 1.f)
+	{
+		Walk->BestDistance = Distance;
+		Walk->FramesWithoutGain = 0;
+	}
+	else if (++Walk->FramesWithoutGain >= StuckFrames && Walk->SideStepFramesLeft == 0)
+	{
+		Walk->SideStepFramesLeft = SideStepFrames;
+		Walk->FramesWithoutGain = 0;
+	}
+	if (Walk->SideStepFramesLeft > 0)
+	{
+		--Walk->SideStepFramesLeft;
+		if (!Walk->bSideStepDown)
+		{
+			KeyDown(WalkScheme.SideStepKey);
+			Walk->bSideStepDown = true;
+		}
+	}
+	else if (Walk->bSideStepDown)
+	{
+		KeyUp(WalkScheme.SideStepKey);
+		Walk->bSideStepDown = false;
+	}
+	Frames.Insert(FScriptedInputFrame(), 0);
+	Frames[0].Run([Walk](FScriptedInputSource& Source) { Source.StepWalk(Walk); });
 }
 
 void FScriptedInputSource::BeginFrame()

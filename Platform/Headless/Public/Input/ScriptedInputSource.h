@@ -11,7 +11,8 @@
 // (no dead zone or sensitivity is applied on the way), and a value that is not finite reaches nothing.
 //
 // The helpers produce input, never direct calls: TurnToward moves the look axes by what the view needs
-// to face a point; PickOnWheel holds the wheel key, points the stick at a slot and confirms, twice.
+// to face a point; PickOnWheel holds the wheel key, points the stick at a slot and confirms, twice;
+// WalkTo turns toward a point and holds the forward key until the pawn is there.
 // Their keys default to the demonstration character's (mouse look at 2.5 degrees per unit on both axes,
 // Q, the right stick and the bottom face button); SetLookScheme and SetWheelScheme change them.
 #pragma once
@@ -20,6 +21,7 @@
 #include "Input/ViewportInputDriver.h"
 #include "Containers/ArrayView.h"
 #include "Templates/Function.h"
+#include "Templates/SharedPointer.h"
 
 class FNetworkHost;
 class UWidget;
@@ -93,6 +95,22 @@ public:
 	 */
 	int32 PickOnWheel(int32 CategorySlot, int32 CategoryCount, int32 PieceSlot, int32 PieceCount);
 
+	/**
+	 * Appends a walk: every frame the view's yaw turns toward Point and the forward key is held, until
+	 * the pawn stands within AcceptRadius of it (measured flat) or MaxFrames have passed; a walk that
+	 * stops getting closer (another pawn in the way) holds the side-step key for a while as well. The
+	 * keys go up at the end. Frames queued after it wait until the walk is over.
+	 */
+	void WalkTo(const FVector& Point, float AcceptRadius, int32 MaxFrames);
+
+	/** The keys the walk helper holds. */
+	struct FWalkScheme
+	{
+		FKey ForwardKey = EKeys::W;
+		FKey SideStepKey = EKeys::D;
+	};
+	void SetWalkScheme(const FWalkScheme& InScheme) { WalkScheme = InScheme; }
+
 	void SetLookScheme(const FLookScheme& InScheme) { LookScheme = InScheme; }
 	const FLookScheme& GetLookScheme() const { return LookScheme; }
 	void SetWheelScheme(const FWheelScheme& InScheme) { WheelScheme = InScheme; }
@@ -126,6 +144,9 @@ public:
 
 private:
 	APlayerController* GetLocalPlayer() const;
+	struct FWalk;
+	/** One frame of a walk; queues the next ahead of the rest of the script. */
+	void StepWalk(const TSharedRef<FWalk>& Walk);
 	/** Whether mouse movement reaches the game now: the viewport holds the mouse. */
 	bool DoesMouseReachGame() const;
 
@@ -136,4 +157,5 @@ private:
 	TArray<TPair<FKey, float>> FrameAxes;
 	FLookScheme LookScheme;
 	FWheelScheme WheelScheme;
+	FWalkScheme WalkScheme;
 };

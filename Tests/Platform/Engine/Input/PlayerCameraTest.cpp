@@ -58,7 +58,7 @@ TEST(PlayerCamera, TheViewTargetsActiveCameraElseItsEyes)
 	EXPECT_FALSE(Pawn->CameraBoom->IsCollisionFixApplied());
 	EXPECT_NEAR(FVector::Dist(Expected, BoomOrigin), FMath::Sqrt(340.f * 340.f + 55.f * 55.f + 30.f * 30.f), 1e-2f);
 
-	// Something behind the pawn blocks the boom: the end stops a probe's radius short of it, on the way out.
+	// Something behind the pawn blocks the boom: the end stops where the probe's sphere touches it, on the way out.
 	Player->SetControlRotation(FRotator::ZeroRotator);
 	World->SpawnActor<ALookTestWall>(FVector(-100.f, 200.f, 60.f), FRotator::ZeroRotator);
 	World->Tick(LEVELTICK_All, 1.f / 30.f);
@@ -66,8 +66,7 @@ TEST(PlayerCamera, TheViewTargetsActiveCameraElseItsEyes)
 	EXPECT_TRUE(Pawn->CameraBoom->IsCollisionFixApplied());
 	EXPECT_TRUE(Pawn->CameraBoom->GetUnfixedCameraPosition().Equals(Unblocked, 1e-2f));
 	const FVector Pulled = ViewLocation(Player);
-	EXPECT_GE(Pulled.X, -50.f + 11.f) << "at least about ProbeSize in front of the wall's face: " << *Pulled.ToString();
-	EXPECT_LE(Pulled.X, -50.f + 12.5f) << *Pulled.ToString();
+	EXPECT_NEAR(Pulled.X, -50.f + Pawn->CameraBoom->ProbeSize, 1e-2f) << "ProbeSize in front of the wall's face: " << *Pulled.ToString();
 	EXPECT_NEAR(FVector::CrossProduct((Pulled - BoomOrigin).GetSafeNormal(), (Unblocked - BoomOrigin).GetSafeNormal()).Size(), 0.f, 1e-3f) << "on the way from the boom to its end";
 
 	// No active camera: the pawn's eyes, looking along the view.

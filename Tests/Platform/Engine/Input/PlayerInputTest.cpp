@@ -147,6 +147,7 @@ TEST(PlayerInput, LookInputTurnsTheControlRotationBeforeThePawnTicks)
 	{
 		Player->SetControlRotation(FRotator::ZeroRotator);
 		Pawn->TickControlRotations.Reset();
+		Pawn->Movement->TickControlRotations.Reset();
 		Player->InputAxis(EKeys::MouseX, Case.MouseX, 0.f, 1, false);
 		Player->InputAxis(EKeys::MouseY, Case.MouseY, 0.f, 1, false);
 		World->Tick(LEVELTICK_All, 1.f / 30.f);
@@ -154,11 +155,23 @@ TEST(PlayerInput, LookInputTurnsTheControlRotationBeforeThePawnTicks)
 		EXPECT_TRUE(Player->GetControlRotation().Equals(Case.Expected, 1e-3f)) << *Name << ": " << *Player->GetControlRotation().ToString();
 		ASSERT_EQ(Pawn->TickControlRotations.Num(), 1);
 		EXPECT_TRUE(Pawn->TickControlRotations[0].Equals(Case.Expected, 1e-3f)) << *Name << ": the pawn's tick already sees the frame's look";
+		ASSERT_EQ(Pawn->Movement->TickControlRotations.Num(), 1);
+		EXPECT_TRUE(Pawn->Movement->TickControlRotations[0].Equals(Case.Expected, 1e-3f)) << *Name << ": and so does its movement";
 		EXPECT_NEAR(FRotator::NormalizeAxis(Pawn->GetActorRotation().Yaw - Case.Expected.Yaw), 0.f, 1e-3f) << *Name << ": the pawn faces the control yaw";
 		EXPECT_NEAR(Pawn->GetActorRotation().Pitch, 0.f, 1e-3f) << *Name << ": but not its pitch";
 		World->Tick(LEVELTICK_All, 1.f / 30.f);
 		EXPECT_TRUE(Player->GetControlRotation().Equals(Case.Expected, 1e-3f)) << *Name << ": the look input is spent";
 	}
+
+	// The movement waits for the controller on its own, also when the pawn itself does not tick.
+	Pawn->SetActorTickEnabled(false);
+	Player->SetControlRotation(FRotator::ZeroRotator);
+	Pawn->Movement->TickControlRotations.Reset();
+	Player->InputAxis(EKeys::MouseX, 1.f, 0.f, 1, false);
+	World->Tick(LEVELTICK_All, 1.f / 30.f);
+	ASSERT_EQ(Pawn->Movement->TickControlRotations.Num(), 1);
+	EXPECT_NEAR(Pawn->Movement->TickControlRotations[0].Yaw, 2.5f, 1e-3f);
+	Pawn->SetActorTickEnabled(true);
 
 	// A pawn's look input reaches only the local player's controller that holds it.
 	Player->UnPossess();

@@ -269,3 +269,55 @@ TEST_F(FScriptedInputFixture, PicksOnTheWheelWithTheWheelKeyTheStickAndConfirm)
 	}
 	EXPECT_TRUE(Source->IsIdle());
 }
+
+TEST(ScriptedInputWalk, WalksToAPointOnItsKeysAndAroundAPawnInTheWay)
+{
+	UWorld* World = UWorld::CreateWorld(EWorldType::Game, true, FName(TEXT("WalkWorld")));
+	World->SetGameMode(FURL(TEXT("?game=/Script/TavrinInputTestTypes.LookTestWalkerGameMode")));
+	World->InitializeActorsForPlay(FURL());
+	World->BeginPlay();
+	ALookTestWall* Ground = World->SpawnActor<ALookTestWall>(FVector(0.f, 0.f, -50.f), FRotator::ZeroRotator);
+	Ground->Box->SetBoxExtent(FVector(5000.f, 5000.f, 50.f));
+	APlayerController* Player = UGameplayStatics::CreatePlayer(World);
+	ALookTestWalker* Walker = Player->GetPawn<ALookTestWalker>();
+	ASSERT_NE(Walker, nullptr);
+	Walker->SetActorLocation(FVector(0.f, 0.f, 100.f));
+	FScriptedInputSource Source(Player);
+	FScriptedInputSource* Sources[] = {&Source};
+	FScriptedInputSource::RunFrames(World, Sources, 1.f / 30.f, 10);
+
+	struct FCase
+	{
+		const TCHAR* Name;
+		FVector Point;
+		bool bPawnInTheWay;
+	};
+	const TArray<FCase> Cases = {
+		{TEXT("open ground"), FVector(600.f, 400.f, 0.f), false},
+		{TEXT("another pawn standing on the way"), FVector(-400.f, 400.f, 0.f), true},
+	};
+	for (const FCase& Case : Cases)
+	{
+		if (Case.bPawnInTheWay)
+		{
+			const FVector Start = Walker->GetActorLocation();
+			World->SpawnActor<ALookTestWalker>(FVector((Start.X + Case.Point.X) / 2.f, (Start.Y + Case.Point.Y) / 2.f, Start.Z), FRotator::ZeroRotator);
+		}
+		Source.WalkTo(Case.Point, 30.f, 300);
+		Source.Then().Tap(EKeys::E);
+		int32 Frames = 0;
+		while (!Source.IsIdle() && Frames < 400)
+		{
+			FScriptedInputSource::RunFrames(World, Sources, 1.f / 30.f);
+			++Frames;
+		}
+		const FVector At = Walker->GetActorLocation();
+		EXPECT_LE(FVector::Dist2D(At, Case.Point), 30.f + 520.f / 30.f) << Case.Name << ": " << *At.ToString();
+		EXPECT_LT(Frames, 300) << Case.Name;
+		FScriptedInputSource::RunFrames(World, Sources, 1.f / 30.f, 2);
+		EXPECT_FALSE(Player->IsInputKeyDown(EKeys::W)) << Case.Name << ": the keys go up at the end";
+		EXPECT_FALSE(Player->IsInputKeyDown(EKeys::D)) << Case.Name;
+		EXPECT_TRUE(Walker->GetVelocity().IsNearlyZero(1.f)) << Case.Name;
+	}
+	World->DestroyWorld(true);
+}

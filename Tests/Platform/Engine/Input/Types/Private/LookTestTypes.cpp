@@ -1,7 +1,9 @@
 #include "LookTestTypes.h"
 #include "Camera/CameraComponent.h"
 #include "Components/BoxComponent.h"
+#include "Components/CapsuleComponent.h"
 #include "Components/InputComponent.h"
+#include "GameFramework/CharacterMovementComponent.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/SpringArmComponent.h"
 
@@ -23,6 +25,16 @@ ALookTestPawn::ALookTestPawn()
 	ThirdPersonCamera = CreateDefaultSubobject<UCameraComponent>(TEXT("ThirdPersonCamera"));
 	ThirdPersonCamera->SetupAttachment(CameraBoom, USpringArmComponent::SocketName);
 	ThirdPersonCamera->bAutoActivate = false;
+	Movement = CreateDefaultSubobject<ULookTestMovement>(TEXT("Movement"));
+}
+
+void ULookTestMovement::TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction)
+{
+	Super::TickComponent(DeltaTime, TickType, ThisTickFunction);
+	if (const APawn* Pawn = GetOwner<APawn>())
+	{
+		TickControlRotations.Add(Pawn->GetControlRotation());
+	}
 }
 
 void ALookTestPawn::Tick(float DeltaSeconds)
@@ -86,4 +98,36 @@ ALookTestWall::ALookTestWall()
 	SetRootComponent(Box);
 	Box->SetBoxExtent(FVector(50.f, 200.f, 200.f));
 	Box->SetCollisionProfileName(FName(TEXT("BlockAll")));
+}
+
+ALookTestWalker::ALookTestWalker()
+{
+	PrimaryActorTick.bCanEverTick = true;
+	GetCapsuleComponent()->InitCapsuleSize(38.f, 92.f);
+	GetCharacterMovement()->MaxWalkSpeed = 520.f;
+}
+
+void ALookTestWalker::Tick(float DeltaSeconds)
+{
+	Super::Tick(DeltaSeconds);
+	const APlayerController* PlayerController = GetController<APlayerController>();
+	if (!PlayerController || !IsLocallyControlled())
+	{
+		return;
+	}
+	const float Forward = (PlayerController->IsInputKeyDown(EKeys::W) ? 1.f : 0.f) - (PlayerController->IsInputKeyDown(EKeys::S) ? 1.f : 0.f);
+	const float Right = (PlayerController->IsInputKeyDown(EKeys::D) ? 1.f : 0.f) - (PlayerController->IsInputKeyDown(EKeys::A) ? 1.f : 0.f);
+	const FRotator Yaw(0.f, PlayerController->GetControlRotation().Yaw, 0.f);
+	AddMovementInput(Yaw.RotateVector(FVector::ForwardVector), Forward);
+	AddMovementInput(Yaw.RotateVector(FVector::RightVector), Right);
+}
+
+void ALookTestWalker::SetupPlayerInputComponent(UInputComponent* PlayerInputComponent)
+{
+	PlayerInputComponent->BindAxisKey(EKeys::MouseX, this, &APawn::AddControllerYawInput);
+}
+
+ALookTestWalkerGameMode::ALookTestWalkerGameMode()
+{
+	DefaultPawnClass = ALookTestWalker::StaticClass();
 }

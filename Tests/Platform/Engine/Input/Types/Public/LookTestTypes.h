@@ -3,14 +3,28 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "GameFramework/Character.h"
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/Pawn.h"
 #include "InputCoreTypes.h"
 #include "Camera/CameraComponent.h"
 #include "Components/BoxComponent.h"
 #include "Components/SceneComponent.h"
+#include "GameFramework/PawnMovementComponent.h"
 #include "GameFramework/SpringArmComponent.h"
 #include "LookTestTypes.generated.h"
+
+/** A movement component that moves nothing and notes the control rotation each of its ticks saw. */
+UCLASS()
+class ULookTestMovement : public UPawnMovementComponent
+{
+	GENERATED_BODY()
+
+public:
+	TArray<FRotator> TickControlRotations;
+
+	virtual void TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction) override;
+};
 
 UCLASS()
 class ALookTestPawn : public APawn
@@ -31,6 +45,8 @@ public:
 	/** On the boom's end; inactive at start. */
 	UPROPERTY(VisibleAnywhere, Category=Test)
 	UCameraComponent* ThirdPersonCamera = nullptr;
+	UPROPERTY(VisibleAnywhere, Category=Test)
+	ULookTestMovement* Movement = nullptr;
 
 	/** What the bindings ran, in order: "E pressed", "MouseX=1.5", "R shift=1", ... */
 	TArray<FString> Log;
@@ -72,4 +88,31 @@ public:
 
 	UPROPERTY(VisibleAnywhere, Category=Test)
 	UBoxComponent* Box = nullptr;
+};
+
+/**
+ * A character that walks as the demonstration's does: W, S, A and D polled each tick along the view's
+ * yaw, mouse X turning the view.
+ */
+UCLASS()
+class ALookTestWalker : public ACharacter
+{
+	GENERATED_BODY()
+
+public:
+	ALookTestWalker();
+
+	virtual void Tick(float DeltaSeconds) override;
+
+protected:
+	virtual void SetupPlayerInputComponent(UInputComponent* PlayerInputComponent) override;
+};
+
+UCLASS()
+class ALookTestWalkerGameMode : public AGameModeBase
+{
+	GENERATED_BODY()
+
+public:
+	ALookTestWalkerGameMode();
 };
