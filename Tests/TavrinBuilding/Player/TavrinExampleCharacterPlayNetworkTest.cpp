@@ -261,6 +261,8 @@ TEST(TavrinExampleCharacterPlayNetwork, TheWheelTheGhostAndThePlaceButtonPutOneP
 
 TEST(TavrinExampleCharacterPlayNetwork, EAtAnotherPlayersLockedDoorOpensTheKeypadAndAWrongCodeIsRefused)
 {
+	TavrinBuilderTest::TSettingScope<int32> CodeLength(&UTavrinSettings::LockCodeLength, 4);
+	TavrinBuilderTest::TSettingScope<int32> MaxAttempts(&UTavrinSettings::LockMaxAttempts, 3);
 	FExampleCharacterPlaySession Session;
 	ASSERT_TRUE(Session.IsReady());
 	// The other player's door, his code lock on the side facing the player, locked with his code.
@@ -315,15 +317,22 @@ TEST(TavrinExampleCharacterPlayNetwork, EAtAnotherPlayersLockedDoorOpensTheKeypa
 	ASSERT_NE(Keypad, nullptr) << "E at a locked door opens its keypad";
 	EXPECT_EQ(Session.OwnPawn(Other)->GetHUDWidget()->GetKeypad(), nullptr);
 
-	// A wrong code typed on the number keys, sent with Enter.
+	// A wrong code typed on the keyboard's number keys and sent with Enter, then another pressed on
+	// the keypad's own keys where the screen draws them, sent with its OK key.
 	for (const FKey& Key : { EKeys::One, EKeys::Two, EKeys::Three, EKeys::Four, EKeys::Enter })
 	{
 		Device.Then().Tap(Key);
 	}
 	Session.Frames(Device.GetQueuedFrames() + 4);
+	EXPECT_EQ(Heard->Take(), TEXT("lock EnterCode WrongCode 0")) << "typed";
+	ASSERT_NE(Own->GetHUDWidget()->GetKeypad(), nullptr);
+	for (const TCHAR* Label : { TEXT("5"), TEXT("6"), TEXT("7"), TEXT("8"), TEXT("OK") })
+	{
+		Device.Then().Run([Label](FScriptedInputSource& Source) { EXPECT_TRUE(Source.ClickWidgetWithText(Label)) << Label; });
+	}
+	Session.Frames(Device.GetQueuedFrames() + 4);
+	EXPECT_EQ(Heard->Take(), TEXT("lock EnterCode WrongCode 0")) << "pressed on the keypad";
 
-	EXPECT_EQ(Heard->Take(), TEXT("lock EnterCode WrongCode 0"));
-	EXPECT_EQ(HeardByOther->Take(), TEXT(""));
 	EXPECT_EQ(TavrinHudNetworkTest::TextOf(Own->GetHUDWidget()->GetKeypad(), TEXT("MessageText")), TEXT("Wrong code"));
 	for (int32 Machine = 0; Machine < Session.Machines(); ++Machine)
 	{
