@@ -20,6 +20,7 @@
 #include "World/TavrinCodeLockComponent.h"
 #include "World/TavrinDoor.h"
 #include "ExampleCharacterTestTypes.h"
+#include "RequestTestTypes.h"
 #include "ScreenTestTypes.h"
 #include "Player/TavrinBuilderTestUtils.h"
 #include "UI/TavrinHudNetworkTestUtils.h"
@@ -215,6 +216,10 @@ TEST(TavrinExampleCharacterPlayNetwork, TheWheelTheGhostAndThePlaceButtonPutOneP
 		ASSERT_EQ(BuildingsOf(Session.World(Machine), TEXT("Player")).Num(), 0) << Machine;
 	}
 	const int32 WoodBefore = Session.Players[Player]->Resources->GetResource(FName(TEXT("Wood")));
+	URequestTestListener* Answers = NewObject<URequestTestListener>();
+	Answers->Listen(Builder);
+	URequestTestListener* OtherAnswers = NewObject<URequestTestListener>();
+	OtherAnswers->Listen(Session.OwnPawn(Other)->Builder);
 
 	// The build-mode key, then the wheel: the foundation's category, then the foundation.
 	FScriptedInputSource& Device = Session.Device(Player);
@@ -253,7 +258,10 @@ TEST(TavrinExampleCharacterPlayNetwork, TheWheelTheGhostAndThePlaceButtonPutOneP
 	EXPECT_LT(WoodAfter, WoodBefore);
 	EXPECT_EQ(Own->Resources->GetResource(FName(TEXT("Wood"))), WoodAfter);
 	EXPECT_EQ(Session.Players[Other]->Resources->GetResource(FName(TEXT("Wood"))), WoodBefore);
-	// Held a while, the key places nothing more.
+	// One request, answered once, to the player alone.
+	EXPECT_EQ(FString::Join(Answers->Heard, TEXT(" | ")), FString::Printf(TEXT("result Place Ok %s"), *Session.Foundation->GetName()));
+	EXPECT_EQ(OtherAnswers->Heard.Num(), 0);
+	// Later frames place nothing more.
 	Session.Frames(10);
 	EXPECT_EQ(BuildingsOf(Session.World(0), TEXT("Player")).Num(), 1);
 	EXPECT_EQ(Session.Players[Player]->Resources->GetResource(FName(TEXT("Wood"))), WoodAfter);
