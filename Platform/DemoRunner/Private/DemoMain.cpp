@@ -2,13 +2,14 @@
 // system holds after start-up, and shuts down. With "-listen" ("-clients=N", 2 by default) it then
 // runs a listen server and its clients in one process and shows what replicated; "-help" lists the
 // flags (TavrinDemoOptions). A run without "-listen" paints the standalone player's HUD and screens
-// into pictures, a run with it the host's and the first client's (TavrinDemoScreens). Later stages
-// grow this into the running game.
+// into pictures, a run with it the host's and the first client's (TavrinDemoScreens). "-session"
+// plays the scripted session of example characters instead (TavrinDemoSession).
 #include "Launch/EngineLoop.h"
 #include "TavrinDemoCatalogue.h"
 #include "TavrinDemoListenServer.h"
 #include "TavrinDemoOptions.h"
 #include "TavrinDemoScreens.h"
+#include "TavrinDemoSession.h"
 
 #include "Misc/App.h"
 #include "Misc/Paths.h"
@@ -151,6 +152,13 @@ int main(int ArgC, char* ArgV[])
 		std::fprintf(stderr, "Start-up failed: %s\n", *GEngineLoop.GetFailureReason());
 		GEngineLoop.Exit();
 		return Result;
+	}
+
+	if (Options.bSession)
+	{
+		const int32 SessionResult = TavrinDemoSession::PrintSession(Options.NumClients);
+		GEngineLoop.Exit();
+		return SessionResult;
 	}
 
 	std::printf("Tavrin headless launcher\n");

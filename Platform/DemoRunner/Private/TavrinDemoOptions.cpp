@@ -20,7 +20,8 @@ namespace
 	const FFlagHelp Flags[] = {
 		{ TEXT("-project=<path>"), TEXT("the project: a .uproject file or a folder holding one (also a bare <path>.uproject); by default found upwards from the working folder, else from the program's") },
 		{ TEXT("-listen"), TEXT("after the report, run a listen server with its clients in this process and show what replicates") },
-		{ TEXT("-clients=<N>"), TEXT("the number of clients of -listen, 1 to 16 (2 by default)") },
+		{ TEXT("-session"), TEXT("instead of the listings, play the scripted session: a listen host and its clients, each an example character driven by scripted input; exits 1 when a step misses its outcome or the machines' checksums differ") },
+		{ TEXT("-clients=<N>"), TEXT("the number of clients of -listen or -session, 1 to 16 (2 by default)") },
 		{ TEXT("-help, --help, -h"), TEXT("print this list and exit") },
 	};
 
@@ -60,6 +61,10 @@ bool TavrinDemoOptions::Parse(const TArray<FString>& Arguments, FTavrinDemoOptio
 		{
 			Out.bListen = true;
 		}
+		else if (Argument.Equals(TEXT("-session"), ESearchCase::IgnoreCase))
+		{
+			Out.bSession = true;
+		}
 		else if (Argument.StartsWith(ClientsPrefix, ESearchCase::IgnoreCase))
 		{
 			const int32 Count = ClientCount(Argument);
@@ -76,9 +81,9 @@ bool TavrinDemoOptions::Parse(const TArray<FString>& Arguments, FTavrinDemoOptio
 			Out.Warnings.Add(FString::Printf(TEXT("unknown flag '%s' is ignored (-help lists the flags)"), *Argument));
 		}
 	}
-	if (!ClientsArgument.IsEmpty() && !Out.bListen)
+	if (!ClientsArgument.IsEmpty() && !Out.bListen && !Out.bSession)
 	{
-		Out.Warnings.Add(FString::Printf(TEXT("'%s' is ignored without -listen"), *ClientsArgument));
+		Out.Warnings.Add(FString::Printf(TEXT("'%s' is ignored without -listen or -session"), *ClientsArgument));
 	}
 	return true;
 }

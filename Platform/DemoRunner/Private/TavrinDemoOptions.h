@@ -7,6 +7,8 @@
 struct FTavrinDemoOptions
 {
 	bool bListen = false;
+	/** "-session": run the scripted listen-server session instead of the listings. */
+	bool bSession = false;
 	int32 NumClients = 2;
 	/** "-help", "--help" or "-h" was given: print the help and start nothing. */
 	bool bHelp = false;

@@ -682,7 +682,7 @@ def CheckNoProjectFile(Executable):
 
 
 def CheckHelp(Executable):
-	Flags = ["-project=<path>", "-listen", "-clients=<N>", "-help"]
+	Flags = ["-project=<path>", "-listen", "-session", "-clients=<N>", "-help"]
 	for Spelling in ("-help", "--help", "-h"):
 		# Help is given wherever the program is started, even with nothing else to run.
 		with tempfile.TemporaryDirectory() as Elsewhere:
