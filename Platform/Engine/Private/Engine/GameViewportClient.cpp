@@ -1,5 +1,6 @@
 #include "Engine/GameViewportClient.h"
 #include "Engine/World.h"
+#include "GameFramework/PlayerController.h"
 
 UGameViewportClient::UGameViewportClient()
 {
@@ -60,4 +61,26 @@ void UGameViewportClient::NoteInputModeApplied(const FString& ModeName)
 {
 	InputModeName = ModeName;
 	++InputModeCount;
+}
+
+void UGameViewportClient::SetFocusedWidget(UObject* Widget)
+{
+	const bool bGameHadFocus = !FocusedWidget.IsValid();
+	FocusedWidget = Widget;
+	// From here on the widget hears key-ups first and may take them, so the game would keep the keys
+	// it holds now down for good: it lets go of them at once, as the engine's viewport does on losing
+	// the focus. Focus moving between widgets, or back to the game, releases nothing.
+	UWorld* World = GetWorld();
+	if (!bGameHadFocus || !Widget || !World)
+	{
+		return;
+	}
+	for (UWorld::FConstPlayerControllerIterator It = World->GetPlayerControllerIterator(); It; ++It)
+	{
+		APlayerController* Player = It->Get();
+		if (Player && Player->IsLocalPlayerController())
+		{
+			Player->FlushPressedKeys();
+		}
+	}
 }

@@ -197,6 +197,14 @@ bool APlayerController::IsInputKeyDown(FKey Key) const
 	return PlayerInput && PlayerInput->IsPressed(Key);
 }
 
+void APlayerController::FlushPressedKeys()
+{
+	if (PlayerInput)
+	{
+		PlayerInput->FlushPressedKeys();
+	}
+}
+
 void APlayerController::AddYawInput(float Val)
 {
 	RotationInput.Yaw += Val * InputYawScale;

@@ -46,6 +46,39 @@ float UPlayerInput::GetKeyValue(FKey InKey) const
 	return State ? State->Value : 0.f;
 }
 
+void UPlayerInput::FlushPressedKeys()
+{
+	// A press still kept counts as held: its bindings run, then its release's.
+	TArray<FKey> Held;
+	for (const TPair<FKey, FKeyState>& Pair : KeyStates)
+	{
+		if (Pair.Value.bDown)
+		{
+			Held.Add(Pair.Key);
+		}
+	}
+	for (const FKeptEvent& Event : KeptEvents)
+	{
+		if (Event.Event == IE_Pressed || Event.Event == IE_Repeat)
+		{
+			Held.AddUnique(Event.Key);
+		}
+		else if (Event.Event == IE_Released)
+		{
+			Held.Remove(Event.Key);
+		}
+	}
+	for (const FKey& Key : Held)
+	{
+		KeptEvents.Add({Key, IE_Released});
+	}
+	AxisSums.Reset();
+	for (TPair<FKey, FKeyState>& Pair : KeyStates)
+	{
+		Pair.Value = FKeyState();
+	}
+}
+
 void UPlayerInput::ProcessInputStack(const TArray<UInputComponent*>& InputComponentStack, const float /*DeltaTime*/, const bool bGamePaused)
 {
 	TArray<FKeptEvent> Events = MoveTemp(KeptEvents);

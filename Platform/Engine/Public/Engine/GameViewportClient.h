@@ -65,7 +65,8 @@ private:
 
 	/** The widget with keyboard focus; none when the game has it. */
 	UObject* GetFocusedWidget() const { return FocusedWidget.Get(); }
-	void SetFocusedWidget(UObject* Widget) { FocusedWidget = Widget; }
+	/** Focus taken from the game releases the keys its local players hold (FlushPressedKeys). */
+	void SetFocusedWidget(UObject* Widget);
 
 	/** The name of the input mode applied last ("GameOnly", "GameAndUI"), and how many were applied. */
 	void NoteInputModeApplied(const FString& ModeName);

@@ -127,6 +127,8 @@ public:
 
 	/** Whether a local player holds the key, as of this controller's last input tick. */
 	bool IsInputKeyDown(FKey Key) const;
+	/** Releases every key the player holds (UPlayerInput::FlushPressedKeys); the viewport calls it when the game loses the keyboard focus. */
+	virtual void FlushPressedKeys();
 
 	/** The actor the player views through (the camera's target; the controller itself without a camera). */
 	AActor* GetViewTarget() const;

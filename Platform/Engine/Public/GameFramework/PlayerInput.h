@@ -37,6 +37,13 @@ public:
 	float GetKeyValue(FKey InKey) const;
 
 	/**
+	 * Lets go of every key held, a press still kept included: each gets its release, whose bindings
+	 * run at the next ProcessInputStack, and from now on every key reads up and 0 (the axis samples
+	 * not yet processed are dropped).
+	 */
+	virtual void FlushPressedKeys();
+
+	/**
 	 * The frame's input: key states take the kept events, then the bindings of the stack (the last
 	 * component first, as the engine's stack is walked from the top) run: every key binding matching
 	 * an event, in the order the events came, then every axis binding with its key's frame value.

@@ -6,7 +6,8 @@
 // on the way), then bubbles from it up its ancestors (NativeOnKeyDown); a focused button takes Enter,
 // SpaceBar and Gamepad_FaceButton_Bottom itself (pressed on the key down, clicked on its key up). A
 // key nothing handled reaches the game (APlayerController::InputKey: IE_Pressed, IE_Repeat, IE_Released).
-// There is no focus navigation: Tab and the arrows reach the game like any other key.
+// There is no focus navigation: Tab and the arrows reach the game like any other key. A widget taking
+// the focus from the game (by a click or SetKeyboardFocus) releases the keys the game holds.
 //
 // Mouse: in game-only input the viewport holds the mouse and widgets get no pointer input; the mouse
 // down that makes it hold the mouse reaches the game only when the input mode lets it (its release

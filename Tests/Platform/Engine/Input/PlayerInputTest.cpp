@@ -1,6 +1,7 @@
 // The local player's frame of input: key events in the order they came, then every axis binding with
-// its frame value; key states; look input through the controller's scales and the camera's limits,
-// applied before the pawn ticks; and only the owning machine takes any of it.
+// its frame value; key states, and letting go of every key held; look input through the controller's
+// scales and the camera's limits, applied before the pawn ticks; and only the owning machine takes any
+// of it.
 #include "Components/InputComponent.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
@@ -110,6 +111,41 @@ TEST(PlayerInput, KeyEventsInOrderThenEveryAxisWithItsFrameValue)
 	World->Tick(LEVELTICK_All, 1.f / 30.f);
 	EXPECT_EQ(TakeLog(Pawn), TEXT("RightX=0.5"));
 	EXPECT_EQ(Pawn->InputComponent->GetAxisKeyValue(EKeys::MouseX), 2.f);
+	World->DestroyWorld(true);
+}
+
+TEST(PlayerInput, FlushingReleasesEveryHeldKeyOnceAndZeroesEveryValue)
+{
+	UWorld* World = MakeLookWorld(TEXT("FlushWorld"));
+	APlayerController* Player = UGameplayStatics::CreatePlayer(World);
+	ALookTestPawn* Pawn = Player->GetPawn<ALookTestPawn>();
+	ASSERT_NE(Pawn, nullptr);
+	Player->FlushPressedKeys();
+	Player->InputKey(EKeys::E, IE_Pressed, 1.f, false);
+	Player->InputAxis(EKeys::Gamepad_RightX, 0.5f, 0.f, 1, true);
+	World->Tick(LEVELTICK_All, 1.f / 30.f);
+	EXPECT_EQ(TakeLog(Pawn), TEXT("E pressed|MouseX=0|MouseY=0|RightX=0.5|RightY=0"));
+
+	// A press and mouse movement still kept for the next tick, and a tap already let go.
+	Player->InputKey(EKeys::Q, IE_Pressed, 1.f, false);
+	Player->InputKey(EKeys::MouseScrollUp, IE_Pressed, 1.f, false);
+	Player->InputKey(EKeys::MouseScrollUp, IE_Released, 0.f, false);
+	Player->InputAxis(EKeys::MouseX, 3.f, 0.f, 1, false);
+	Player->FlushPressedKeys();
+	UPlayerInput* Input = Player->PlayerInput;
+	ASSERT_NE(Input, nullptr);
+	for (const FKey& Key : {EKeys::E, EKeys::Q, EKeys::Gamepad_RightX})
+	{
+		EXPECT_FALSE(Player->IsInputKeyDown(Key)) << *Key.ToString();
+		EXPECT_EQ(Input->GetKeyValue(Key), 0.f) << *Key.ToString();
+	}
+	World->Tick(LEVELTICK_All, 1.f / 30.f);
+	EXPECT_EQ(TakeLog(Pawn), TEXT("Q pressed|MouseScrollUp pressed|MouseScrollUp released|E released|Q released|") + IdleAxes);
+
+	// Nothing held: nothing to release.
+	Player->FlushPressedKeys();
+	World->Tick(LEVELTICK_All, 1.f / 30.f);
+	EXPECT_EQ(TakeLog(Pawn), IdleAxes);
 	World->DestroyWorld(true);
 }
 

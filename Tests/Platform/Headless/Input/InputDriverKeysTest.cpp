@@ -158,3 +158,48 @@ TEST_F(FInputDriverKeys, GameOnlyInputGivesTheFocusToTheGameAndGameAndUIKeepsIt)
 	EXPECT_EQ(Log(), TEXT(""));
 	EXPECT_EQ(PawnLog(), TEXT("E pressed|E pressed again"));
 }
+
+TEST_F(FInputDriverKeys, FocusTakenFromTheGameReleasesTheKeysItHolds)
+{
+	// Held in the game when a screen opens and focuses its button, as a keypad does.
+	Player->SetInputMode(FInputModeGameOnly());
+	Driver->KeyDown(EKeys::E);
+	Frame();
+	ASSERT_TRUE(Player->IsInputKeyDown(EKeys::E));
+	ResetLogs();
+	Player->SetInputMode(FInputModeGameAndUI());
+	EXPECT_TRUE(Player->IsInputKeyDown(EKeys::E)) << "the mode alone leaves the focus with the game";
+	Inner->Button->SetKeyboardFocus();
+	ASSERT_EQ(Focused(), Inner->Button);
+	EXPECT_FALSE(Player->IsInputKeyDown(EKeys::E)) << "let go with the focus";
+	Frame();
+	EXPECT_EQ(PawnLog(), TEXT("E released"));
+
+	// Keys the focused widgets take never reach the game.
+	Inner->PreviewHandled = {EKeys::E};
+	ResetLogs();
+	Driver->KeyDown(EKeys::E);
+	Driver->KeyDown(EKeys::SpaceBar);
+	Frame();
+	EXPECT_EQ(PawnLog(), TEXT(""));
+	EXPECT_FALSE(Player->IsInputKeyDown(EKeys::E));
+	EXPECT_FALSE(Player->IsInputKeyDown(EKeys::SpaceBar));
+	EXPECT_TRUE(Inner->Button->IsPressed());
+	Driver->KeyUp(EKeys::SpaceBar);
+
+	// A key the widgets leave is the game's; the focus moving on between widgets or back to the game
+	// leaves it held until its own release.
+	Inner->PreviewHandled.Reset();
+	ResetLogs();
+	Driver->KeyDown(EKeys::E);
+	Frame();
+	ASSERT_TRUE(Player->IsInputKeyDown(EKeys::E));
+	Outer->Button->SetKeyboardFocus();
+	ASSERT_EQ(Focused(), Outer->Button);
+	Player->SetInputMode(FInputModeGameOnly());
+	EXPECT_TRUE(Player->IsInputKeyDown(EKeys::E));
+	Driver->KeyUp(EKeys::E);
+	Frame();
+	EXPECT_EQ(PawnLog(), TEXT("E pressed|E pressed again|E released"));
+	EXPECT_FALSE(Player->IsInputKeyDown(EKeys::E));
+}

@@ -256,4 +256,9 @@ void UTavrinBuildHUDWidget::BuildTestPanel(const FTavrinTheme& Theme)
 		},
 		13, PanelTexture, &FreeBuildLabel);
 	Column->AddChildToVerticalBox(FreeButton)->SetPadding(FMargin(0.0f, 2.0f, 0.0f, 2.0f));
+
+	// The panel is clicked with the pointer key held: a button that took the keyboard focus from the
+	// game would make the viewport let that key go, and the pointer with it.
+	AddButton->IsFocusable = false;
+	FreeButton->IsFocusable = false;
 }
