@@ -151,6 +151,24 @@ FTransform TavrinDemoMap::FortSite()
 	return FTransform(FRotator(0.0f, 90.0f, 0.0f), FVector(1800.0f, 1500.0f, 0.0f));
 }
 
+FVector TavrinDemoMap::HostBaseSite()
+{
+	// South-west of the starts, so that the others' walks to their piles never cross it.
+	return FVector(-2000.0f, -1800.0f, 0.0f);
+}
+
+FVector TavrinDemoMap::HostCupboardSpot()
+{
+	// South of the base and off its doorway's path; its 1800-unit circle covers the base and the chest.
+	return FVector(-1500.0f, -2300.0f, 0.0f);
+}
+
+FVector TavrinDemoMap::HutSite()
+{
+	// More than a cupboard's radius from the host's cupboard, and far from the fort.
+	return FVector(1200.0f, -2200.0f, 0.0f);
+}
+
 const TCHAR* TavrinDemoMap::FortOwnerId()
 {
 	return TEXT("Rival");

@@ -1,4 +1,5 @@
 #include "TavrinDemoSession.h"
+#include "TavrinDemoScreens.h"
 #include "TavrinDemoSessionStages.h"
 
 #include "Engine/NetConnection.h"
@@ -8,10 +9,13 @@
 #include "Misc/UtcClockTestAccess.h"
 #include "Net/NetTestAccess.h"
 #include "Net/NetworkHost.h"
+#include "Paint/ViewportPainter.h"
 #include "Player/TavrinExampleCharacter.h"
 #include "World/TavrinBuildingLibrary.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <unistd.h>
 
 namespace
 {
@@ -166,6 +170,29 @@ bool FTavrinDemoSession::CompareChecksums(FString& OutLine)
 	OutLine = FString::Printf(TEXT("checksums differ from the host's (%s): %s"), *OnHost, *FString::Join(Differing, TEXT(", ")));
 	Fail(OutLine);
 	return false;
+}
+
+bool FTavrinDemoSession::SavePicture(int32 Player, const TCHAR* Name, const FString& Caption)
+{
+	const APlayerController* Own = Player == 0 ? Host->GetHostController() : Host->GetClientController(Player - 1);
+	const FString Dir = TavrinDemoScreens::GetPictureDir();
+	const FString File = Dir + FString::Printf(TEXT("session-%d-%s.png"), ++Pictures, Name);
+	// Written beside its final name and renamed, so that no one sees a picture half written.
+	const FString Partial = File + FString::Printf(TEXT(".%d.part"), static_cast<int32>(getpid()));
+	std::error_code Error;
+	std::filesystem::create_directories(*Dir, Error);
+	bool bWritten = Own && FViewportPainter::SaveViewportPng(Own, Partial);
+	if (bWritten)
+	{
+		std::filesystem::rename(*Partial, *File, Error);
+		bWritten = !Error;
+	}
+	if (!bWritten)
+	{
+		std::filesystem::remove(*Partial, Error);
+	}
+	Log(FString::Printf(TEXT("%s: picture of %s: %s"), *NameOf(Player), *Caption, bWritten ? *File : TEXT("(not written)")));
+	return bWritten;
 }
 
 void FTavrinDemoSession::Log(const FString& Line)

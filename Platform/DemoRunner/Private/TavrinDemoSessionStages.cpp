@@ -1,6 +1,7 @@
 #include "TavrinDemoSessionStages.h"
 #include "TavrinDemoMap.h"
 #include "TavrinDemoSession.h"
+#include "TavrinDemoSessionParts.h"
 
 #include "Components/InputComponent.h"
 #include "Engine/World.h"
@@ -13,6 +14,9 @@
 #include "Player/TavrinExampleResourcePile.h"
 #include "Player/TavrinResourceComponent.h"
 #include "World/TavrinBuildingSubsystem.h"
+
+using TavrinDemoSessionParts::Flat;
+using TavrinDemoSessionParts::Holdings;
 
 namespace
 {
@@ -92,22 +96,6 @@ namespace
 			}
 		}
 		return true;
-	}
-
-	// "Wood 600, Stone 300": what the server holds for the player, in its order.
-	FString Holdings(const ATavrinExampleCharacter* Character)
-	{
-		FString Text;
-		for (const FTavrinItemCost& Line : Character->Resources->GetResources())
-		{
-			Text += FString::Printf(TEXT("%s%s %d"), Text.IsEmpty() ? TEXT("") : TEXT(", "), *Line.ItemId.ToString(), Line.Count);
-		}
-		return Text.IsEmpty() ? FString(TEXT("nothing")) : Text;
-	}
-
-	FString Flat(const FVector& Location)
-	{
-		return FString::Printf(TEXT("(%.0f, %.0f)"), Location.X, Location.Y);
 	}
 }
 

@@ -48,6 +48,12 @@ namespace TavrinDemoMap
 	DEMORUNNER_API FTransform FortSite();
 	/** The owner id the spawner gives the fort's buildings. */
 	DEMORUNNER_API const TCHAR* FortOwnerId();
+	/** Where the host raises its base: the first foundation's centre on the ground; the doorway faces east (+X). */
+	DEMORUNNER_API FVector HostBaseSite();
+	/** Where the host places its tool cupboard, on the ground beside its base. */
+	DEMORUNNER_API FVector HostCupboardSpot();
+	/** Where client 1 builds its hut: outside the reach of the host's cupboard and clear of the fort. */
+	DEMORUNNER_API FVector HutSite();
 	/** Where player Index (0 the host's) starts, standing on the ground. */
 	DEMORUNNER_API FVector PlayerStart(int32 Index);
 

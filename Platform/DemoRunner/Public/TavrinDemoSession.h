@@ -60,6 +60,13 @@ public:
 	 */
 	bool CompareChecksums(FString& OutLine);
 
+	/**
+	 * Paints the player's viewport, as its own machine shows it now, to "session-<n>-<Name>.png" in the
+	 * demonstration's picture folder and logs "<player>: picture of <Caption>: <path>". False (logged)
+	 * when it could not be written; the session goes on.
+	 */
+	bool SavePicture(int32 Player, const TCHAR* Name, const FString& Caption);
+
 	void Log(const FString& Line);
 	const FString& GetLog() const { return LogText; }
 	void Fail(const FString& Why);
@@ -71,6 +78,7 @@ private:
 	TArray<FTavrinDemoMapActors> Map;
 	TArray<TUniquePtr<FScriptedInputSource>> Devices;
 	int32 HostSteps = 0;
+	int32 Pictures = 0;
 	FString LogText;
 	FString Failure;
 };
