@@ -1,5 +1,6 @@
 #include "TavrinDemoSession.h"
 #include "TavrinDemoScreens.h"
+#include "TavrinDemoSessionHostBase.h"
 #include "TavrinDemoSessionStages.h"
 
 #include "Engine/NetConnection.h"
@@ -219,6 +220,23 @@ bool FTavrinDemoSession::CompareChecksums(FString& OutLine)
 	return false;
 }
 
+bool FTavrinDemoSession::DescribeChecksums(FString& OutLine) const
+{
+	const FString OnHost = UTavrinBuildingLibrary::GetWorldChecksum(GetWorld(0));
+	TArray<FString> Differing;
+	for (int32 Machine = 1; Machine < GetNumMachines(); ++Machine)
+	{
+		const FString Checksum = UTavrinBuildingLibrary::GetWorldChecksum(GetWorld(Machine));
+		if (Checksum != OnHost)
+		{
+			Differing.Add(FString::Printf(TEXT("%s (%s)"), *NameOf(Machine), *Checksum));
+		}
+	}
+	OutLine = Differing.Num() == 0 ? FString::Printf(TEXT("checksums agree on %d machines: %s"), GetNumMachines(), *OnHost)
+		: FString::Printf(TEXT("checksums differ from the host's (%s): %s"), *OnHost, *FString::Join(Differing, TEXT(", ")));
+	return Differing.Num() == 0;
+}
+
 bool FTavrinDemoSession::SavePicture(int32 Player, const TCHAR* Name, const FString& Caption)
 {
 	const APlayerController* Own = Player == 0 ? Host->GetHostController() : Host->GetClientController(Player - 1);
@@ -257,9 +275,15 @@ void FTavrinDemoSession::Fail(const FString& Why)
 
 TavrinDemoSession::FResult TavrinDemoSession::Run(int32 NumClients)
 {
+	return Run(NumClients, [](FTavrinDemoSession&) {});
+}
+
+TavrinDemoSession::FResult TavrinDemoSession::Run(int32 NumClients, TFunctionRef<void(FTavrinDemoSession&)> Prepare)
+{
 	FResult Result;
 	{
 		FTavrinDemoSession Session(NumClients);
+		Prepare(Session);
 		Session.Log(FString::Printf(TEXT("== Scripted session: a listen host and %d client%s, a step of 1/30 s =="), NumClients, NumClients == 1 ? TEXT("") : TEXT("s")));
 		FString Line;
 		// Each stage, then every machine's checksum against the host's.
@@ -270,7 +294,9 @@ TavrinDemoSession::FResult TavrinDemoSession::Run(int32 NumClients)
 			return bAgree;
 		};
 		const bool bDone = TavrinDemoStages::Arrive(Session) && Checkpoint(TEXT("arriving"))
-			&& TavrinDemoStages::Gather(Session) && Checkpoint(TEXT("gathering"));
+			&& TavrinDemoStages::Gather(Session) && Checkpoint(TEXT("gathering"))
+			&& TavrinDemoStages::HostBuild(Session) && Checkpoint(TEXT("the host's building"))
+			&& TavrinDemoStages::HostLockDoor(Session) && Checkpoint(TEXT("the host's locking its door"));
 		if (bDone)
 		{
 			Session.Log(FString::Printf(TEXT("session over after %d host steps (%.1f s of game time)"), Session.GetHostSteps(), Session.GetHostSteps() / 30.0f));
@@ -279,6 +305,10 @@ TavrinDemoSession::FResult TavrinDemoSession::Run(int32 NumClients)
 		else
 		{
 			Session.Log(FString::Printf(TEXT("FAILED: %s"), *Session.GetFailure()));
+			// Whatever step gave up, the machines that hold other buildings than the host's are named.
+			FString Machines;
+			Session.DescribeChecksums(Machines);
+			Session.Log(FString::Printf(TEXT("at the failure: %s"), *Machines));
 		}
 		Result.ExitCode = bDone ? 0 : 1;
 		Result.Log = Session.GetLog();

@@ -69,6 +69,11 @@ public:
 	 * that differ (the session fails).
 	 */
 	bool CompareChecksums(FString& OutLine);
+	/**
+	 * The same comparison as it stands, without waiting for the network or failing the session: what
+	 * a failed session reports of its machines. True when every machine agrees with the host.
+	 */
+	bool DescribeChecksums(FString& OutLine) const;
 
 	/**
 	 * Paints the player's viewport, as its own machine shows it now, to "session-<n>-<Name>.png" in the
@@ -103,6 +108,8 @@ namespace TavrinDemoSession
 
 	/** Runs the whole scripted session with NumClients clients; exit code 0, or 1 with why in the log. */
 	DEMORUNNER_API FResult Run(int32 NumClients);
+	/** The same, with Prepare run on the new session before its first step (a test's faults). */
+	DEMORUNNER_API FResult Run(int32 NumClients, TFunctionRef<void(FTavrinDemoSession&)> Prepare);
 
 	/** Runs it and prints its log; returns the exit code. */
 	DEMORUNNER_API int32 PrintSession(int32 NumClients);
