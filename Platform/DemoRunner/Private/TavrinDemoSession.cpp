@@ -25,13 +25,20 @@ namespace
 	// The session's UTC, held still for its life: every run sees the same day and hour.
 	const FDateTime SessionStart(2026, 3, 1, 12, 0, 0);
 
-	// After the server's last change every connection has delivered it within its latency and this many steps.
-	const int32 SettleSteps = 2;
+	// How long the network may take to settle, beyond the slowest link's latency, before the session
+	// fails: an honest change is delivered within the latency and a step or two, so a link still owing
+	// something after this is stuck (updates held, an actor that never opens).
+	const int32 SettleSlackSteps = 150;
+
+	// The chips a hit throws draw from the platform's standard generator, on every machine that plays
+	// effects; seeded as the session starts, every run throws the same ones whatever ran before it.
+	const int32 DebrisSeed = 20260301;
 }
 
 FTavrinDemoSession::FTavrinDemoSession(int32 NumClients)
 {
 	FUtcClockTestAccess::Freeze(SessionStart);
+	FMath::RandInit(DebrisSeed);
 	Host = MakeUnique<FNetworkHost>(NM_ListenServer, GameOptions);
 	for (int32 Client = 0; Client < NumClients; ++Client)
 	{
@@ -141,7 +148,23 @@ bool FTavrinDemoSession::AreDevicesIdle() const
 	return true;
 }
 
-bool FTavrinDemoSession::CompareChecksums(FString& OutLine)
+FString FTavrinDemoSession::DescribePending() const
+{
+	TArray<FString> Owed;
+	for (int32 Client = 0; Client < Host->GetNumClients(); ++Client)
+	{
+		const APlayerController* Controller = Host->GetServerControllerOf(Client);
+		UNetConnection* Connection = Controller ? Controller->GetNetConnection() : nullptr;
+		const FNetPendingReplication Pending = FNetTestAccess::GetPendingReplication(Connection);
+		if (!Pending.IsSettled())
+		{
+			Owed.Add(FString::Printf(TEXT("%s is owed %s"), *NameOf(Client + 1), *Pending.Describe()));
+		}
+	}
+	return FString::Join(Owed, TEXT("; "));
+}
+
+bool FTavrinDemoSession::WaitUntilSettled()
 {
 	int32 Latency = 0;
 	for (int32 Client = 0; Client < Host->GetNumClients(); ++Client)
@@ -151,7 +174,31 @@ bool FTavrinDemoSession::CompareChecksums(FString& OutLine)
 			Latency = FMath::Max(Latency, FNetTestAccess::GetLatencyFrames(Connection));
 		}
 	}
-	Frames(Latency + SettleSteps);
+	const int32 MaxSteps = Latency + SettleSlackSteps;
+	for (int32 Waited = 0; Waited < MaxSteps; ++Waited)
+	{
+		if (DescribePending().IsEmpty())
+		{
+			return true;
+		}
+		Frames(1);
+	}
+	const FString Owed = DescribePending();
+	if (Owed.IsEmpty())
+	{
+		return true;
+	}
+	Fail(FString::Printf(TEXT("the network settles: not reached within %d steps (host step %d): %s"), MaxSteps, HostSteps, *Owed));
+	return false;
+}
+
+bool FTavrinDemoSession::CompareChecksums(FString& OutLine)
+{
+	if (!WaitUntilSettled())
+	{
+		OutLine = FString::Printf(TEXT("checksums not compared, the network never settled: %s"), *DescribePending());
+		return false;
+	}
 
 	const FString OnHost = UTavrinBuildingLibrary::GetWorldChecksum(GetWorld(0));
 	TArray<FString> Differing;

@@ -54,6 +54,16 @@ public:
 	bool AreDevicesIdle() const;
 
 	/**
+	 * Runs frames until no client is owed an actor opening, a property update or a closing and nothing
+	 * the server sent is still on its way: the state every client holds is the server's. Bounded by the
+	 * slowest link's latency and a margin, in host steps; false, and the session failed naming the
+	 * clients and what they are still owed, when it never settles.
+	 */
+	bool WaitUntilSettled();
+	/** "client 2 is owed 3 property updates; ...": what the network still owes; empty when settled. */
+	FString DescribePending() const;
+
+	/**
 	 * Compares every machine's world checksum with the host's once the network has settled. True with
 	 * "checksums agree on N machines: pieces=%d crc=%08x" in OutLine, else false naming the machines
 	 * that differ (the session fails).
