@@ -1,5 +1,6 @@
 #include "TavrinDemoSession.h"
 #include "TavrinDemoScreens.h"
+#include "TavrinDemoSessionHostBase.h"
 #include "TavrinDemoSessionStages.h"
 
 #include "Engine/NetConnection.h"
@@ -246,7 +247,9 @@ TavrinDemoSession::FResult TavrinDemoSession::Run(int32 NumClients, TFunctionRef
 			return bAgree;
 		};
 		const bool bDone = TavrinDemoStages::Arrive(Session) && Checkpoint(TEXT("arriving"))
-			&& TavrinDemoStages::Gather(Session) && Checkpoint(TEXT("gathering"));
+			&& TavrinDemoStages::Gather(Session) && Checkpoint(TEXT("gathering"))
+			&& TavrinDemoStages::HostBuild(Session) && Checkpoint(TEXT("the host's building"))
+			&& TavrinDemoStages::HostLockDoor(Session) && Checkpoint(TEXT("the host's locking its door"));
 		if (bDone)
 		{
 			Session.Log(FString::Printf(TEXT("session over after %d host steps (%.1f s of game time)"), Session.GetHostSteps(), Session.GetHostSteps() / 30.0f));
