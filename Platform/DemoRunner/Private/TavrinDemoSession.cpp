@@ -1,6 +1,9 @@
 #include "TavrinDemoSession.h"
 #include "TavrinDemoScreens.h"
 #include "TavrinDemoSessionHostBase.h"
+#include "TavrinDemoSessionRaider.h"
+#include "TavrinDemoSessionVisitor.h"
+#include "TavrinDemoSessionWorld.h"
 #include "TavrinDemoSessionStages.h"
 
 #include "Engine/NetConnection.h"
@@ -351,10 +354,33 @@ TavrinDemoSession::FResult TavrinDemoSession::Run(int32 NumClients, TFunctionRef
 			Session.Log(FString::Printf(TEXT("after %s: %s"), After, *Line));
 			return bAgree;
 		};
-		const bool bDone = TavrinDemoStages::Arrive(Session) && Checkpoint(TEXT("arriving"))
-			&& TavrinDemoStages::Gather(Session) && Checkpoint(TEXT("gathering"))
-			&& TavrinDemoStages::HostBuild(Session) && Checkpoint(TEXT("the host's building"))
-			&& TavrinDemoStages::HostLockDoor(Session) && Checkpoint(TEXT("the host's locking its door"));
+		// The stages in the order they play, each followed by the machines' agreement.
+		struct FStage
+		{
+			bool (*Play)(FTavrinDemoSession&);
+			const TCHAR* After;
+		};
+		static const FStage Stages[] = {
+			{ &TavrinDemoStages::Arrive, TEXT("arriving") },
+			{ &TavrinDemoStages::Gather, TEXT("gathering") },
+			{ &TavrinDemoStages::HostBuild, TEXT("the host's building") },
+			{ &TavrinDemoStages::HostLockDoor, TEXT("the host's locking its door") },
+			{ &TavrinDemoStages::VisitorHut, TEXT("client 1's hut") },
+			{ &TavrinDemoStages::VisitorWrongCode, TEXT("client 1's wrong code") },
+			{ &TavrinDemoStages::RaidFortCodes, TEXT("client 2's codes at the fort") },
+			{ &TavrinDemoStages::RaidFortWall, TEXT("client 2's break-in") },
+			{ &TavrinDemoStages::SkipHours, TEXT("skipping six hours") },
+			{ &TavrinDemoStages::SaveClearLoad, TEXT("the save, clear and load") },
+		};
+		bool bDone = true;
+		for (const FStage& Stage : Stages)
+		{
+			bDone = Stage.Play(Session) && Checkpoint(Stage.After);
+			if (!bDone)
+			{
+				break;
+			}
+		}
 		if (bDone)
 		{
 			Session.Log(FString::Printf(TEXT("session over after %d host steps (%.1f s of game time)"), Session.GetHostSteps(), Session.GetHostSteps() / 30.0f));
