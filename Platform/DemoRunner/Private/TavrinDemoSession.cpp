@@ -1,9 +1,13 @@
 #include "TavrinDemoSession.h"
 #include "TavrinDemoScreens.h"
 #include "TavrinDemoSessionHostBase.h"
+#include "TavrinDemoSessionRaider.h"
+#include "TavrinDemoSessionVisitor.h"
+#include "TavrinDemoSessionWorld.h"
 #include "TavrinDemoSessionStages.h"
 
 #include "Engine/NetConnection.h"
+#include "Engine/NetDriver.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "Misc/DateTime.h"
@@ -25,19 +29,68 @@ namespace
 	// The session's UTC, held still for its life: every run sees the same day and hour.
 	const FDateTime SessionStart(2026, 3, 1, 12, 0, 0);
 
-	// After the server's last change every connection has delivered it within its latency and this many steps.
-	const int32 SettleSteps = 2;
+	// How long the network may take to settle, beyond the slowest link's latency, before the session
+	// fails: an honest change is delivered within the latency and a step or two, so a link still owing
+	// something after this is stuck (updates held, an actor that never opens).
+	const int32 SettleSlackSteps = 150;
+
+	// The chips a hit throws draw from the platform's standard generator, on every machine that plays
+	// effects; seeded as the session starts, every run throws the same ones whatever ran before it.
+	const int32 DebrisSeed = 20260301;
+}
+
+namespace
+{
+	FTavrinDemoSessionOptions ListenHostWith(int32 NumClients)
+	{
+		FTavrinDemoSessionOptions Options;
+		Options.NumClients = NumClients;
+		return Options;
+	}
 }
 
 FTavrinDemoSession::FTavrinDemoSession(int32 NumClients)
+	: FTavrinDemoSession(ListenHostWith(NumClients))
 {
+}
+
+FTavrinDemoSession::FTavrinDemoSession(const FTavrinDemoSessionOptions& InOptions)
+	: Options(InOptions)
+{
+	Options.NumClients = FMath::Max(Options.NumClients, 0);
+	Options.LatencySteps = FMath::Max(Options.LatencySteps, 0);
+	Options.UnreliableLoss = FMath::IsFinite(Options.UnreliableLoss) ? FMath::Clamp(Options.UnreliableLoss, 0.0f, 1.0f) : 0.0f;
 	FUtcClockTestAccess::Freeze(SessionStart);
-	Host = MakeUnique<FNetworkHost>(NM_ListenServer, GameOptions);
-	for (int32 Client = 0; Client < NumClients; ++Client)
+	FMath::RandInit(DebrisSeed);
+	Host = MakeUnique<FNetworkHost>(Options.bDedicatedServer ? NM_DedicatedServer : NM_ListenServer, GameOptions);
+	for (int32 Client = 0; Client < Options.NumClients; ++Client)
 	{
 		Host->AddClient();
 	}
+	// Before the first step, so that the joins themselves travel the shaped network.
+	ShapeConnections();
 	Map = TavrinDemoMap::LayOutSession(*Host);
+}
+
+void FTavrinDemoSession::ShapeConnections()
+{
+	for (int32 Client = 0; Client < Host->GetNumClients(); ++Client)
+	{
+		UNetConnection* const Ends[] = {
+			Host->GetServerControllerOf(Client)->GetNetConnection(),
+			Host->GetClientWorld(Client)->GetNetDriver()->GetServerConnection(),
+		};
+		for (int32 End = 0; End < 2; ++End)
+		{
+			if (!Ends[End])
+			{
+				continue;
+			}
+			FNetTestAccess::SetLatencyFrames(Ends[End], Options.LatencySteps);
+			// Every end loses its own calls: the same seed gives the same pattern, no two ends share one.
+			FNetTestAccess::SetUnreliableDropRate(Ends[End], Options.UnreliableLoss, Options.Seed * 7919u + static_cast<uint32>(2 * Client + End));
+		}
+	}
 }
 
 FTavrinDemoSession::~FTavrinDemoSession()
@@ -49,12 +102,28 @@ FTavrinDemoSession::~FTavrinDemoSession()
 
 int32 FTavrinDemoSession::GetNumPlayers() const
 {
+	return Host->GetNumClients() + (IsDedicated() ? 0 : 1);
+}
+
+int32 FTavrinDemoSession::GetNumMachines() const
+{
 	return 1 + Host->GetNumClients();
 }
 
 FString FTavrinDemoSession::NameOf(int32 PlayerOrMachine)
 {
 	return PlayerOrMachine == 0 ? FString(TEXT("host")) : FString::Printf(TEXT("client %d"), PlayerOrMachine);
+}
+
+FString FTavrinDemoSession::MachineName(int32 Machine) const
+{
+	return Machine == 0 && IsDedicated() ? FString(TEXT("server")) : NameOf(Machine);
+}
+
+APlayerController* FTavrinDemoSession::GetOwnController(int32 Player) const
+{
+	const int32 Machine = MachineOf(Player);
+	return Machine == 0 ? Host->GetHostController() : Host->GetClientController(Machine - 1);
 }
 
 UWorld* FTavrinDemoSession::GetWorld(int32 Machine) const
@@ -64,13 +133,14 @@ UWorld* FTavrinDemoSession::GetWorld(int32 Machine) const
 
 ATavrinExampleCharacter* FTavrinDemoSession::GetCharacter(int32 Player) const
 {
-	const APlayerController* Controller = Player == 0 ? Host->GetHostController() : Host->GetServerControllerOf(Player - 1);
+	const int32 Machine = MachineOf(Player);
+	const APlayerController* Controller = Machine == 0 ? Host->GetHostController() : Host->GetServerControllerOf(Machine - 1);
 	return Controller ? Cast<ATavrinExampleCharacter>(Controller->GetPawn()) : nullptr;
 }
 
 ATavrinExampleCharacter* FTavrinDemoSession::GetOwnCharacter(int32 Player) const
 {
-	return Cast<ATavrinExampleCharacter>(FindCopy(Player, GetCharacter(Player)));
+	return Cast<ATavrinExampleCharacter>(FindCopy(MachineOf(Player), GetCharacter(Player)));
 }
 
 AActor* FTavrinDemoSession::FindCopy(int32 Machine, const AActor* ServerActor) const
@@ -86,9 +156,7 @@ FScriptedInputSource& FTavrinDemoSession::GetDevice(int32 Player)
 {
 	while (Devices.Num() <= Player)
 	{
-		const int32 Next = Devices.Num();
-		APlayerController* Own = Next == 0 ? Host->GetHostController() : Host->GetClientController(Next - 1);
-		Devices.Add(MakeUnique<FScriptedInputSource>(Own));
+		Devices.Add(MakeUnique<FScriptedInputSource>(GetOwnController(Devices.Num())));
 	}
 	return *Devices[Player];
 }
@@ -141,7 +209,23 @@ bool FTavrinDemoSession::AreDevicesIdle() const
 	return true;
 }
 
-bool FTavrinDemoSession::CompareChecksums(FString& OutLine)
+FString FTavrinDemoSession::DescribePending() const
+{
+	TArray<FString> Owed;
+	for (int32 Client = 0; Client < Host->GetNumClients(); ++Client)
+	{
+		const APlayerController* Controller = Host->GetServerControllerOf(Client);
+		UNetConnection* Connection = Controller ? Controller->GetNetConnection() : nullptr;
+		const FNetPendingReplication Pending = FNetTestAccess::GetPendingReplication(Connection);
+		if (!Pending.IsSettled())
+		{
+			Owed.Add(FString::Printf(TEXT("%s is owed %s"), *NameOf(Client + 1), *Pending.Describe()));
+		}
+	}
+	return FString::Join(Owed, TEXT("; "));
+}
+
+bool FTavrinDemoSession::WaitUntilSettled()
 {
 	int32 Latency = 0;
 	for (int32 Client = 0; Client < Host->GetNumClients(); ++Client)
@@ -151,7 +235,31 @@ bool FTavrinDemoSession::CompareChecksums(FString& OutLine)
 			Latency = FMath::Max(Latency, FNetTestAccess::GetLatencyFrames(Connection));
 		}
 	}
-	Frames(Latency + SettleSteps);
+	const int32 MaxSteps = Latency + SettleSlackSteps;
+	for (int32 Waited = 0; Waited < MaxSteps; ++Waited)
+	{
+		if (DescribePending().IsEmpty())
+		{
+			return true;
+		}
+		Frames(1);
+	}
+	const FString Owed = DescribePending();
+	if (Owed.IsEmpty())
+	{
+		return true;
+	}
+	Fail(FString::Printf(TEXT("the network settles: not reached within %d steps (host step %d): %s"), MaxSteps, HostSteps, *Owed));
+	return false;
+}
+
+bool FTavrinDemoSession::CompareChecksums(FString& OutLine)
+{
+	if (!WaitUntilSettled())
+	{
+		OutLine = FString::Printf(TEXT("checksums not compared, the network never settled: %s"), *DescribePending());
+		return false;
+	}
 
 	const FString OnHost = UTavrinBuildingLibrary::GetWorldChecksum(GetWorld(0));
 	TArray<FString> Differing;
@@ -192,7 +300,7 @@ bool FTavrinDemoSession::DescribeChecksums(FString& OutLine) const
 
 bool FTavrinDemoSession::SavePicture(int32 Player, const TCHAR* Name, const FString& Caption)
 {
-	const APlayerController* Own = Player == 0 ? Host->GetHostController() : Host->GetClientController(Player - 1);
+	const APlayerController* Own = GetOwnController(Player);
 	const FString Dir = TavrinDemoScreens::GetPictureDir();
 	const FString File = Dir + FString::Printf(TEXT("session-%d-%s.png"), ++Pictures, Name);
 	// Written beside its final name and renamed, so that no one sees a picture half written.
@@ -209,7 +317,7 @@ bool FTavrinDemoSession::SavePicture(int32 Player, const TCHAR* Name, const FStr
 	{
 		std::filesystem::remove(*Partial, Error);
 	}
-	Log(FString::Printf(TEXT("%s: picture of %s: %s"), *NameOf(Player), *Caption, bWritten ? *File : TEXT("(not written)")));
+	Log(FString::Printf(TEXT("%s: picture of %s: %s"), *PlayerName(Player), *Caption, bWritten ? *File : TEXT("(not written)")));
 	return bWritten;
 }
 
@@ -246,10 +354,33 @@ TavrinDemoSession::FResult TavrinDemoSession::Run(int32 NumClients, TFunctionRef
 			Session.Log(FString::Printf(TEXT("after %s: %s"), After, *Line));
 			return bAgree;
 		};
-		const bool bDone = TavrinDemoStages::Arrive(Session) && Checkpoint(TEXT("arriving"))
-			&& TavrinDemoStages::Gather(Session) && Checkpoint(TEXT("gathering"))
-			&& TavrinDemoStages::HostBuild(Session) && Checkpoint(TEXT("the host's building"))
-			&& TavrinDemoStages::HostLockDoor(Session) && Checkpoint(TEXT("the host's locking its door"));
+		// The stages in the order they play, each followed by the machines' agreement.
+		struct FStage
+		{
+			bool (*Play)(FTavrinDemoSession&);
+			const TCHAR* After;
+		};
+		static const FStage Stages[] = {
+			{ &TavrinDemoStages::Arrive, TEXT("arriving") },
+			{ &TavrinDemoStages::Gather, TEXT("gathering") },
+			{ &TavrinDemoStages::HostBuild, TEXT("the host's building") },
+			{ &TavrinDemoStages::HostLockDoor, TEXT("the host's locking its door") },
+			{ &TavrinDemoStages::VisitorHut, TEXT("client 1's hut") },
+			{ &TavrinDemoStages::VisitorWrongCode, TEXT("client 1's wrong code") },
+			{ &TavrinDemoStages::RaidFortCodes, TEXT("client 2's codes at the fort") },
+			{ &TavrinDemoStages::RaidFortWall, TEXT("client 2's break-in") },
+			{ &TavrinDemoStages::SkipHours, TEXT("skipping six hours") },
+			{ &TavrinDemoStages::SaveClearLoad, TEXT("the save, clear and load") },
+		};
+		bool bDone = true;
+		for (const FStage& Stage : Stages)
+		{
+			bDone = Stage.Play(Session) && Checkpoint(Stage.After);
+			if (!bDone)
+			{
+				break;
+			}
+		}
 		if (bDone)
 		{
 			Session.Log(FString::Printf(TEXT("session over after %d host steps (%.1f s of game time)"), Session.GetHostSteps(), Session.GetHostSteps() / 30.0f));
