@@ -200,22 +200,10 @@ bool FTavrinDemoSession::CompareChecksums(FString& OutLine)
 		return false;
 	}
 
-	const FString OnHost = UTavrinBuildingLibrary::GetWorldChecksum(GetWorld(0));
-	TArray<FString> Differing;
-	for (int32 Machine = 1; Machine < GetNumMachines(); ++Machine)
+	if (DescribeChecksums(OutLine))
 	{
-		const FString Checksum = UTavrinBuildingLibrary::GetWorldChecksum(GetWorld(Machine));
-		if (Checksum != OnHost)
-		{
-			Differing.Add(FString::Printf(TEXT("%s (%s)"), *NameOf(Machine), *Checksum));
-		}
-	}
-	if (Differing.Num() == 0)
-	{
-		OutLine = FString::Printf(TEXT("checksums agree on %d machines: %s"), GetNumMachines(), *OnHost);
 		return true;
 	}
-	OutLine = FString::Printf(TEXT("checksums differ from the host's (%s): %s"), *OnHost, *FString::Join(Differing, TEXT(", ")));
 	Fail(OutLine);
 	return false;
 }
