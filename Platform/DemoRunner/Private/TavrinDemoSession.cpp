@@ -4,6 +4,7 @@
 #include "TavrinDemoSessionStages.h"
 
 #include "Engine/NetConnection.h"
+#include "Engine/NetDriver.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "Misc/DateTime.h"
@@ -35,16 +36,58 @@ namespace
 	const int32 DebrisSeed = 20260301;
 }
 
-FTavrinDemoSession::FTavrinDemoSession(int32 NumClients)
+namespace
 {
+	FTavrinDemoSessionOptions ListenHostWith(int32 NumClients)
+	{
+		FTavrinDemoSessionOptions Options;
+		Options.NumClients = NumClients;
+		return Options;
+	}
+}
+
+FTavrinDemoSession::FTavrinDemoSession(int32 NumClients)
+	: FTavrinDemoSession(ListenHostWith(NumClients))
+{
+}
+
+FTavrinDemoSession::FTavrinDemoSession(const FTavrinDemoSessionOptions& InOptions)
+	: Options(InOptions)
+{
+	Options.NumClients = FMath::Max(Options.NumClients, 0);
+	Options.LatencySteps = FMath::Max(Options.LatencySteps, 0);
+	Options.UnreliableLoss = FMath::IsFinite(Options.UnreliableLoss) ? FMath::Clamp(Options.UnreliableLoss, 0.0f, 1.0f) : 0.0f;
 	FUtcClockTestAccess::Freeze(SessionStart);
 	FMath::RandInit(DebrisSeed);
-	Host = MakeUnique<FNetworkHost>(NM_ListenServer, GameOptions);
-	for (int32 Client = 0; Client < NumClients; ++Client)
+	Host = MakeUnique<FNetworkHost>(Options.bDedicatedServer ? NM_DedicatedServer : NM_ListenServer, GameOptions);
+	for (int32 Client = 0; Client < Options.NumClients; ++Client)
 	{
 		Host->AddClient();
 	}
+	// Before the first step, so that the joins themselves travel the shaped network.
+	ShapeConnections();
 	Map = TavrinDemoMap::LayOutSession(*Host);
+}
+
+void FTavrinDemoSession::ShapeConnections()
+{
+	for (int32 Client = 0; Client < Host->GetNumClients(); ++Client)
+	{
+		UNetConnection* const Ends[] = {
+			Host->GetServerControllerOf(Client)->GetNetConnection(),
+			Host->GetClientWorld(Client)->GetNetDriver()->GetServerConnection(),
+		};
+		for (int32 End = 0; End < 2; ++End)
+		{
+			if (!Ends[End])
+			{
+				continue;
+			}
+			FNetTestAccess::SetLatencyFrames(Ends[End], Options.LatencySteps);
+			// Every end loses its own calls: the same seed gives the same pattern, no two ends share one.
+			FNetTestAccess::SetUnreliableDropRate(Ends[End], Options.UnreliableLoss, Options.Seed * 7919u + static_cast<uint32>(2 * Client + End));
+		}
+	}
 }
 
 FTavrinDemoSession::~FTavrinDemoSession()
@@ -56,12 +99,28 @@ FTavrinDemoSession::~FTavrinDemoSession()
 
 int32 FTavrinDemoSession::GetNumPlayers() const
 {
+	return Host->GetNumClients() + (IsDedicated() ? 0 : 1);
+}
+
+int32 FTavrinDemoSession::GetNumMachines() const
+{
 	return 1 + Host->GetNumClients();
 }
 
 FString FTavrinDemoSession::NameOf(int32 PlayerOrMachine)
 {
 	return PlayerOrMachine == 0 ? FString(TEXT("host")) : FString::Printf(TEXT("client %d"), PlayerOrMachine);
+}
+
+FString FTavrinDemoSession::MachineName(int32 Machine) const
+{
+	return Machine == 0 && IsDedicated() ? FString(TEXT("server")) : NameOf(Machine);
+}
+
+APlayerController* FTavrinDemoSession::GetOwnController(int32 Player) const
+{
+	const int32 Machine = MachineOf(Player);
+	return Machine == 0 ? Host->GetHostController() : Host->GetClientController(Machine - 1);
 }
 
 UWorld* FTavrinDemoSession::GetWorld(int32 Machine) const
@@ -71,13 +130,14 @@ UWorld* FTavrinDemoSession::GetWorld(int32 Machine) const
 
 ATavrinExampleCharacter* FTavrinDemoSession::GetCharacter(int32 Player) const
 {
-	const APlayerController* Controller = Player == 0 ? Host->GetHostController() : Host->GetServerControllerOf(Player - 1);
+	const int32 Machine = MachineOf(Player);
+	const APlayerController* Controller = Machine == 0 ? Host->GetHostController() : Host->GetServerControllerOf(Machine - 1);
 	return Controller ? Cast<ATavrinExampleCharacter>(Controller->GetPawn()) : nullptr;
 }
 
 ATavrinExampleCharacter* FTavrinDemoSession::GetOwnCharacter(int32 Player) const
 {
-	return Cast<ATavrinExampleCharacter>(FindCopy(Player, GetCharacter(Player)));
+	return Cast<ATavrinExampleCharacter>(FindCopy(MachineOf(Player), GetCharacter(Player)));
 }
 
 AActor* FTavrinDemoSession::FindCopy(int32 Machine, const AActor* ServerActor) const
@@ -93,9 +153,7 @@ FScriptedInputSource& FTavrinDemoSession::GetDevice(int32 Player)
 {
 	while (Devices.Num() <= Player)
 	{
-		const int32 Next = Devices.Num();
-		APlayerController* Own = Next == 0 ? Host->GetHostController() : Host->GetClientController(Next - 1);
-		Devices.Add(MakeUnique<FScriptedInputSource>(Own));
+		Devices.Add(MakeUnique<FScriptedInputSource>(GetOwnController(Devices.Num())));
 	}
 	return *Devices[Player];
 }
@@ -227,7 +285,7 @@ bool FTavrinDemoSession::DescribeChecksums(FString& OutLine) const
 
 bool FTavrinDemoSession::SavePicture(int32 Player, const TCHAR* Name, const FString& Caption)
 {
-	const APlayerController* Own = Player == 0 ? Host->GetHostController() : Host->GetClientController(Player - 1);
+	const APlayerController* Own = GetOwnController(Player);
 	const FString Dir = TavrinDemoScreens::GetPictureDir();
 	const FString File = Dir + FString::Printf(TEXT("session-%d-%s.png"), ++Pictures, Name);
 	// Written beside its final name and renamed, so that no one sees a picture half written.
@@ -244,7 +302,7 @@ bool FTavrinDemoSession::SavePicture(int32 Player, const TCHAR* Name, const FStr
 	{
 		std::filesystem::remove(*Partial, Error);
 	}
-	Log(FString::Printf(TEXT("%s: picture of %s: %s"), *NameOf(Player), *Caption, bWritten ? *File : TEXT("(not written)")));
+	Log(FString::Printf(TEXT("%s: picture of %s: %s"), *PlayerName(Player), *Caption, bWritten ? *File : TEXT("(not written)")));
 	return bWritten;
 }
 

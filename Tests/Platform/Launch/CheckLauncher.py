@@ -748,6 +748,12 @@ SessionLines = [
 	("client 1's gather", r"client 1: walked to the Stone pile, faced it and pressed E: Stone 300 -> 350, paid by host step \d+, standing at %s" % Place),
 	("client 2's gather", r"client 2: walked to the IronIngot pile, faced it and pressed E: IronIngot 80 -> 130, paid by host step \d+, standing at %s" % Place),
 	("the checkpoint after gathering", r"after gathering: " + Agree),
+	("the host's wheel picture", r"host: picture of the piece wheel open on the walls: \S+\.png"),
+	("the host's base", r"host: built its base of 9 pieces at %s, its door at %s closed; paid Wood 1750 in all \(F3 pressed \d+ times?\); holds .*; tutorial \d+ / \d+ done, next: .*" % (Place, Place)),
+	("the checkpoint after the host's building", r"after the host's building: " + Agree),
+	("the host's code set", r"host: typed its 4-digit code on the keypad and pressed Enter: Ok, \"Code set\. The lock is locked\.\", \"CODE LOCK - LOCKED\""),
+	("the host's locked door", r"host: its door at %s is locked with a code on 3 machines, closed, the lock admitting 1 player; holds .*" % Place),
+	("the checkpoint after the host's locking its door", r"after the host's locking its door: " + Agree),
 	("the session's length", r"session over after \d+ host steps \(\d+\.\d s of game time\)"),
 ]
 

@@ -1,15 +1,18 @@
 // Example characters on a dedicated server with two clients behind a poor link: 3 steps of latency
-// each way and 20 % of the unreliable calls lost at both ends. The cupboard screen and the axe,
-// reached by input only, still answer once each, as on a clean link, on every machine.
+// each way and 20 % of the unreliable calls lost at both ends. The cupboard screen, the axe and the
+// keypad, reached by input only, still answer once each, as on a clean link, on every machine.
 #include "TavrinExampleCharacterPlayTestUtils.h"
 
 #include "Data/TavrinSettings.h"
 #include "Player/TavrinMeleeComponent.h"
 #include "UI/TavrinCupboardWidget.h"
+#include "UI/TavrinKeypadWidget.h"
 #include "World/TavrinWard.h"
 #include "RequestTestTypes.h"
+#include "ScreenTestTypes.h"
 #include "Player/TavrinBuilderTestUtils.h"
 #include "UI/TavrinHudNetworkTestUtils.h"
+#include "World/TavrinWardTestUtils.h"
 
 using namespace TavrinExampleCharacterPlayTest;
 
@@ -117,4 +120,46 @@ TEST(TavrinExampleCharacterLossy, TheAxeHitsAnotherPlayersWallOnceOnEveryMachine
 	EXPECT_NEAR(Session.Health(0, Building, WallId), After, 0.01f) << "one click, one hit";
 	EXPECT_EQ(Session.Players[Player]->Melee->GetRejectedHits(), 0) << "an honest swing is not refused on a poor link";
 	EXPECT_GT(DroppedEverywhere(Session), 0) << "the link lost unreliable calls meanwhile";
+}
+
+TEST(TavrinExampleCharacterLossy, TheRightCodeTypedOnTheKeypadLetsThePlayerThroughAnotherPlayersDoor)
+{
+	TavrinBuilderTest::TSettingScope<int32> CodeLength(&UTavrinSettings::LockCodeLength, 4);
+	FPlaySession Session(NM_DedicatedServer);
+	ASSERT_TRUE(Session.IsReady());
+	const FLockedDoor Made = MakeLockedDoor(Session, Other, TEXT("Other"), TEXT("4711"));
+	ASSERT_NE(Made.Lock, nullptr);
+	Session.SetLink(LatencySteps, Loss);
+	ASSERT_TRUE(Session.FramesUntil(30, [&]() { return Session.Copy(1, Made.Lock) != nullptr && Session.Copy(2, Made.Lock) != nullptr; }));
+	ASSERT_EQ(Made.Door->GetFittedLock(), Made.Lock);
+
+	ATavrinExampleCharacter* Own = Session.OwnPawn(Player);
+	UScreenTestListener* Heard = NewObject<UScreenTestListener>();
+	Heard->ListenToBuilder(Own->Builder);
+	FScriptedInputSource& Device = Session.Device(Player);
+	Session.Face(Player, Made.Leaf);
+	Device.Frame(0).Tap(EKeys::E);
+	ASSERT_TRUE(Session.FramesUntil(10, [Own]() { return Own->GetHUDWidget() && Own->GetHUDWidget()->GetKeypad(); })) << "E at a locked door opens its keypad";
+
+	// The lock's code on the number keys, then Enter: the lock lets the player in and the keypad closes.
+	for (const FKey& Key : { EKeys::Four, EKeys::Seven, EKeys::One, EKeys::One, EKeys::Enter })
+	{
+		Device.Then().Tap(Key);
+	}
+	ASSERT_TRUE(Session.FramesUntil(60, [&]() { return Heard->Heard.Num() > 0; }));
+	EXPECT_EQ(Heard->Take(), TEXT("lock EnterCode Ok 0"));
+	EXPECT_EQ(Own->GetHUDWidget()->GetKeypad(), nullptr);
+	EXPECT_TRUE(Made.Lock->Lock->IsAuthorized(TavrinWardTest::Who(TEXT("Player"))));
+	EXPECT_FALSE(Made.Lock->Lock->IsAuthorized(TavrinWardTest::Who(TEXT("Someone"))));
+
+	// E at the leaf again opens the door on the server and on both clients; the lock stays locked.
+	Device.Frame(0).Tap(EKeys::E);
+	ASSERT_TRUE(Session.FramesUntil(60, [&]()
+	{
+		return Made.Door->IsOpen() && Session.Copy(1, Made.Door)->IsOpen() && Session.Copy(2, Made.Door)->IsOpen();
+	}));
+	EXPECT_TRUE(Made.Lock->Lock->IsLocked());
+	Session.Frames(30);
+	EXPECT_TRUE(Made.Door->IsOpen()) << "one press, one swing open";
+	EXPECT_EQ(Heard->Take(), TEXT("")) << "the use is answered only when refused";
 }
