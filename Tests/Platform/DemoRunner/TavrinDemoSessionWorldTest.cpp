@@ -432,3 +432,23 @@ TEST(TavrinDemoSessionWorld, TwoRunsOfTheStagesLogTheSame)
 	EXPECT_EQ(Second, First);
 	EXPECT_TRUE(First.Contains(TEXT("after the load: checksums agree on 3 machines: "))) << *First;
 }
+
+TEST(TavrinDemoSessionWorld, OnADedicatedServerTheFirstClientsF5SkipsTheHoursThroughItsRequest)
+{
+	FTavrinDemoSessionOptions Options;
+	Options.bDedicatedServer = true;
+	Options.NumClients = 2;
+	Options.LatencySteps = 2;
+	FTavrinDemoSession Session(Options);
+	ASSERT_TRUE(TavrinDemoStages::Arrive(Session)) << *Session.GetFailure();
+	const double OffsetBefore = SubsystemOf(Session, 0)->GetUpkeepClockOffset();
+
+	ASSERT_TRUE(TavrinDemoStages::SkipHours(Session)) << *Session.GetFailure() << "\n" << *Session.GetLog();
+	EXPECT_DOUBLE_EQ(SubsystemOf(Session, 0)->GetUpkeepClockOffset() - OffsetBefore, 6.0 * 3600.0);
+	EXPECT_TRUE(Session.GetLog().Contains(TEXT("client 1: pressed F5: the upkeep clock skipped 6 h (+21600 s), the upkeep pass ran by host step "))) << *Session.GetLog();
+	// Only the server keeps the upkeep clock: no client's moved.
+	for (int32 Machine = 1; Machine < Session.GetNumMachines(); ++Machine)
+	{
+		EXPECT_EQ(SubsystemOf(Session, Machine)->GetUpkeepClockOffset(), 0.0) << *Session.MachineName(Machine);
+	}
+}
