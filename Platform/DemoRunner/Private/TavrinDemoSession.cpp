@@ -235,6 +235,8 @@ TavrinDemoSession::FResult TavrinDemoSession::Run(int32 NumClients)
 		}
 		Result.ExitCode = bDone ? 0 : 1;
 		Result.Log = Session.GetLog();
+		Result.HostSteps = Session.GetHostSteps();
+		Result.Traffic = MeasureTraffic(Session);
 	}
 	return Result;
 }
