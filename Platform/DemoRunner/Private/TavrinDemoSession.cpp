@@ -384,6 +384,8 @@ TavrinDemoSession::FResult TavrinDemoSession::Run(int32 NumClients, TFunctionRef
 		}
 		Result.ExitCode = bDone ? 0 : 1;
 		Result.Log = Session.GetLog();
+		Result.HostSteps = Session.GetHostSteps();
+		Result.Traffic = MeasureTraffic(Session);
 	}
 	return Result;
 }
