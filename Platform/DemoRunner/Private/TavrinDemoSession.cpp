@@ -1,6 +1,7 @@
 #include "TavrinDemoSession.h"
 #include "TavrinDemoScreens.h"
 #include "TavrinDemoSessionHostBase.h"
+#include "TavrinDemoSessionHostStore.h"
 #include "TavrinDemoSessionRaider.h"
 #include "TavrinDemoSessionVisitor.h"
 #include "TavrinDemoSessionWorld.h"
@@ -353,6 +354,8 @@ TavrinDemoSession::FResult TavrinDemoSession::Run(int32 NumClients, TFunctionRef
 			{ &TavrinDemoStages::Gather, TEXT("gathering") },
 			{ &TavrinDemoStages::HostBuild, TEXT("the host's building") },
 			{ &TavrinDemoStages::HostLockDoor, TEXT("the host's locking its door") },
+			{ &TavrinDemoStages::HostLockChest, TEXT("the host's locking the chest") },
+			{ &TavrinDemoStages::HostCupboard, TEXT("the host's cupboard") },
 			{ &TavrinDemoStages::VisitorHut, TEXT("client 1's hut") },
 			{ &TavrinDemoStages::VisitorWrongCode, TEXT("client 1's wrong code") },
 			{ &TavrinDemoStages::RaidFortCodes, TEXT("client 2's codes at the fort") },

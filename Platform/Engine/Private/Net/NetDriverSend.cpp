@@ -267,7 +267,8 @@ void UNetDriver::CountPendingReplication(UNetConnection* Connection, int32& OutO
 		TArray<uint32> AssetIds;
 		TArray<uint32>* OuterSink = SetAssetIdSink(&AssetIds);
 		int32 Items = 0;
-		const int32 Properties = WriteActorState(BlockWriter, Actor, Scratch, *this, FReplicationFlags{GetOwningConnection(Actor) == Connection, false, Role == ROLE_SimulatedProxy}, Items);
+		int64 MovementBytes = 0;
+		const int32 Properties = WriteActorState(BlockWriter, Actor, Scratch, *this, FReplicationFlags{GetOwningConnection(Actor) == Connection, false, Role == ROLE_SimulatedProxy}, Items, MovementBytes);
 		SetAssetIdSink(OuterSink);
 		OutUpdates += Properties > 0 ? 1 : 0;
 	}
