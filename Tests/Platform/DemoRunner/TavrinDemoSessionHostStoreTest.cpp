@@ -8,17 +8,19 @@
 #include "Engine/World.h"
 #include "EngineUtils.h"
 #include "Data/TavrinBuilding.h"
+#include "Data/TavrinPiece.h"
 #include "Data/TavrinPieceDefinition.h"
-#include "UObject/UObjectGlobals.h"
 #include "Player/TavrinBuilderComponent.h"
 #include "Player/TavrinExampleCharacter.h"
 #include "Player/TavrinResourceComponent.h"
 #include "Player/TavrinTestChest.h"
 #include "UI/TavrinBuildHUDWidget.h"
 #include "World/TavrinCodeLockComponent.h"
+#include "World/TavrinBuildingSubsystem.h"
 #include "World/TavrinWard.h"
 #include "TavrinDemoMap.h"
 #include "TavrinDemoSession.h"
+#include "TavrinDemoSessionHostBase.h"
 #include "TavrinDemoSessionHostStore.h"
 #include "TavrinDemoSessionStages.h"
 
@@ -91,24 +93,18 @@ namespace
 
 namespace
 {
-	// The base an earlier stage raises at the host's site, made here on the server: a wood and a
-	// metal foundation, so that the cupboard beside it pays for Wood and IronIngot.
-	int32 RaiseHostBase(FTavrinDemoSession& Session)
+	// The pieces of the host's buildings on the server that cost upkeep (a code lock costs none).
+	int32 HostPiecesWithUpkeep(FTavrinDemoSession& Session, const FString& HostId)
 	{
-		UTavrinPieceDefinition* Foundation = LoadObject<UTavrinPieceDefinition>(nullptr, TEXT("/TavrinBuilding/Pieces/PD_Foundation.PD_Foundation"));
-		const FVector Site = TavrinDemoMap::HostBaseSite();
-		ATavrinBuilding* Base = Foundation ? Session.GetWorld(0)->SpawnActor<ATavrinBuilding>(Site, FRotator::ZeroRotator) : nullptr;
-		if (!Base)
+		int32 Pieces = 0;
+		for (const ATavrinBuilding* Building : UTavrinBuildingSubsystem::Get(Session.GetWorld(0))->GetAllBuildings())
 		{
-			return 0;
+			if (Building->GetOwnerId().Equals(HostId, ESearchCase::IgnoreCase))
+			{
+				Pieces += Building->Pieces.Items.FilterByPredicate([](const FTavrinPiece& Piece) { return Piece.Piece && !Piece.Piece->bNoUpkeep; }).Num();
+			}
 		}
-		const FTavrinBuilderId Who = Session.GetCharacter(0)->Builder->GetBuilderId();
-		Base->SetOwnerInfo(Who.PlayerId, Who.TeamId);
-		const int32 Metal = Foundation->Tiers.Num() - 1;
-		const bool bAdded = Base->AddPiece(Foundation, 0, FTransform(Site), TArray<float>(), true, -1.0f, 0) > 0
-			&& Base->AddPiece(Foundation, Metal, FTransform(Site + FVector(300.0f, 0.0f, 0.0f)), TArray<float>(), true, -1.0f, 0) > 0;
-		Session.Frames(10);
-		return bAdded ? Base->GetPieceCount() : 0;
+		return Pieces;
 	}
 
 	void PlayTheHostsStorage(bool bWithBase)
@@ -119,8 +115,13 @@ namespace
 		ASSERT_TRUE(TavrinDemoStages::Gather(Session)) << *Session.GetFailure();
 		const FString HostId = Session.GetCharacter(0)->Builder->GetBuilderId().PlayerId;
 		ASSERT_FALSE(HostId.IsEmpty());
-		const int32 BasePieces = bWithBase ? RaiseHostBase(Session) : 0;
-		ASSERT_EQ(BasePieces, bWithBase ? 2 : 0);
+		if (bWithBase)
+		{
+			ASSERT_TRUE(TavrinDemoStages::HostBuild(Session)) << *Session.GetFailure();
+			ASSERT_TRUE(TavrinDemoStages::HostLockDoor(Session)) << *Session.GetFailure();
+		}
+		const int32 BasePieces = HostPiecesWithUpkeep(Session, HostId);
+		ASSERT_EQ(BasePieces > 0, bWithBase);
 
 		// The chest: its lock, on the server, takes the host's code and locks; the host manages it.
 		ASSERT_TRUE(TavrinDemoStages::HostLockChest(Session)) << *Session.GetFailure() << "\n" << *Session.GetLog();
@@ -158,7 +159,8 @@ namespace
 		EXPECT_GT(StoredWood, 100);
 		EXPECT_GE(Ward->GetProtectedSeconds(), 7.0f * 86400.0f);
 		EXPECT_EQ(Ward->GetCoveredPieces(), 1 + BasePieces);
-		EXPECT_EQ(Ward->GetUpkeepPerDay().Num(), bWithBase ? 2 : 1) << "Wood, and IronIngot for the metal foundation";
+		ASSERT_EQ(Ward->GetUpkeepPerDay().Num(), 1) << "every piece it pays for is of wood";
+		EXPECT_EQ(Ward->GetUpkeepPerDay()[0].ItemId, Wood);
 		EXPECT_EQ(Session.GetCharacter(0)->GetHUDWidget()->GetCupboard(), nullptr) << "the screen was closed";
 		for (int32 Machine = 1; Machine < Session.GetNumMachines(); ++Machine)
 		{
