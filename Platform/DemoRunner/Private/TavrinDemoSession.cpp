@@ -1,5 +1,9 @@
 #include "TavrinDemoSession.h"
 #include "TavrinDemoScreens.h"
+#include "TavrinDemoSessionHostBase.h"
+#include "TavrinDemoSessionRaider.h"
+#include "TavrinDemoSessionVisitor.h"
+#include "TavrinDemoSessionWorld.h"
 #include "TavrinDemoSessionStages.h"
 
 #include "Engine/NetConnection.h"
@@ -25,8 +29,14 @@ namespace
 	// The session's UTC, held still for its life: every run sees the same day and hour.
 	const FDateTime SessionStart(2026, 3, 1, 12, 0, 0);
 
-	// After the server's last change every connection has delivered it within its latency and this many steps.
-	const int32 SettleSteps = 2;
+	// How long the network may take to settle, beyond the slowest link's latency, before the session
+	// fails: an honest change is delivered within the latency and a step or two, so a link still owing
+	// something after this is stuck (updates held, an actor that never opens).
+	const int32 SettleSlackSteps = 150;
+
+	// The chips a hit throws draw from the platform's standard generator, on every machine that plays
+	// effects; seeded as the session starts, every run throws the same ones whatever ran before it.
+	const int32 DebrisSeed = 20260301;
 }
 
 namespace
@@ -51,6 +61,7 @@ FTavrinDemoSession::FTavrinDemoSession(const FTavrinDemoSessionOptions& InOption
 	Options.LatencySteps = FMath::Max(Options.LatencySteps, 0);
 	Options.UnreliableLoss = FMath::IsFinite(Options.UnreliableLoss) ? FMath::Clamp(Options.UnreliableLoss, 0.0f, 1.0f) : 0.0f;
 	FUtcClockTestAccess::Freeze(SessionStart);
+	FMath::RandInit(DebrisSeed);
 	Host = MakeUnique<FNetworkHost>(Options.bDedicatedServer ? NM_DedicatedServer : NM_ListenServer, GameOptions);
 	for (int32 Client = 0; Client < Options.NumClients; ++Client)
 	{
@@ -198,7 +209,23 @@ bool FTavrinDemoSession::AreDevicesIdle() const
 	return true;
 }
 
-bool FTavrinDemoSession::CompareChecksums(FString& OutLine)
+FString FTavrinDemoSession::DescribePending() const
+{
+	TArray<FString> Owed;
+	for (int32 Client = 0; Client < Host->GetNumClients(); ++Client)
+	{
+		const APlayerController* Controller = Host->GetServerControllerOf(Client);
+		UNetConnection* Connection = Controller ? Controller->GetNetConnection() : nullptr;
+		const FNetPendingReplication Pending = FNetTestAccess::GetPendingReplication(Connection);
+		if (!Pending.IsSettled())
+		{
+			Owed.Add(FString::Printf(TEXT("%s is owed %s"), *NameOf(Client + 1), *Pending.Describe()));
+		}
+	}
+	return FString::Join(Owed, TEXT("; "));
+}
+
+bool FTavrinDemoSession::WaitUntilSettled()
 {
 	int32 Latency = 0;
 	for (int32 Client = 0; Client < Host->GetNumClients(); ++Client)
@@ -208,8 +235,42 @@ bool FTavrinDemoSession::CompareChecksums(FString& OutLine)
 			Latency = FMath::Max(Latency, FNetTestAccess::GetLatencyFrames(Connection));
 		}
 	}
-	Frames(Latency + SettleSteps);
+	const int32 MaxSteps = Latency + SettleSlackSteps;
+	for (int32 Waited = 0; Waited < MaxSteps; ++Waited)
+	{
+		if (DescribePending().IsEmpty())
+		{
+			return true;
+		}
+		Frames(1);
+	}
+	const FString Owed = DescribePending();
+	if (Owed.IsEmpty())
+	{
+		return true;
+	}
+	Fail(FString::Printf(TEXT("the network settles: not reached within %d steps (host step %d): %s"), MaxSteps, HostSteps, *Owed));
+	return false;
+}
 
+bool FTavrinDemoSession::CompareChecksums(FString& OutLine)
+{
+	if (!WaitUntilSettled())
+	{
+		OutLine = FString::Printf(TEXT("checksums not compared, the network never settled: %s"), *DescribePending());
+		return false;
+	}
+
+	if (DescribeChecksums(OutLine))
+	{
+		return true;
+	}
+	Fail(OutLine);
+	return false;
+}
+
+bool FTavrinDemoSession::DescribeChecksums(FString& OutLine) const
+{
 	const FString OnHost = UTavrinBuildingLibrary::GetWorldChecksum(GetWorld(0));
 	TArray<FString> Differing;
 	for (int32 Machine = 1; Machine < GetNumMachines(); ++Machine)
@@ -220,14 +281,9 @@ bool FTavrinDemoSession::CompareChecksums(FString& OutLine)
 			Differing.Add(FString::Printf(TEXT("%s (%s)"), *NameOf(Machine), *Checksum));
 		}
 	}
-	if (Differing.Num() == 0)
-	{
-		OutLine = FString::Printf(TEXT("checksums agree on %d machines: %s"), GetNumMachines(), *OnHost);
-		return true;
-	}
-	OutLine = FString::Printf(TEXT("checksums differ from the host's (%s): %s"), *OnHost, *FString::Join(Differing, TEXT(", ")));
-	Fail(OutLine);
-	return false;
+	OutLine = Differing.Num() == 0 ? FString::Printf(TEXT("checksums agree on %d machines: %s"), GetNumMachines(), *OnHost)
+		: FString::Printf(TEXT("checksums differ from the host's (%s): %s"), *OnHost, *FString::Join(Differing, TEXT(", ")));
+	return Differing.Num() == 0;
 }
 
 bool FTavrinDemoSession::SavePicture(int32 Player, const TCHAR* Name, const FString& Caption)
@@ -268,9 +324,15 @@ void FTavrinDemoSession::Fail(const FString& Why)
 
 TavrinDemoSession::FResult TavrinDemoSession::Run(int32 NumClients)
 {
+	return Run(NumClients, [](FTavrinDemoSession&) {});
+}
+
+TavrinDemoSession::FResult TavrinDemoSession::Run(int32 NumClients, TFunctionRef<void(FTavrinDemoSession&)> Prepare)
+{
 	FResult Result;
 	{
 		FTavrinDemoSession Session(NumClients);
+		Prepare(Session);
 		Session.Log(FString::Printf(TEXT("== Scripted session: a listen host and %d client%s, a step of 1/30 s =="), NumClients, NumClients == 1 ? TEXT("") : TEXT("s")));
 		FString Line;
 		// Each stage, then every machine's checksum against the host's.
@@ -280,8 +342,33 @@ TavrinDemoSession::FResult TavrinDemoSession::Run(int32 NumClients)
 			Session.Log(FString::Printf(TEXT("after %s: %s"), After, *Line));
 			return bAgree;
 		};
-		const bool bDone = TavrinDemoStages::Arrive(Session) && Checkpoint(TEXT("arriving"))
-			&& TavrinDemoStages::Gather(Session) && Checkpoint(TEXT("gathering"));
+		// The stages in the order they play, each followed by the machines' agreement.
+		struct FStage
+		{
+			bool (*Play)(FTavrinDemoSession&);
+			const TCHAR* After;
+		};
+		static const FStage Stages[] = {
+			{ &TavrinDemoStages::Arrive, TEXT("arriving") },
+			{ &TavrinDemoStages::Gather, TEXT("gathering") },
+			{ &TavrinDemoStages::HostBuild, TEXT("the host's building") },
+			{ &TavrinDemoStages::HostLockDoor, TEXT("the host's locking its door") },
+			{ &TavrinDemoStages::VisitorHut, TEXT("client 1's hut") },
+			{ &TavrinDemoStages::VisitorWrongCode, TEXT("client 1's wrong code") },
+			{ &TavrinDemoStages::RaidFortCodes, TEXT("client 2's codes at the fort") },
+			{ &TavrinDemoStages::RaidFortWall, TEXT("client 2's break-in") },
+			{ &TavrinDemoStages::SkipHours, TEXT("skipping six hours") },
+			{ &TavrinDemoStages::SaveClearLoad, TEXT("the save, clear and load") },
+		};
+		bool bDone = true;
+		for (const FStage& Stage : Stages)
+		{
+			bDone = Stage.Play(Session) && Checkpoint(Stage.After);
+			if (!bDone)
+			{
+				break;
+			}
+		}
 		if (bDone)
 		{
 			Session.Log(FString::Printf(TEXT("session over after %d host steps (%.1f s of game time)"), Session.GetHostSteps(), Session.GetHostSteps() / 30.0f));
@@ -290,9 +377,15 @@ TavrinDemoSession::FResult TavrinDemoSession::Run(int32 NumClients)
 		else
 		{
 			Session.Log(FString::Printf(TEXT("FAILED: %s"), *Session.GetFailure()));
+			// Whatever step gave up, the machines that hold other buildings than the host's are named.
+			FString Machines;
+			Session.DescribeChecksums(Machines);
+			Session.Log(FString::Printf(TEXT("at the failure: %s"), *Machines));
 		}
 		Result.ExitCode = bDone ? 0 : 1;
 		Result.Log = Session.GetLog();
+		Result.HostSteps = Session.GetHostSteps();
+		Result.Traffic = MeasureTraffic(Session);
 	}
 	return Result;
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Engine/NetConnection.h"
 #include "Input/ScriptedInputSource.h"
 #include "Templates/Function.h"
 #include "Templates/UniquePtr.h"
@@ -82,11 +83,26 @@ public:
 	bool AreDevicesIdle() const;
 
 	/**
+	 * Runs frames until no client is owed an actor opening, a property update or a closing and nothing
+	 * the server sent is still on its way: the state every client holds is the server's. Bounded by the
+	 * slowest link's latency and a margin, in host steps; false, and the session failed naming the
+	 * clients and what they are still owed, when it never settles.
+	 */
+	bool WaitUntilSettled();
+	/** "client 2 is owed 3 property updates; ...": what the network still owes; empty when settled. */
+	FString DescribePending() const;
+
+	/**
 	 * Compares every machine's world checksum with the host's once the network has settled. True with
 	 * "checksums agree on N machines: pieces=%d crc=%08x" in OutLine, else false naming the machines
 	 * that differ (the session fails).
 	 */
 	bool CompareChecksums(FString& OutLine);
+	/**
+	 * The same comparison as it stands, without waiting for the network or failing the session: what
+	 * a failed session reports of its machines. True when every machine agrees with the host.
+	 */
+	bool DescribeChecksums(FString& OutLine) const;
 
 	/**
 	 * Paints the player's viewport, as its own machine shows it now, to "session-<n>-<Name>.png" in the
@@ -119,14 +135,29 @@ private:
 
 namespace TavrinDemoSession
 {
+	/** What one player's machine sent and read: a client's one connection, the host's every connection. */
+	struct FPlayerTraffic
+	{
+		FNetByteLedger Sent;
+		FNetByteLedger Received;
+	};
+
+	/** Each player's traffic so far, player 0 first (TavrinDemoSessionTraffic). */
+	DEMORUNNER_API TArray<FPlayerTraffic> MeasureTraffic(FTavrinDemoSession& Session);
+
 	struct FResult
 	{
 		int32 ExitCode = 0;
 		FString Log;
+		/** The host steps played (1/30 s each) and each player's traffic, as the session ended. */
+		int32 HostSteps = 0;
+		TArray<FPlayerTraffic> Traffic;
 	};
 
 	/** Runs the whole scripted session with NumClients clients; exit code 0, or 1 with why in the log. */
 	DEMORUNNER_API FResult Run(int32 NumClients);
+	/** The same, with Prepare run on the new session before its first step (a test's faults). */
+	DEMORUNNER_API FResult Run(int32 NumClients, TFunctionRef<void(FTavrinDemoSession&)> Prepare);
 
 	/** Runs it and prints its log; returns the exit code. */
 	DEMORUNNER_API int32 PrintSession(int32 NumClients);

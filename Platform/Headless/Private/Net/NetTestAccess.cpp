@@ -63,6 +63,53 @@ const FNetTrafficStats& FNetTestAccess::GetStats(const UNetConnection* Connectio
 	return Connection->Stats;
 }
 
+const FNetByteLedger& FNetTestAccess::GetSentBytes(const UNetConnection* Connection)
+{
+	return Connection->SentBytes;
+}
+
+const FNetByteLedger& FNetTestAccess::GetReceivedBytes(const UNetConnection* Connection)
+{
+	return Connection->ReceivedBytes;
+}
+
+bool FNetTestAccess::IsMovementCall(FName Function)
+{
+	static const FName ServerMove(TEXT("ServerMove"));
+	static const FName ClientAdjustPosition(TEXT("ClientAdjustPosition"));
+	return Function == ServerMove || Function == ClientAdjustPosition;
+}
+
+int64 FNetTestAccess::GetMovementBytes(const FNetByteLedger& Ledger)
+{
+	int64 Bytes = Ledger.ReplicatedMovement.Bytes;
+	for (const TPair<FName, FNetByteCount>& Call : Ledger.Calls)
+	{
+		Bytes += IsMovementCall(Call.Key) ? Call.Value.Bytes : 0;
+	}
+	return Bytes;
+}
+
+int64 FNetTestAccess::GetOtherCallBytes(const FNetByteLedger& Ledger)
+{
+	int64 Bytes = 0;
+	for (const TPair<FName, FNetByteCount>& Call : Ledger.Calls)
+	{
+		Bytes += IsMovementCall(Call.Key) ? 0 : Call.Value.Bytes;
+	}
+	return Bytes;
+}
+
+int64 FNetTestAccess::GetActorStateBytes(const FNetByteLedger& Ledger, const UClass* Base)
+{
+	int64 Bytes = 0;
+	for (const TPair<const UClass*, FNetByteCount>& Entry : Ledger.ActorState)
+	{
+		Bytes += (Entry.Key && Base && Entry.Key->IsChildOf(Base)) ? Entry.Value.Bytes : 0;
+	}
+	return Bytes;
+}
+
 int64 FNetTestAccess::GetBytesSent(const UNetConnection* Connection)
 {
 	return Connection->BytesSent;
@@ -101,6 +148,38 @@ TArray<TPair<int32, TArray<uint8>>>& FNetTestAccess::GetInFlight(UNetConnection*
 const TMap<uint32, FString>& FNetTestAccess::GetReceivedAssetPaths(const UNetConnection* Connection)
 {
 	return Connection->ReceivedAssetPaths;
+}
+
+FString FNetPendingReplication::Describe() const
+{
+	TArray<FString> Parts;
+	const auto Add = [&Parts](int32 Count, const TCHAR* One, const TCHAR* Many)
+	{
+		if (Count > 0)
+		{
+			Parts.Add(FString::Printf(TEXT("%d %s"), Count, Count == 1 ? One : Many));
+		}
+	};
+	Add(Openings, TEXT("opening"), TEXT("openings"));
+	Add(PropertyUpdates, TEXT("property update"), TEXT("property updates"));
+	Add(Closings, TEXT("closing"), TEXT("closings"));
+	Add(PacketsInFlight, TEXT("packet in flight"), TEXT("packets in flight"));
+	return Parts.Num() > 0 ? FString::Join(Parts, TEXT(", ")) : FString(TEXT("nothing"));
+}
+
+FNetPendingReplication FNetTestAccess::GetPendingReplication(UNetConnection* Connection)
+{
+	FNetPendingReplication Pending;
+	if (!Connection)
+	{
+		return Pending;
+	}
+	if (Connection->Driver)
+	{
+		Connection->Driver->CountPendingReplication(Connection, Pending.Openings, Pending.PropertyUpdates, Pending.Closings);
+	}
+	Pending.PacketsInFlight = Connection->InFlight.Num() + (Connection->Peer ? Connection->Peer->IncomingPackets.Num() : 0);
+	return Pending;
 }
 
 FNetTrafficStats FNetTestAccess::GetClassStats(const UNetDriver* Driver, const UClass* Class)
