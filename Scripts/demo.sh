@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian machine if needed, builds the demonstration game and runs it headless.
+# Sets up a fresh Debian machine if needed, builds the demonstration game and runs it headless: by
+# default its scripted session, with the arguments passed on ("-help" lists the flags).
 set -euo pipefail
 Root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$Root/Scripts/setup.sh"

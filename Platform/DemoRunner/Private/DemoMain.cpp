@@ -1,9 +1,10 @@
-// The demonstration game's headless program: starts the engine on the project, shows what the
-// system holds after start-up, and shuts down. With "-listen" ("-clients=N", 2 by default) it then
-// runs a listen server and its clients in one process and shows what replicated; "-help" lists the
-// flags (TavrinDemoOptions). A run without "-listen" paints the standalone player's HUD and screens
-// into pictures, a run with it the host's and the first client's (TavrinDemoScreens). "-session"
-// plays the scripted session of example characters instead (TavrinDemoSession).
+// The demonstration game's headless program: starts the engine on the project, plays the scripted
+// session of example characters (TavrinDemoSession: a listen host and "-clients=N" clients, 2 by
+// default) and shuts down with the session's exit code. The earlier listings come instead when their
+// flags ask for them, in this order: "-catalogue" what start-up loaded and the default catalogue,
+// "-listen" the listen-server listing session with the host's and the first client's pictures,
+// "-screens" the standalone player's pictures (TavrinDemoScreens); "-session" plays the session
+// after them as well. "-help" lists the flags (TavrinDemoOptions).
 #include "Launch/EngineLoop.h"
 #include "TavrinDemoCatalogue.h"
 #include "TavrinDemoListenServer.h"
@@ -154,29 +155,26 @@ int main(int ArgC, char* ArgV[])
 		return Result;
 	}
 
-	if (Options.bSession)
+	if (Options.bCatalogue)
 	{
-		const int32 SessionResult = TavrinDemoSession::PrintSession(Options.NumClients);
-		GEngineLoop.Exit();
-		return SessionResult;
+		std::printf("Tavrin headless launcher\n");
+		std::printf("Project: %s\n", FApp::GetProjectName());
+		std::printf("Project file: %s\n", *FPaths::GetProjectFilePath());
+		PrintModules();
+		PrintTypes();
+		PrintSettings();
+		TavrinDemoCatalogue::PrintDefaultCatalogue();
 	}
-
-	std::printf("Tavrin headless launcher\n");
-	std::printf("Project: %s\n", FApp::GetProjectName());
-	std::printf("Project file: %s\n", *FPaths::GetProjectFilePath());
-	PrintModules();
-	PrintTypes();
-	PrintSettings();
-	TavrinDemoCatalogue::PrintDefaultCatalogue();
 	if (Options.bListen)
 	{
 		TavrinDemoListenServer::PrintListenServer(Options.NumClients);
 	}
-	else
+	if (Options.bScreens)
 	{
 		std::printf("%s", *TavrinDemoScreens::DescribeStandalone());
 	}
+	const int32 ExitCode = Options.PlaysSession() ? TavrinDemoSession::PrintSession(Options.NumClients) : 0;
 
 	GEngineLoop.Exit();
-	return 0;
+	return ExitCode;
 }

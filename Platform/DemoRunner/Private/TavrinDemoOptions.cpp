@@ -19,9 +19,11 @@ namespace
 	// The engine loop reads "-project=" and a bare .uproject path; the rest are the program's own.
 	const FFlagHelp Flags[] = {
 		{ TEXT("-project=<path>"), TEXT("the project: a .uproject file or a folder holding one (also a bare <path>.uproject); by default found upwards from the working folder, else from the program's") },
-		{ TEXT("-listen"), TEXT("after the report, run a listen server with its clients in this process and show what replicates") },
-		{ TEXT("-session"), TEXT("instead of the listings, play the scripted session: a listen host and its clients, each an example character driven by scripted input; exits 1 when a step misses its outcome or the machines' checksums differ") },
-		{ TEXT("-clients=<N>"), TEXT("the number of clients of -listen or -session, 1 to 16 (2 by default)") },
+		{ TEXT("-catalogue"), TEXT("instead of the session, list what start-up loaded (modules, the plug-in's types, the settings) and the default piece set's catalogue and damage table") },
+		{ TEXT("-screens"), TEXT("instead of the session, paint a standalone player's HUD and screens into pictures in Saved/Demo/ and print their captions and paths") },
+		{ TEXT("-listen"), TEXT("instead of the session, run a listen server with its clients in this process and show what replicates, stage by stage") },
+		{ TEXT("-session"), TEXT("play the scripted session (what a run without flags does) also after the listings asked for; exits 1 when a step misses its outcome or the machines' checksums differ") },
+		{ TEXT("-clients=<N>"), TEXT("the number of clients of the session or of -listen, 1 to 16 (2 by default)") },
 		{ TEXT("-help, --help, -h"), TEXT("print this list and exit") },
 	};
 
@@ -57,6 +59,14 @@ bool TavrinDemoOptions::Parse(const TArray<FString>& Arguments, FTavrinDemoOptio
 		{
 			Out.bHelp = true;
 		}
+		else if (Argument.Equals(TEXT("-catalogue"), ESearchCase::IgnoreCase))
+		{
+			Out.bCatalogue = true;
+		}
+		else if (Argument.Equals(TEXT("-screens"), ESearchCase::IgnoreCase))
+		{
+			Out.bScreens = true;
+		}
 		else if (Argument.Equals(TEXT("-listen"), ESearchCase::IgnoreCase))
 		{
 			Out.bListen = true;
@@ -81,9 +91,9 @@ bool TavrinDemoOptions::Parse(const TArray<FString>& Arguments, FTavrinDemoOptio
 			Out.Warnings.Add(FString::Printf(TEXT("unknown flag '%s' is ignored (-help lists the flags)"), *Argument));
 		}
 	}
-	if (!ClientsArgument.IsEmpty() && !Out.bListen && !Out.bSession)
+	if (!ClientsArgument.IsEmpty() && !Out.bListen && !Out.PlaysSession())
 	{
-		Out.Warnings.Add(FString::Printf(TEXT("'%s' is ignored without -listen or -session"), *ClientsArgument));
+		Out.Warnings.Add(FString::Printf(TEXT("'%s' is ignored without -listen or the session (-session)"), *ClientsArgument));
 	}
 	return true;
 }

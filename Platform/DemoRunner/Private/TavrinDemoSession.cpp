@@ -1,8 +1,10 @@
 #include "TavrinDemoSession.h"
 #include "TavrinDemoScreens.h"
+#include "TavrinDemoSessionHostBase.h"
 #include "TavrinDemoSessionStages.h"
 
 #include "Engine/NetConnection.h"
+#include "Engine/NetDriver.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "Misc/DateTime.h"
@@ -24,19 +26,68 @@ namespace
 	// The session's UTC, held still for its life: every run sees the same day and hour.
 	const FDateTime SessionStart(2026, 3, 1, 12, 0, 0);
 
-	// After the server's last change every connection has delivered it within its latency and this many steps.
-	const int32 SettleSteps = 2;
+	// How long the network may take to settle, beyond the slowest link's latency, before the session
+	// fails: an honest change is delivered within the latency and a step or two, so a link still owing
+	// something after this is stuck (updates held, an actor that never opens).
+	const int32 SettleSlackSteps = 150;
+
+	// The chips a hit throws draw from the platform's standard generator, on every machine that plays
+	// effects; seeded as the session starts, every run throws the same ones whatever ran before it.
+	const int32 DebrisSeed = 20260301;
+}
+
+namespace
+{
+	FTavrinDemoSessionOptions ListenHostWith(int32 NumClients)
+	{
+		FTavrinDemoSessionOptions Options;
+		Options.NumClients = NumClients;
+		return Options;
+	}
 }
 
 FTavrinDemoSession::FTavrinDemoSession(int32 NumClients)
+	: FTavrinDemoSession(ListenHostWith(NumClients))
 {
+}
+
+FTavrinDemoSession::FTavrinDemoSession(const FTavrinDemoSessionOptions& InOptions)
+	: Options(InOptions)
+{
+	Options.NumClients = FMath::Max(Options.NumClients, 0);
+	Options.LatencySteps = FMath::Max(Options.LatencySteps, 0);
+	Options.UnreliableLoss = FMath::IsFinite(Options.UnreliableLoss) ? FMath::Clamp(Options.UnreliableLoss, 0.0f, 1.0f) : 0.0f;
 	FUtcClockTestAccess::Freeze(SessionStart);
-	Host = MakeUnique<FNetworkHost>(NM_ListenServer, GameOptions);
-	for (int32 Client = 0; Client < NumClients; ++Client)
+	FMath::RandInit(DebrisSeed);
+	Host = MakeUnique<FNetworkHost>(Options.bDedicatedServer ? NM_DedicatedServer : NM_ListenServer, GameOptions);
+	for (int32 Client = 0; Client < Options.NumClients; ++Client)
 	{
 		Host->AddClient();
 	}
+	// Before the first step, so that the joins themselves travel the shaped network.
+	ShapeConnections();
 	Map = TavrinDemoMap::LayOutSession(*Host);
+}
+
+void FTavrinDemoSession::ShapeConnections()
+{
+	for (int32 Client = 0; Client < Host->GetNumClients(); ++Client)
+	{
+		UNetConnection* const Ends[] = {
+			Host->GetServerControllerOf(Client)->GetNetConnection(),
+			Host->GetClientWorld(Client)->GetNetDriver()->GetServerConnection(),
+		};
+		for (int32 End = 0; End < 2; ++End)
+		{
+			if (!Ends[End])
+			{
+				continue;
+			}
+			FNetTestAccess::SetLatencyFrames(Ends[End], Options.LatencySteps);
+			// Every end loses its own calls: the same seed gives the same pattern, no two ends share one.
+			FNetTestAccess::SetUnreliableDropRate(Ends[End], Options.UnreliableLoss, Options.Seed * 7919u + static_cast<uint32>(2 * Client + End));
+		}
+	}
 }
 
 FTavrinDemoSession::~FTavrinDemoSession()
@@ -48,12 +99,28 @@ FTavrinDemoSession::~FTavrinDemoSession()
 
 int32 FTavrinDemoSession::GetNumPlayers() const
 {
+	return Host->GetNumClients() + (IsDedicated() ? 0 : 1);
+}
+
+int32 FTavrinDemoSession::GetNumMachines() const
+{
 	return 1 + Host->GetNumClients();
 }
 
 FString FTavrinDemoSession::NameOf(int32 PlayerOrMachine)
 {
 	return PlayerOrMachine == 0 ? FString(TEXT("host")) : FString::Printf(TEXT("client %d"), PlayerOrMachine);
+}
+
+FString FTavrinDemoSession::MachineName(int32 Machine) const
+{
+	return Machine == 0 && IsDedicated() ? FString(TEXT("server")) : NameOf(Machine);
+}
+
+APlayerController* FTavrinDemoSession::GetOwnController(int32 Player) const
+{
+	const int32 Machine = MachineOf(Player);
+	return Machine == 0 ? Host->GetHostController() : Host->GetClientController(Machine - 1);
 }
 
 UWorld* FTavrinDemoSession::GetWorld(int32 Machine) const
@@ -63,13 +130,14 @@ UWorld* FTavrinDemoSession::GetWorld(int32 Machine) const
 
 ATavrinExampleCharacter* FTavrinDemoSession::GetCharacter(int32 Player) const
 {
-	const APlayerController* Controller = Player == 0 ? Host->GetHostController() : Host->GetServerControllerOf(Player - 1);
+	const int32 Machine = MachineOf(Player);
+	const APlayerController* Controller = Machine == 0 ? Host->GetHostController() : Host->GetServerControllerOf(Machine - 1);
 	return Controller ? Cast<ATavrinExampleCharacter>(Controller->GetPawn()) : nullptr;
 }
 
 ATavrinExampleCharacter* FTavrinDemoSession::GetOwnCharacter(int32 Player) const
 {
-	return Cast<ATavrinExampleCharacter>(FindCopy(Player, GetCharacter(Player)));
+	return Cast<ATavrinExampleCharacter>(FindCopy(MachineOf(Player), GetCharacter(Player)));
 }
 
 AActor* FTavrinDemoSession::FindCopy(int32 Machine, const AActor* ServerActor) const
@@ -85,9 +153,7 @@ FScriptedInputSource& FTavrinDemoSession::GetDevice(int32 Player)
 {
 	while (Devices.Num() <= Player)
 	{
-		const int32 Next = Devices.Num();
-		APlayerController* Own = Next == 0 ? Host->GetHostController() : Host->GetClientController(Next - 1);
-		Devices.Add(MakeUnique<FScriptedInputSource>(Own));
+		Devices.Add(MakeUnique<FScriptedInputSource>(GetOwnController(Devices.Num())));
 	}
 	return *Devices[Player];
 }
@@ -140,7 +206,23 @@ bool FTavrinDemoSession::AreDevicesIdle() const
 	return true;
 }
 
-bool FTavrinDemoSession::CompareChecksums(FString& OutLine)
+FString FTavrinDemoSession::DescribePending() const
+{
+	TArray<FString> Owed;
+	for (int32 Client = 0; Client < Host->GetNumClients(); ++Client)
+	{
+		const APlayerController* Controller = Host->GetServerControllerOf(Client);
+		UNetConnection* Connection = Controller ? Controller->GetNetConnection() : nullptr;
+		const FNetPendingReplication Pending = FNetTestAccess::GetPendingReplication(Connection);
+		if (!Pending.IsSettled())
+		{
+			Owed.Add(FString::Printf(TEXT("%s is owed %s"), *NameOf(Client + 1), *Pending.Describe()));
+		}
+	}
+	return FString::Join(Owed, TEXT("; "));
+}
+
+bool FTavrinDemoSession::WaitUntilSettled()
 {
 	int32 Latency = 0;
 	for (int32 Client = 0; Client < Host->GetNumClients(); ++Client)
@@ -150,7 +232,31 @@ bool FTavrinDemoSession::CompareChecksums(FString& OutLine)
 			Latency = FMath::Max(Latency, FNetTestAccess::GetLatencyFrames(Connection));
 		}
 	}
-	Frames(Latency + SettleSteps);
+	const int32 MaxSteps = Latency + SettleSlackSteps;
+	for (int32 Waited = 0; Waited < MaxSteps; ++Waited)
+	{
+		if (DescribePending().IsEmpty())
+		{
+			return true;
+		}
+		Frames(1);
+	}
+	const FString Owed = DescribePending();
+	if (Owed.IsEmpty())
+	{
+		return true;
+	}
+	Fail(FString::Printf(TEXT("the network settles: not reached within %d steps (host step %d): %s"), MaxSteps, HostSteps, *Owed));
+	return false;
+}
+
+bool FTavrinDemoSession::CompareChecksums(FString& OutLine)
+{
+	if (!WaitUntilSettled())
+	{
+		OutLine = FString::Printf(TEXT("checksums not compared, the network never settled: %s"), *DescribePending());
+		return false;
+	}
 
 	const FString OnHost = UTavrinBuildingLibrary::GetWorldChecksum(GetWorld(0));
 	TArray<FString> Differing;
@@ -172,9 +278,26 @@ bool FTavrinDemoSession::CompareChecksums(FString& OutLine)
 	return false;
 }
 
+bool FTavrinDemoSession::DescribeChecksums(FString& OutLine) const
+{
+	const FString OnHost = UTavrinBuildingLibrary::GetWorldChecksum(GetWorld(0));
+	TArray<FString> Differing;
+	for (int32 Machine = 1; Machine < GetNumMachines(); ++Machine)
+	{
+		const FString Checksum = UTavrinBuildingLibrary::GetWorldChecksum(GetWorld(Machine));
+		if (Checksum != OnHost)
+		{
+			Differing.Add(FString::Printf(TEXT("%s (%s)"), *NameOf(Machine), *Checksum));
+		}
+	}
+	OutLine = Differing.Num() == 0 ? FString::Printf(TEXT("checksums agree on %d machines: %s"), GetNumMachines(), *OnHost)
+		: FString::Printf(TEXT("checksums differ from the host's (%s): %s"), *OnHost, *FString::Join(Differing, TEXT(", ")));
+	return Differing.Num() == 0;
+}
+
 bool FTavrinDemoSession::SavePicture(int32 Player, const TCHAR* Name, const FString& Caption)
 {
-	const APlayerController* Own = Player == 0 ? Host->GetHostController() : Host->GetClientController(Player - 1);
+	const APlayerController* Own = GetOwnController(Player);
 	const FString Dir = TavrinDemoScreens::GetPictureDir();
 	const FString File = Dir + FString::Printf(TEXT("session-%d-%s.png"), ++Pictures, Name);
 	// Written beside its final name and renamed, so that no one sees a picture half written.
@@ -191,7 +314,7 @@ bool FTavrinDemoSession::SavePicture(int32 Player, const TCHAR* Name, const FStr
 	{
 		std::filesystem::remove(*Partial, Error);
 	}
-	Log(FString::Printf(TEXT("%s: picture of %s: %s"), *NameOf(Player), *Caption, bWritten ? *File : TEXT("(not written)")));
+	Log(FString::Printf(TEXT("%s: picture of %s: %s"), *PlayerName(Player), *Caption, bWritten ? *File : TEXT("(not written)")));
 	return bWritten;
 }
 
@@ -210,9 +333,15 @@ void FTavrinDemoSession::Fail(const FString& Why)
 
 TavrinDemoSession::FResult TavrinDemoSession::Run(int32 NumClients)
 {
+	return Run(NumClients, [](FTavrinDemoSession&) {});
+}
+
+TavrinDemoSession::FResult TavrinDemoSession::Run(int32 NumClients, TFunctionRef<void(FTavrinDemoSession&)> Prepare)
+{
 	FResult Result;
 	{
 		FTavrinDemoSession Session(NumClients);
+		Prepare(Session);
 		Session.Log(FString::Printf(TEXT("== Scripted session: a listen host and %d client%s, a step of 1/30 s =="), NumClients, NumClients == 1 ? TEXT("") : TEXT("s")));
 		FString Line;
 		// Each stage, then every machine's checksum against the host's.
@@ -223,7 +352,9 @@ TavrinDemoSession::FResult TavrinDemoSession::Run(int32 NumClients)
 			return bAgree;
 		};
 		const bool bDone = TavrinDemoStages::Arrive(Session) && Checkpoint(TEXT("arriving"))
-			&& TavrinDemoStages::Gather(Session) && Checkpoint(TEXT("gathering"));
+			&& TavrinDemoStages::Gather(Session) && Checkpoint(TEXT("gathering"))
+			&& TavrinDemoStages::HostBuild(Session) && Checkpoint(TEXT("the host's building"))
+			&& TavrinDemoStages::HostLockDoor(Session) && Checkpoint(TEXT("the host's locking its door"));
 		if (bDone)
 		{
 			Session.Log(FString::Printf(TEXT("session over after %d host steps (%.1f s of game time)"), Session.GetHostSteps(), Session.GetHostSteps() / 30.0f));
@@ -232,6 +363,10 @@ TavrinDemoSession::FResult TavrinDemoSession::Run(int32 NumClients)
 		else
 		{
 			Session.Log(FString::Printf(TEXT("FAILED: %s"), *Session.GetFailure()));
+			// Whatever step gave up, the machines that hold other buildings than the host's are named.
+			FString Machines;
+			Session.DescribeChecksums(Machines);
+			Session.Log(FString::Printf(TEXT("at the failure: %s"), *Machines));
 		}
 		Result.ExitCode = bDone ? 0 : 1;
 		Result.Log = Session.GetLog();

@@ -120,7 +120,7 @@ bool TavrinDemoStages::Arrive(FTavrinDemoSession& Session)
 		// The devices exist once each player's controller is on its machine.
 		Session.GetDevice(Player);
 		const ATavrinExampleCharacter* Character = Session.GetCharacter(Player);
-		Session.Log(FString::Printf(TEXT("%s: arrived at %s with %s (host step %d)"), *FTavrinDemoSession::NameOf(Player),
+		Session.Log(FString::Printf(TEXT("%s: arrived at %s with %s (host step %d)"), *Session.PlayerName(Player),
 			*Flat(Character->GetActorLocation()), *Holdings(Character), Session.GetHostSteps()));
 	}
 	return true;
@@ -169,7 +169,7 @@ bool TavrinDemoStages::Gather(FTavrinDemoSession& Session)
 		const FTavrinDemoPileSpot& Spot = SpotOf(Player);
 		const ATavrinExampleCharacter* Character = Session.GetCharacter(Player);
 		const FString Paid = PaidAt[Player] == INDEX_NONE ? FString(TEXT("not paid")) : FString::Printf(TEXT("paid by host step %d"), PaidAt[Player]);
-		Session.Log(FString::Printf(TEXT("%s: walked to the %s pile, faced it and pressed E: %s %d -> %d, %s, standing at %s"), *FTavrinDemoSession::NameOf(Player),
+		Session.Log(FString::Printf(TEXT("%s: walked to the %s pile, faced it and pressed E: %s %d -> %d, %s, standing at %s"), *Session.PlayerName(Player),
 			Spot.ItemId, Spot.ItemId, Before[Player], Character->Resources->GetResource(FName(Spot.ItemId)), *Paid, *Flat(Character->GetActorLocation())));
 	}
 	return bPaid;

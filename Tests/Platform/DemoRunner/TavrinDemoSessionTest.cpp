@@ -1,7 +1,8 @@
 // The scripted session's map and first stages: the demonstration map laid out on a listen host and
 // two clients as a map load would leave it (the same buildings and checksum everywhere, the fort raised
 // once, by the server), and the session itself, whose players gather through their devices only and
-// whose log is the same from run to run.
+// whose log is the same from run to run, and a session whose client never gets the server's buildings
+// fails naming that client.
 #include <gtest/gtest.h>
 
 #include "CoreMinimal.h"
@@ -12,6 +13,7 @@
 #include "Engine/World.h"
 #include "EngineUtils.h"
 #include "Engine/NetDriver.h"
+#include "GameFramework/PlayerController.h"
 #include "Net/NetTestAccess.h"
 #include "Net/NetworkHost.h"
 #include "Data/TavrinBuilding.h"
@@ -148,4 +150,31 @@ TEST(TavrinDemoSession, AGatherThatNeverReachesTheServerFailsTheStageNamingIt)
 	EXPECT_EQ(Session.GetHostSteps() - Start, 600) << "the wait is counted in host steps";
 	EXPECT_TRUE(Session.GetLog().Contains(TEXT("client 2: walked to the IronIngot pile, faced it and pressed E: IronIngot 80 -> 80, not paid"))) << *Session.GetLog();
 	EXPECT_TRUE(Session.GetLog().Contains(TEXT("client 1: walked to the Stone pile, faced it and pressed E: Stone 300 -> 350, paid"))) << *Session.GetLog();
+}
+
+TEST(TavrinDemoSession, AClientWhoseBuildingUpdatesAreHeldFailsTheSessionNamingThatClient)
+{
+	int32 Held = 0;
+	const TavrinDemoSession::FResult Result = TavrinDemoSession::Run(2, [&Held](FTavrinDemoSession& Session)
+	{
+		// Client 1's connection on the server: no building of the server's opens or changes there.
+		UNetConnection* ToClient = Session.GetHost().GetServerControllerOf(0)->GetNetConnection();
+		for (const ATavrinBuilding* Building : UTavrinBuildingSubsystem::Get(Session.GetWorld(0))->GetAllBuildings())
+		{
+			FNetTestAccess::HoldActor(ToClient, Building);
+			++Held;
+		}
+	});
+	ASSERT_GT(Held, 0) << "the fort stands on the server before the first step";
+	EXPECT_EQ(Result.ExitCode, 1) << *Result.Log;
+	TArray<FString> Lines;
+	Result.Log.ParseIntoArrayLines(Lines);
+	ASSERT_GE(Lines.Num(), 2);
+	EXPECT_TRUE(Lines[Lines.Num() - 2].StartsWith(TEXT("FAILED: "))) << *Result.Log;
+	// The report names the held client, and only it, beside the building count each has.
+	const FString& Machines = Lines.Last();
+	EXPECT_TRUE(Machines.StartsWith(TEXT("at the failure: checksums differ from the host's (pieces="))) << *Machines;
+	EXPECT_TRUE(Machines.Contains(TEXT(": client 1 (pieces=0 "))) << *Machines;
+	EXPECT_FALSE(Machines.Contains(TEXT("client 2"))) << *Machines;
+	EXPECT_FALSE(Result.Log.Contains(TEXT("checksums agree on 3 machines"))) << *Result.Log;
 }

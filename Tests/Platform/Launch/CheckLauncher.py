@@ -8,10 +8,14 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
+
+# The scripted session, what a run without flags plays, may take this long in the sanitizer build.
+SessionTimeout = 600
 
 
-def Run(Executable, *Arguments, Cwd=None):
-	return subprocess.run([Executable, *Arguments], capture_output=True, text=True, timeout=120, cwd=Cwd)
+def Run(Executable, *Arguments, Cwd=None, Timeout=120):
+	return subprocess.run([Executable, *Arguments], capture_output=True, text=True, timeout=Timeout, cwd=Cwd)
 
 
 def Fail(Message, Result):
@@ -37,7 +41,7 @@ def Block(Output, Heading):
 
 
 def CheckDemo(Executable):
-	Result = Run(Executable)
+	Result = Run(Executable, "-catalogue")
 	if Result.returncode != 0:
 		Fail("the launcher failed on the demonstration project", Result)
 	Output = Result.stdout
@@ -68,9 +72,19 @@ def CheckDemo(Executable):
 	Values = [Line for Line in Settings if " = " in Line]
 	if Count == 0 or len(Values) != Count:
 		Fail("the settings block lists %d values for %d config properties" % (len(Values), Count), Result)
-	if any(Block(Output, Heading) is not None for Heading in ("Listen server", "Base built", "Tool cupboard", "Code lock", "A raid")):
-		Fail("the default run must not start a network session", Result)
-	CheckPictures(Output, "the standalone player", "Standalone", Result)
+	if any(Block(Output, Heading) is not None for Heading in ("Listen server", "Base built", "Tool cupboard", "Code lock", "A raid", "Scripted session")):
+		Fail("the catalogue must not start a network session", Result)
+	if Block(Output, "Screens of the build HUD") is not None:
+		Fail("the catalogue must not paint pictures", Result)
+
+
+def CheckScreens(Executable):
+	Result = Run(Executable, "-screens")
+	if Result.returncode != 0:
+		Fail("the launcher failed to paint the standalone player's screens", Result)
+	CheckPictures(Result.stdout, "the standalone player", "Standalone", Result)
+	if any(Block(Result.stdout, Heading) is not None for Heading in ("Loaded modules", "Listen server", "Scripted session")):
+		Fail("-screens must paint the pictures alone", Result)
 
 
 PictureNames = ["Help", "DamagedWall", "WheelCategories", "WheelPieces", "Cupboard", "KeypadTyping", "KeypadManage"]
@@ -125,12 +139,14 @@ def PlayerFacts(Body):
 
 
 def CheckListenSession(Executable, NumClients, *Arguments):
-	Result = Run(Executable, "-listen", *Arguments)
+	Result = Run(Executable, "-catalogue", "-listen", *Arguments)
 	if Result.returncode != 0:
-		Fail("the launcher failed with %s" % (["-listen", *Arguments],), Result)
+		Fail("the launcher failed with %s" % (["-catalogue", "-listen", *Arguments],), Result)
 	Output = Result.stdout
-	if Block(Output, "Effective settings") is None:
-		Fail("the usual report must come before the network session", Result)
+	if Block(Output, "Effective settings") is None or Output.find("== Effective settings") > Output.find("== Listen server"):
+		Fail("the report asked for must come before the network session", Result)
+	if Block(Output, "Scripted session") is not None:
+		Fail("-listen must not play the scripted session as well", Result)
 
 	Worlds = Block(Output, "Listen server with %d clients" % NumClients)
 	if Worlds is None:
@@ -653,7 +669,7 @@ def CheckFoundFromElsewhere(Executable):
 	Root = os.getcwd()
 	Expected = "Project file: " + os.path.join(Root, "TavrinBuildingDemo.uproject")
 	with tempfile.TemporaryDirectory() as Elsewhere:
-		for Arguments in (["-project=" + Root], []):
+		for Arguments in (["-catalogue", "-project=" + Root], ["-catalogue"]):
 			Result = Run(os.path.abspath(Executable), *Arguments, Cwd=Elsewhere)
 			if Result.returncode != 0 or Expected not in Result.stdout:
 				Fail("started from %s with %s, the launcher did not find %s" % (Elsewhere, Arguments, Root), Result)
@@ -682,7 +698,7 @@ def CheckNoProjectFile(Executable):
 
 
 def CheckHelp(Executable):
-	Flags = ["-project=<path>", "-listen", "-session", "-clients=<N>", "-help"]
+	Flags = ["-project=<path>", "-catalogue", "-screens", "-listen", "-session", "-clients=<N>", "-help"]
 	for Spelling in ("-help", "--help", "-h"):
 		# Help is given wherever the program is started, even with nothing else to run.
 		with tempfile.TemporaryDirectory() as Elsewhere:
@@ -702,9 +718,9 @@ def CheckHelp(Executable):
 
 def CheckIgnoredArguments(Executable):
 	Cases = [
-		(["-nosuchflag"], "unknown flag '-nosuchflag'"),
-		(["stray"], "unknown flag 'stray'"),
-		(["-clients=3"], "'-clients=3' is ignored without -listen"),
+		(["-catalogue", "-nosuchflag"], "unknown flag '-nosuchflag'"),
+		(["stray", "-catalogue"], "unknown flag 'stray'"),
+		(["-catalogue", "-clients=3"], "'-clients=3' is ignored without -listen"),
 	]
 	for Arguments, Warning in Cases:
 		Result = Run(Executable, *Arguments)
@@ -713,13 +729,89 @@ def CheckIgnoredArguments(Executable):
 		Said = [Line for Line in Result.stderr.splitlines() if Warning in Line]
 		if len(Said) != 1 or not Said[0].startswith("Warning: "):
 			Fail("with %s the launcher must warn once with %r" % (Arguments, Warning), Result)
-		if Block(Result.stdout, "Listen server") is not None:
+		if Block(Result.stdout, "Listen server") is not None or Block(Result.stdout, "Scripted session") is not None:
 			Fail("with %s no network session may start" % Arguments, Result)
+
+
+# What the default session's log must tell, in this order: (what, a pattern for one whole line).
+# One row per line a stage writes that a player or the operator needs to see; later stages add theirs.
+Agree = r"checksums agree on 3 machines: pieces=\d+ crc=[0-9a-f]{8}"
+Place = r"\(-?\d+, -?\d+\)"
+SessionLines = [
+	("the session's heading", r"== Scripted session: a listen host and 2 clients, a step of 1/30 s =="),
+	("the map on every machine", r"map: hills round a flat area of 6000 x 6000; piles of Wood at %s, Stone at %s, IronIngot at %s; the test chest at %s; the Rival's fort at %s, 1 building of \d+ pieces, on every machine" % ((Place,) * 5)),
+	("the host's arrival", r"host: arrived at %s with Wood 600, Stone 300, IronIngot 80 \(host step \d+\)" % Place),
+	("client 1's arrival", r"client 1: arrived at %s with Wood 600, Stone 300, IronIngot 80 \(host step \d+\)" % Place),
+	("client 2's arrival", r"client 2: arrived at %s with Wood 600, Stone 300, IronIngot 80 \(host step \d+\)" % Place),
+	("the checkpoint after arriving", r"after arriving: " + Agree),
+	("the host's gather", r"host: walked to the Wood pile, faced it and pressed E: Wood 600 -> 650, paid by host step \d+, standing at %s" % Place),
+	("client 1's gather", r"client 1: walked to the Stone pile, faced it and pressed E: Stone 300 -> 350, paid by host step \d+, standing at %s" % Place),
+	("client 2's gather", r"client 2: walked to the IronIngot pile, faced it and pressed E: IronIngot 80 -> 130, paid by host step \d+, standing at %s" % Place),
+	("the checkpoint after gathering", r"after gathering: " + Agree),
+	("the host's wheel picture", r"host: picture of the piece wheel open on the walls: \S+\.png"),
+	("the host's base", r"host: built its base of 9 pieces at %s, its door at %s closed; paid Wood 1750 in all \(F3 pressed \d+ times?\); holds .*; tutorial \d+ / \d+ done, next: .*" % (Place, Place)),
+	("the checkpoint after the host's building", r"after the host's building: " + Agree),
+	("the host's code set", r"host: typed its 4-digit code on the keypad and pressed Enter: Ok, \"Code set\. The lock is locked\.\", \"CODE LOCK - LOCKED\""),
+	("the host's locked door", r"host: its door at %s is locked with a code on 3 machines, closed, the lock admitting 1 player; holds .*" % Place),
+	("the checkpoint after the host's locking its door", r"after the host's locking its door: " + Agree),
+	("the session's length", r"session over after \d+ host steps \(\d+\.\d s of game time\)"),
+]
+
+# "At most about 3 minutes of game time", in host steps of 1/30 s, with a margin.
+MaxSessionSteps = 200 * 30
+
+
+def CheckSession(Executable):
+	"""The default run: the scripted session, in time, exit 0, every key line of its log in order,
+	its pictures where it says, and the machines' agreement as the last line."""
+	Started = time.monotonic()
+	try:
+		Result = Run(Executable, Timeout=SessionTimeout)
+	except subprocess.TimeoutExpired:
+		print("the default session did not end within %d s of wall time" % SessionTimeout)
+		sys.exit(1)
+	print("the default session took %.1f s of wall time" % (time.monotonic() - Started))
+	if Result.returncode != 0:
+		Fail("the default session must end with exit code 0, not %d" % Result.returncode, Result)
+	Lines = [Line.rstrip() for Line in Result.stdout.splitlines() if Line.strip()]
+	if not Lines or not re.fullmatch(Agree, Lines[-1]):
+		Fail("the default session must end with %r" % Agree, Result)
+	if any(Line.startswith("FAILED") or "checksums differ" in Line for Line in Lines):
+		Fail("a step of the default session failed or the machines differ", Result)
+	if Block(Result.stdout, "Loaded modules") is not None or Block(Result.stdout, "Listen server") is not None:
+		Fail("the default run must play the session instead of the listings", Result)
+
+	Next = 0
+	for What, Pattern in SessionLines:
+		Found = next((Index for Index in range(Next, len(Lines)) if re.fullmatch(Pattern, Lines[Index])), None)
+		if Found is None:
+			Elsewhere = any(re.fullmatch(Pattern, Line) for Line in Lines)
+			Fail("the session's log lacks %s%s: %r" % (What, " in its place" if Elsewhere else "", Pattern), Result)
+		Next = Found + 1
+	Steps = [int(Match.group(1)) for Match in (re.fullmatch(r"session over after (\d+) host steps .*", Line) for Line in Lines) if Match]
+	if len(Steps) != 1 or not 0 < Steps[0] <= MaxSessionSteps:
+		Fail("the session must say once how long it played, at most about 3 minutes of game time: %s host steps" % Steps, Result)
+	Checkpoints = [Line for Line in Lines if re.fullmatch(r"after .*: " + Agree, Line)]
+	if not Checkpoints or not Checkpoints[-1].endswith(Lines[-1]):
+		Fail("the last line must repeat the last checkpoint's agreement", Result)
+
+	Folder = os.path.join(os.path.realpath(os.getcwd()), "Saved", "Demo")
+	for Line in Lines:
+		Picture = re.fullmatch(r"(host|client \d+): picture of (.+): (\S+\.png)", Line)
+		if Picture:
+			Path = Picture.group(3)
+			if os.path.dirname(Path) != Folder or not os.path.isfile(Path):
+				Fail("the picture %r is not in %s" % (Line, Folder), Result)
+			with open(Path, "rb") as File:
+				if File.read(8) != b"\x89PNG\r\n\x1a\n":
+					Fail("%s is not a PNG" % Path, Result)
 
 
 if __name__ == "__main__":
 	Cases = {
 		"Demo": CheckDemo,
+		"Screens": CheckScreens,
+		"Session": CheckSession,
 		"MissingProject": CheckMissingProject,
 		"UnlinkedModule": CheckUnlinkedModule,
 		"FoundFromElsewhere": CheckFoundFromElsewhere,

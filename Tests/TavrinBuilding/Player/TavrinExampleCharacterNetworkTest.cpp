@@ -2,15 +2,19 @@
 // with one, every player given the example character by the game mode. Each character is on every
 // machine, but its bindings and its HUD only where it is played; its starting resources are given
 // once, by the server, and seen only by its owner; a gather is judged by the server's positions.
+// A modified client's gather for another player, or a damaged one, changes nothing.
 #include "CoreMinimal.h"
+#include "Engine/NetConnection.h"
 #include "Engine/NetDriver.h"
 #include "Engine/World.h"
 #include "Engine/WorldSoundLog.h"
+#include "GameFramework/CharacterMovementComponent.h"
 #include "GameFramework/PlayerController.h"
 #include "Input/ScriptedInputSource.h"
 #include "Net/NetTestAccess.h"
 #include "Net/NetworkHost.h"
 #include "Sound/SoundWave.h"
+#include "World/TavrinBuildingLibrary.h"
 #include "ExampleCharacterTestTypes.h"
 #include "TavrinExampleCharacterTestUtils.h"
 
@@ -243,4 +247,81 @@ TEST(TavrinExampleCharacterNetwork, AClientCannotGatherForAnotherPlayersCharacte
 	EXPECT_EQ(Session.Players[1]->Resources->GetResource(Wood), 600);
 	EXPECT_EQ(Session.Players[0]->Resources->GetResource(Wood), 600);
 	EXPECT_EQ(Session.Own(1)->Resources->GetResource(Wood), 600);
+}
+
+TEST(TavrinExampleCharacterNetwork, AModifiedClientsGatherForAnotherPlayersCharacterIsDroppedAndCounted)
+{
+	FCharacterSession Session(NM_DedicatedServer, 2);
+	ASSERT_EQ(Session.Players.Num(), 2);
+	ATavrinExampleResourcePile* Pile = Session.SpawnPileAhead(1, 300.0f);
+	ASSERT_NE(Pile, nullptr);
+	Session.Host.Step(2);
+	UNetDriver* Server = Session.World(0)->GetNetDriver();
+	const FString Before = UTavrinBuildingLibrary::GetWorldChecksum(Session.World(0));
+	const int32 RejectedBefore = FNetTestAccess::GetRejectedCallCount(Server);
+
+	// Client 0 sends, past its own ownership check, a gather for player 1's character beside the pile.
+	ATavrinExampleCharacter* Other = Session.Character(1, 1);
+	ASSERT_NE(Other, nullptr);
+	ATavrinExampleResourcePile* PileThere = Session.Copy(1, Pile);
+	ASSERT_NE(PileThere, nullptr);
+	UFunction* Gather = Other->FindFunctionChecked(FName(TEXT("ServerGather")));
+	Session.World(1)->GetNetDriver()->ProcessRemoteFunction(Other, Gather, &PileThere, nullptr, nullptr);
+	Session.Host.Step(3);
+
+	EXPECT_EQ(FNetTestAccess::GetRejectedCallCount(Server) - RejectedBefore, 1);
+	EXPECT_EQ(Session.Players[1]->Resources->GetResource(Wood), 600);
+	EXPECT_EQ(Session.Players[0]->Resources->GetResource(Wood), 600);
+	EXPECT_EQ(UTavrinBuildingLibrary::GetWorldChecksum(Session.World(0)), Before);
+	// The same call from its owner is applied: the refusal was the sender's, not the request's.
+	Session.Own(1)->ServerGather(Session.Copy(2, Pile));
+	Session.Host.Step(3);
+	EXPECT_EQ(Session.Players[1]->Resources->GetResource(Wood), 650);
+}
+
+TEST(TavrinExampleCharacterNetwork, ADamagedOrCutGatherPacketIsRejectedWhole)
+{
+	FCharacterSession Session(NM_DedicatedServer, 1);
+	ASSERT_EQ(Session.Players.Num(), 1);
+	ATavrinExampleResourcePile* Pile = Session.SpawnPileAhead(0, 300.0f);
+	ASSERT_NE(Pile, nullptr);
+	Session.Host.Step(3);
+	UNetDriver* Server = Session.World(0)->GetNetDriver();
+	UNetConnection* ClientSide = Session.World(1)->GetNetDriver()->GetServerConnection();
+	UNetConnection* FromClient = Server->GetClientConnections()[0];
+
+	// The honest call's packet, recorded as it left the client and applied once. The client's
+	// movement is held for that step, so that the packet carries the call alone.
+	Session.Own(0)->GetCharacterMovement()->SetComponentTickEnabled(false);
+	FNetTestAccess::SetRecordSentPackets(ClientSide, true);
+	Session.Own(0)->ServerGather(Session.Copy(1, Pile));
+	Session.Host.Step(1);
+	FNetTestAccess::SetRecordSentPackets(ClientSide, false);
+	Session.Own(0)->GetCharacterMovement()->SetComponentTickEnabled(true);
+	Session.Host.Step(1);
+	ASSERT_EQ(Session.Players[0]->Resources->GetResource(Wood), 650);
+	const TArray<TArray<uint8>> Sent = FNetTestAccess::GetSentPacketLog(ClientSide);
+	ASSERT_EQ(Sent.Num(), 1);
+	const TArray<uint8>* CallPacket = &Sent[0];
+
+	// Every shorter cut, and the whole packet with an unknown message after it, fed to the server as from the client.
+	TArray<TArray<uint8>> Damaged;
+	for (int32 Length = 1; Length < CallPacket->Num(); ++Length)
+	{
+		Damaged.Emplace(CallPacket->GetData(), Length);
+	}
+	TArray<uint8> Extended = *CallPacket;
+	Extended.Add(0x7f);
+	Damaged.Add(Extended);
+	int32 Rejected = 0;
+	for (const TArray<uint8>& Packet : Damaged)
+	{
+		const int32 RejectedBefore = FNetTestAccess::GetRejectedPacketCount(Server);
+		FNetTestAccess::GetIncomingPackets(FromClient).Add(Packet);
+		Server->TickDispatch();
+		Rejected += FNetTestAccess::GetRejectedPacketCount(Server) > RejectedBefore ? 1 : 0;
+		ASSERT_EQ(Session.Players[0]->Resources->GetResource(Wood), 650) << "a damaged packet of " << Packet.Num() << " bytes paid a gather";
+	}
+	EXPECT_EQ(Rejected, Damaged.Num());
+	EXPECT_EQ(FNetTestAccess::GetRejectedCallCount(Server), 0);
 }

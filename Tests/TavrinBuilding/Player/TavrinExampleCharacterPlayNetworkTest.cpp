@@ -3,6 +3,8 @@
 // the look axes, the wheel), and every outcome read on the server and on both clients.
 #include <gtest/gtest.h>
 
+#include "TavrinExampleCharacterPlayTestUtils.h"
+
 #include "CoreMinimal.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
@@ -27,99 +29,12 @@
 #include "World/TavrinPlacementNetworkTestUtils.h"
 #include "World/TavrinWardTestUtils.h"
 
-namespace
-{
-	// Player 0 plays on client 1 (machine 1), player 1 on client 2 (machine 2).
-	constexpr int32 Player = 0;
-	constexpr int32 Other = 1;
-	// Where a character stands with its capsule's foot on the ground.
-	const FVector Standing(0.0f, 0.0f, 92.0f);
-	// The other player's things stand far from both players' paths.
-	const FVector OtherStanding(0.0f, 3000.0f, 92.0f);
-
-	class FExampleCharacterPlaySession : public TavrinPlacementNetworkTest::TPawnSession<ATavrinExampleCharacter>
-	{
-	public:
-		FExampleCharacterPlaySession()
-			: TPawnSession(NM_DedicatedServer, 2, TEXT("ExampleCharacterTestGameMode"))
-		{
-			Host.Step(3);
-			if (Players.Num() == 2 && Players[Player] && Players[Other])
-			{
-				MovePawn(Player, Standing);
-				MovePawn(Other, OtherStanding);
-				for (int32 Machine = 0; Machine < Machines(); ++Machine)
-				{
-					for (int32 Index = 0; Index < Players.Num(); ++Index)
-					{
-						if (ATavrinExampleCharacter* Found = Pawn(Machine, Index))
-						{
-							Found->Builder->PlayerIdOverride = Index == Player ? TEXT("Player") : TEXT("Other");
-						}
-					}
-				}
-			}
-			Host.Step(3);
-			// Each player's first click into his window only takes the mouse, as a game window's does.
-			if (IsReady())
-			{
-				for (int32 Index = 0; Index < Players.Num(); ++Index)
-				{
-					Click(Index, EKeys::LeftMouseButton);
-				}
-			}
-		}
-
-		bool IsReady() const { return Players.Num() == 2 && Players[Player] && Players[Other] && PlayedOn[Player] == 1 && PlayedOn[Other] == 2; }
-
-		APlayerController* OwnController(int32 Index) const { return Host.GetClientController(PlayedOn[Index] - 1); }
-
-		// The player's scripted device on its own machine.
-		FScriptedInputSource& Device(int32 Index)
-		{
-			while (Devices.Num() <= Index)
-			{
-				Devices.Add(MakeUnique<FScriptedInputSource>(OwnController(Devices.Num())));
-			}
-			return *Devices[Index];
-		}
-
-		// Frames of the session, every player's device played before each.
-		void Frames(int32 Count)
-		{
-			TArray<FScriptedInputSource*> Sources;
-			for (int32 Index = 0; Index < Players.Num(); ++Index)
-			{
-				Sources.Add(&Device(Index));
-			}
-			FScriptedInputSource::RunFrames(Host, Sources, Count);
-		}
-
-		// A press and release of a mouse button on the player's own device, then a frame.
-		void Click(int32 Index, const FKey& Button)
-		{
-			const FVector2D Middle(960.0f, 540.0f);
-			Device(Index).MouseButtonDown(Button, Middle);
-			Device(Index).MouseButtonUp(Button, Middle);
-			Frames(1);
-		}
-
-		float Health(int32 Machine, const ATavrinBuilding* Building, int32 PieceId) const
-		{
-			const ATavrinBuilding* Found = Copy(Machine, Building);
-			const FTavrinPiece* Piece = Found ? Found->FindPiece(PieceId) : nullptr;
-			return Piece ? Piece->Health : -1.0f;
-		}
-
-	private:
-		TArray<TUniquePtr<FScriptedInputSource>> Devices;
-	};
-}
+using namespace TavrinExampleCharacterPlayTest;
 
 TEST(TavrinExampleCharacterPlayNetwork, ASwingFromTheThirdPersonCameraHitsAnotherPlayersWallOnEveryMachine)
 {
 	TavrinBuilderTest::TSettingScope<ETavrinRaidRule> Rule(&UTavrinSettings::RaidRule, ETavrinRaidRule::Always);
-	FExampleCharacterPlaySession Session;
+	FPlaySession Session(NM_DedicatedServer);
 	ASSERT_TRUE(Session.IsReady());
 	// The other player's wall, its near face 190 units ahead of the player along X.
 	int32 WallId = 0;
@@ -192,7 +107,7 @@ namespace
 
 TEST(TavrinExampleCharacterPlayNetwork, TheWheelTheGhostAndThePlaceButtonPutOnePieceOnEveryMachine)
 {
-	FExampleCharacterPlaySession Session;
+	FPlaySession Session(NM_DedicatedServer);
 	ASSERT_TRUE(Session.IsReady());
 	ATavrinExampleCharacter* Own = Session.OwnPawn(Player);
 	UTavrinBuilderComponent* Builder = Own->Builder;
@@ -271,33 +186,13 @@ TEST(TavrinExampleCharacterPlayNetwork, EAtAnotherPlayersLockedDoorOpensTheKeypa
 {
 	TavrinBuilderTest::TSettingScope<int32> CodeLength(&UTavrinSettings::LockCodeLength, 4);
 	TavrinBuilderTest::TSettingScope<int32> MaxAttempts(&UTavrinSettings::LockMaxAttempts, 3);
-	FExampleCharacterPlaySession Session;
+	FPlaySession Session(NM_DedicatedServer);
 	ASSERT_TRUE(Session.IsReady());
 	// The other player's door, his code lock on the side facing the player, locked with his code.
-	int32 DoorId = 0;
-	ATavrinBuilding* Base = Session.SpawnBuilding(Other, TavrinPlacementNetworkTest::LoadPiece(TEXT("PD_Door")), FVector(300.0f, 0.0f, 0.0f), DoorId);
-	ASSERT_NE(Base, nullptr);
-	ATavrinDoor* Door = Cast<ATavrinDoor>(Base->GetPieceActor(DoorId));
-	ASSERT_NE(Door, nullptr);
-	const FVector Eyes = Standing + FVector(0.0f, 0.0f, 70.0f);
-	const FTavrinPiece* DoorPiece = Base->FindPiece(DoorId);
-	FTransform Slot;
-	float Nearest = MAX_flt;
-	for (const FTavrinSocket& Socket : DoorPiece->Piece->Sockets)
-	{
-		const FTransform At = Socket.Transform * Base->GetPieceWorldTransform(*DoorPiece);
-		if (Socket.Type == FName(TEXT("LockSlot")) && FVector::Dist(At.GetLocation(), Eyes) < Nearest)
-		{
-			Nearest = FVector::Dist(At.GetLocation(), Eyes);
-			Slot = At;
-		}
-	}
-	ASSERT_LT(Nearest, MAX_flt) << "the door has a lock slot";
-	const int32 LockId = Base->AddPiece(TavrinPlacementNetworkTest::LoadPiece(TEXT("PD_CodeLock")), 0, Slot, TArray<float>(), false, -1.0f, 0);
-	ATavrinCodeLock* Lock = Cast<ATavrinCodeLock>(Base->GetPieceActor(LockId));
+	const FLockedDoor Made = MakeLockedDoor(Session, Other, TEXT("Other"), TEXT("4711"));
+	ATavrinDoor* Door = Made.Door;
+	ATavrinCodeLock* Lock = Made.Lock;
 	ASSERT_NE(Lock, nullptr);
-	Lock->Lock->InstallerId = TEXT("Other");
-	Lock->Lock->SetCodeDirect(TEXT("4711"));
 	Session.Frames(5);
 	ASSERT_EQ(Door->GetFittedLock(), Lock);
 	for (int32 Machine = 1; Machine < Session.Machines(); ++Machine)
@@ -313,7 +208,7 @@ TEST(TavrinExampleCharacterPlayNetwork, EAtAnotherPlayersLockedDoorOpensTheKeypa
 
 	// The player turns to the door's leaf, clear of the lock, and presses E.
 	FScriptedInputSource& Device = Session.Device(Player);
-	const FVector Leaf = Door->Mesh->GetComponentTransform().TransformPosition(FVector(0.0f, 40.0f, 111.0f));
+	const FVector Leaf = Made.Leaf;
 	for (int32 Frame = 0; Frame < 4; ++Frame)
 	{
 		Device.Frame(Frame).TurnToward(Leaf);

@@ -225,6 +225,55 @@ void UNetDriver::FlushServerConnection(UNetConnection* Connection, const TArray<
 	}
 }
 
+void UNetDriver::CountPendingReplication(UNetConnection* Connection, int32& OutOpenings, int32& OutUpdates, int32& OutClosings)
+{
+	OutOpenings = 0;
+	OutUpdates = 0;
+	OutClosings = 0;
+	if (!bIsServer || !Connection || !World || !World->PersistentLevel)
+	{
+		return;
+	}
+	// References are written by net id: ids are given here in the level's order, as the exchange gives them.
+	for (AActor* Actor : World->PersistentLevel->Actors)
+	{
+		if (!IsGone(Actor) && Actor->GetIsReplicated())
+		{
+			GetOrAssignNetId(Actor);
+			if (!Connection->OpenChannels.Contains(GetNetIdForActor(Actor)) && IsRelevantFor(Actor, Connection))
+			{
+				++OutOpenings;
+			}
+		}
+	}
+	for (const TPair<uint32, FActorChannelState>& Entry : Connection->OpenChannels)
+	{
+		AActor* Actor = Entry.Value.Actor.Get();
+		if (!Actor || !IsRelevantFor(Actor, Connection))
+		{
+			++OutClosings;
+			continue;
+		}
+		const uint8 Role = GetRoleFor(Actor, Connection);
+		if (GetOrAssignNetId(Actor->GetOwner()) != Entry.Value.SentOwnerNetId || Role != Entry.Value.SentRole)
+		{
+			++OutUpdates;
+			continue;
+		}
+		// The block the exchange would write, written to scratch against copies of the shadows.
+		FActorChannelState Scratch = Entry.Value;
+		TArray<uint8> Block;
+		FMemoryWriter BlockWriter(Block);
+		TArray<uint32> AssetIds;
+		TArray<uint32>* OuterSink = SetAssetIdSink(&AssetIds);
+		int32 Items = 0;
+		int64 MovementBytes = 0;
+		const int32 Properties = WriteActorState(BlockWriter, Actor, Scratch, *this, FReplicationFlags{GetOwningConnection(Actor) == Connection, false, Role == ROLE_SimulatedProxy}, Items, MovementBytes);
+		SetAssetIdSink(OuterSink);
+		OutUpdates += Properties > 0 ? 1 : 0;
+	}
+}
+
 void UNetDriver::WritePendingCalls(FArchive& Ar, UNetConnection* Connection, TArray<uint32>& OutAssetIds)
 {
 	if (Connection->AreRemoteCallsHeld())

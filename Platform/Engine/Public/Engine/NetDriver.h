@@ -111,6 +111,12 @@ private:
 	FNetTrafficStats GetClassStats(const UClass* Class) const;
 	/** Packets received damaged or truncated and dropped whole, before any of them was applied. */
 	int32 GetRejectedPacketCount() const { return RejectedPackets; }
+	/**
+	 * Server: what the next exchange would still send Connection, counted by actor: relevant actors not
+	 * open there yet, open ones with a property value or owner not sent yet (movement as last gathered),
+	 * and open ones to close. Held actors and held updates count, since they are owed all the same.
+	 */
+	void CountPendingReplication(UNetConnection* Connection, int32& OutOpenings, int32& OutUpdates, int32& OutClosings);
 
 	uint32 GetOrAssignNetId(AActor* Actor);
 	void RegisterNetId(AActor* Actor, uint32 NetId);

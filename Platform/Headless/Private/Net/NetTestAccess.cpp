@@ -150,6 +150,38 @@ const TMap<uint32, FString>& FNetTestAccess::GetReceivedAssetPaths(const UNetCon
 	return Connection->ReceivedAssetPaths;
 }
 
+FString FNetPendingReplication::Describe() const
+{
+	TArray<FString> Parts;
+	const auto Add = [&Parts](int32 Count, const TCHAR* One, const TCHAR* Many)
+	{
+		if (Count > 0)
+		{
+			Parts.Add(FString::Printf(TEXT("%d %s"), Count, Count == 1 ? One : Many));
+		}
+	};
+	Add(Openings, TEXT("opening"), TEXT("openings"));
+	Add(PropertyUpdates, TEXT("property update"), TEXT("property updates"));
+	Add(Closings, TEXT("closing"), TEXT("closings"));
+	Add(PacketsInFlight, TEXT("packet in flight"), TEXT("packets in flight"));
+	return Parts.Num() > 0 ? FString::Join(Parts, TEXT(", ")) : FString(TEXT("nothing"));
+}
+
+FNetPendingReplication FNetTestAccess::GetPendingReplication(UNetConnection* Connection)
+{
+	FNetPendingReplication Pending;
+	if (!Connection)
+	{
+		return Pending;
+	}
+	if (Connection->Driver)
+	{
+		Connection->Driver->CountPendingReplication(Connection, Pending.Openings, Pending.PropertyUpdates, Pending.Closings);
+	}
+	Pending.PacketsInFlight = Connection->InFlight.Num() + (Connection->Peer ? Connection->Peer->IncomingPackets.Num() : 0);
+	return Pending;
+}
+
 FNetTrafficStats FNetTestAccess::GetClassStats(const UNetDriver* Driver, const UClass* Class)
 {
 	return Driver->GetClassStats(Class);

@@ -12,6 +12,24 @@ class AActor;
 class UClass;
 class UNetDriver;
 
+/** What one link still owes the other end: state the server has not sent, and packets not read yet. */
+struct FNetPendingReplication
+{
+	/** Relevant actors not open on the connection yet, held ones included. */
+	int32 Openings = 0;
+	/** Open actors with a property value or an owner the connection has not been sent, held updates included. */
+	int32 PropertyUpdates = 0;
+	/** Open actors that are gone or no longer relevant, not closed on the connection yet. */
+	int32 Closings = 0;
+	/** Packets the connection has sent that the other end has not read: delayed by latency, or queued there. */
+	int32 PacketsInFlight = 0;
+
+	/** Whether the other end holds everything this end has to give it. */
+	bool IsSettled() const { return Openings == 0 && PropertyUpdates == 0 && Closings == 0 && PacketsInFlight == 0; }
+	/** "2 openings, 1 property update" (what is pending), or "nothing" when settled. */
+	FString Describe() const;
+};
+
 struct HEADLESS_API FNetTestAccess
 {
 	// ---- a connection's faults: each affects only what that end sends
@@ -57,6 +75,14 @@ struct HEADLESS_API FNetTestAccess
 	static TArray<TPair<int32, TArray<uint8>>>& GetInFlight(UNetConnection* Connection);
 	/** Receiving: what the other end's asset ids stand for, as it told this end. */
 	static const TMap<uint32, FString>& GetReceivedAssetPaths(const UNetConnection* Connection);
+
+	/**
+	 * What the connection still owes its other end. On the server's connection to a client: the
+	 * openings, property updates and closings the next exchange would send it (computed from the
+	 * driver's real shadows, nothing sent or changed), and the packets on the way. On a client's own
+	 * connection only its packets on the way count: a client sends calls, no state.
+	 */
+	static FNetPendingReplication GetPendingReplication(UNetConnection* Connection);
 
 	// ---- a connection's bytes, by what carried them (kept always: FNetByteLedger)
 
