@@ -1,6 +1,9 @@
 #include "TavrinDemoSession.h"
 #include "TavrinDemoScreens.h"
 #include "TavrinDemoSessionHostBase.h"
+#include "TavrinDemoSessionRaider.h"
+#include "TavrinDemoSessionVisitor.h"
+#include "TavrinDemoSessionWorld.h"
 #include "TavrinDemoSessionStages.h"
 
 #include "Engine/NetConnection.h"
@@ -258,22 +261,10 @@ bool FTavrinDemoSession::CompareChecksums(FString& OutLine)
 		return false;
 	}
 
-	const FString OnHost = UTavrinBuildingLibrary::GetWorldChecksum(GetWorld(0));
-	TArray<FString> Differing;
-	for (int32 Machine = 1; Machine < GetNumMachines(); ++Machine)
+	if (DescribeChecksums(OutLine))
 	{
-		const FString Checksum = UTavrinBuildingLibrary::GetWorldChecksum(GetWorld(Machine));
-		if (Checksum != OnHost)
-		{
-			Differing.Add(FString::Printf(TEXT("%s (%s)"), *NameOf(Machine), *Checksum));
-		}
-	}
-	if (Differing.Num() == 0)
-	{
-		OutLine = FString::Printf(TEXT("checksums agree on %d machines: %s"), GetNumMachines(), *OnHost);
 		return true;
 	}
-	OutLine = FString::Printf(TEXT("checksums differ from the host's (%s): %s"), *OnHost, *FString::Join(Differing, TEXT(", ")));
 	Fail(OutLine);
 	return false;
 }
@@ -351,10 +342,33 @@ TavrinDemoSession::FResult TavrinDemoSession::Run(int32 NumClients, TFunctionRef
 			Session.Log(FString::Printf(TEXT("after %s: %s"), After, *Line));
 			return bAgree;
 		};
-		const bool bDone = TavrinDemoStages::Arrive(Session) && Checkpoint(TEXT("arriving"))
-			&& TavrinDemoStages::Gather(Session) && Checkpoint(TEXT("gathering"))
-			&& TavrinDemoStages::HostBuild(Session) && Checkpoint(TEXT("the host's building"))
-			&& TavrinDemoStages::HostLockDoor(Session) && Checkpoint(TEXT("the host's locking its door"));
+		// The stages in the order they play, each followed by the machines' agreement.
+		struct FStage
+		{
+			bool (*Play)(FTavrinDemoSession&);
+			const TCHAR* After;
+		};
+		static const FStage Stages[] = {
+			{ &TavrinDemoStages::Arrive, TEXT("arriving") },
+			{ &TavrinDemoStages::Gather, TEXT("gathering") },
+			{ &TavrinDemoStages::HostBuild, TEXT("the host's building") },
+			{ &TavrinDemoStages::HostLockDoor, TEXT("the host's locking its door") },
+			{ &TavrinDemoStages::VisitorHut, TEXT("client 1's hut") },
+			{ &TavrinDemoStages::VisitorWrongCode, TEXT("client 1's wrong code") },
+			{ &TavrinDemoStages::RaidFortCodes, TEXT("client 2's codes at the fort") },
+			{ &TavrinDemoStages::RaidFortWall, TEXT("client 2's break-in") },
+			{ &TavrinDemoStages::SkipHours, TEXT("skipping six hours") },
+			{ &TavrinDemoStages::SaveClearLoad, TEXT("the save, clear and load") },
+		};
+		bool bDone = true;
+		for (const FStage& Stage : Stages)
+		{
+			bDone = Stage.Play(Session) && Checkpoint(Stage.After);
+			if (!bDone)
+			{
+				break;
+			}
+		}
 		if (bDone)
 		{
 			Session.Log(FString::Printf(TEXT("session over after %d host steps (%.1f s of game time)"), Session.GetHostSteps(), Session.GetHostSteps() / 30.0f));

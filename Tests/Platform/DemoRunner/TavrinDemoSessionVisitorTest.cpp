@@ -10,6 +10,7 @@
 #include "Net/NetworkHost.h"
 #include "Engine/World.h"
 #include "Net/NetTestAccess.h"
+#include "Templates/UniquePtr.h"
 #include "UObject/UnrealType.h"
 #include "Data/TavrinBuilding.h"
 #include "Data/TavrinPiece.h"
@@ -25,6 +26,7 @@
 #include "World/TavrinDoor.h"
 #include "TavrinDemoMap.h"
 #include "TavrinDemoSession.h"
+#include "TavrinDemoSessionHostBase.h"
 #include "TavrinDemoSessionStages.h"
 #include "TavrinDemoSessionVisitor.h"
 
@@ -33,10 +35,7 @@ namespace
 	constexpr int32 Host = 0;
 	constexpr int32 Visitor = 1;
 	constexpr int32 Other = 2;
-	// The host's code on its door; neither it nor the visitor's guess may reach the log.
-	const TCHAR* const HostsCode = TEXT("4711");
-
-	UTavrinPieceDefinition* LoadPiece(const TCHAR* Name)
+	const UTavrinPieceDefinition* LoadPiece(const TCHAR* Name)
 	{
 		return LoadObject<UTavrinPieceDefinition>(nullptr, *FString::Printf(TEXT("/TavrinBuilding/Pieces/%s.%s"), Name, Name));
 	}
@@ -97,74 +96,21 @@ namespace
 		ATavrinCodeLock* Lock = nullptr;
 	};
 
-	// What the host's own stages leave at its base, made on the server while they are not in this
-	// session: a foundation, a doorway on its east edge facing east, a door in it and a code lock on
-	// the door's outside, installed by the host and locked with its code.
-	FHostsDoor MakeHostsLockedDoor(FTavrinDemoSession& Session)
-	{
-		FHostsDoor Made;
-		UWorld* Server = Session.GetWorld(0);
-		UTavrinBuildingSubsystem* Subsystem = UTavrinBuildingSubsystem::Get(Server);
-		const FTavrinBuilderId HostId = Session.GetCharacter(Host)->Builder->GetBuilderId();
-		const FVector Site = TavrinDemoMap::HostBaseSite();
-		ATavrinBuilding* Base = Server->SpawnActor<ATavrinBuilding>(Site, FRotator::ZeroRotator);
-		if (!Base)
-		{
-			return Made;
-		}
-		Base->SetOwnerInfo(HostId.PlayerId, HostId.TeamId);
-		Base->AddPiece(LoadPiece(TEXT("PD_Foundation")), 0, FTransform(Site), TArray<float>(), true, -1.0f, 0);
-		const int32 DoorwayId = Base->AddPiece(LoadPiece(TEXT("PD_Doorway")), 0, FTransform(Site + FVector(150.0f, 0.0f, 0.0f)), TArray<float>(), false, -1.0f, 0);
-		UTavrinPieceDefinition* DoorPiece = LoadPiece(TEXT("PD_Door"));
-		TArray<FTransform> InDoorway;
-		Subsystem->GetSocketCandidates(DoorPiece, Base, DoorwayId, InDoorway);
-		if (InDoorway.Num() == 0)
-		{
-			return Made;
-		}
-		const int32 DoorId = Base->AddPiece(DoorPiece, 0, InDoorway[0], TArray<float>(), false, -1.0f, 0);
-		Made.Door = Cast<ATavrinDoor>(Base->GetPieceActor(DoorId));
-		const FTavrinPiece* Door = Base->FindPiece(DoorId);
-		FTransform Outside;
-		float East = -MAX_flt;
-		for (const FTavrinSocket& Socket : Door ? Door->Piece->Sockets : TArray<FTavrinSocket>())
-		{
-			const FTransform At = Socket.Transform * Base->GetPieceWorldTransform(*Door);
-			if (Socket.Type == FName(TEXT("LockSlot")) && At.GetLocation().X > East)
-			{
-				East = At.GetLocation().X;
-				Outside = At;
-			}
-		}
-		if (East == -MAX_flt)
-		{
-			return Made;
-		}
-		const int32 LockId = Base->AddPiece(LoadPiece(TEXT("PD_CodeLock")), 0, Outside, TArray<float>(), false, -1.0f, 0);
-		Made.Lock = Cast<ATavrinCodeLock>(Base->GetPieceActor(LockId));
-		if (Made.Lock)
-		{
-			// As the host's keypad sets it: the code locks the lock and authorizes the host alone.
-			Made.Lock->Lock->InstallerId = HostId.PlayerId;
-			float Lockout = 0.0f;
-			Made.Lock->Lock->PerformAction(HostId, nullptr, ETavrinLockAction::SetCode, HostsCode, Lockout);
-		}
-		return Made;
-	}
-
-	// The session up to the visitor's stages: arrivals, gathering, and the host's locked door.
+	// The session up to the visitor's stages, with a checksum comparison after each: arrivals,
+	// gathering, and (unless a test needs no door) the host's base with its locked door.
 	class FVisitorSession
 	{
 	public:
-		FVisitorSession()
+		explicit FVisitorSession(bool bHostsBase = true)
 			: Session(2)
 		{
-			bReady = TavrinDemoStages::Arrive(Session) && TavrinDemoStages::Gather(Session);
-			if (bReady)
+			bReady = TavrinDemoStages::Arrive(Session) && Agree() && TavrinDemoStages::Gather(Session) && Agree();
+			if (bHostsBase)
 			{
-				HostsDoor = MakeHostsLockedDoor(Session);
-				Session.Frames(5);
-				bReady = HostsDoor.Lock && HostsDoor.Door && HostsDoor.Door->GetFittedLock() == HostsDoor.Lock && Agree();
+				bReady = bReady && TavrinDemoStages::HostBuild(Session) && Agree() && TavrinDemoStages::HostLockDoor(Session) && Agree();
+				HostsDoor.Door = TavrinDemoHostBase::FindDoor(Session, 0);
+				HostsDoor.Lock = TavrinDemoHostBase::FindDoorLock(Session, 0);
+				bReady = bReady && HostsDoor.Door && HostsDoor.Lock && HostsDoor.Lock->Lock->IsLocked();
 			}
 		}
 
@@ -329,7 +275,7 @@ TEST(TavrinDemoSessionVisitor, ClientOneBuildsAPredictedHutThenIsRefusedAtTheHos
 	}
 	const FString& Log = Session.GetLog();
 	EXPECT_TRUE(Log.Contains(TEXT("answered WrongCode, the keypad shows \"Wrong code\""))) << *Log;
-	EXPECT_FALSE(Log.Contains(HostsCode)) << *Log;
+	EXPECT_FALSE(Log.Contains(TavrinDemoHostBase::DoorCode())) << *Log;
 	EXPECT_FALSE(Log.Contains(TEXT("9051"))) << *Log;
 	for (const FString& Line : Run.Checkpoints)
 	{
@@ -358,7 +304,7 @@ TEST(TavrinDemoSessionVisitor, AHutThatIsNotPredictedOrNotSeenEverywhereFailsThe
 	for (const FCase& Case : Cases)
 	{
 		SCOPED_TRACE(Case.Name);
-		FVisitorSession Run;
+		FVisitorSession Run(false);
 		ASSERT_TRUE(Run.bReady) << *Run.Session.GetFailure();
 		FTavrinDemoSession& Session = Run.Session;
 		const FPredictionScope Prediction(Case.bPredict);
@@ -388,23 +334,29 @@ TEST(TavrinDemoSessionVisitor, WithoutTheHostsLockedDoorTheWrongCodeStageFailsAn
 	struct FCase
 	{
 		const TCHAR* Name;
-		bool bUnlock;
+		bool bHostsBase;
 	};
-	const FCase Cases[] = { { TEXT("no door of the host's"), false }, { TEXT("the host's door unlocked"), true } };
+	const FCase Cases[] = { { TEXT("no door of the host's"), false }, { TEXT("the host's door unlocked again"), true } };
 	for (const FCase& Case : Cases)
 	{
 		SCOPED_TRACE(Case.Name);
-		FTavrinDemoSession Session(2);
-		ASSERT_TRUE(TavrinDemoStages::Arrive(Session)) << *Session.GetFailure();
-		if (Case.bUnlock)
+		TUniquePtr<FVisitorSession> Run;
+		TUniquePtr<FTavrinDemoSession> Bare;
+		if (Case.bHostsBase)
 		{
-			const FHostsDoor Made = MakeHostsLockedDoor(Session);
-			ASSERT_NE(Made.Lock, nullptr);
-			FTavrinBuilderId HostId = Session.GetCharacter(Host)->Builder->GetBuilderId();
+			Run = MakeUnique<FVisitorSession>();
+			ASSERT_TRUE(Run->bReady) << *Run->Session.GetFailure();
+			// The host's manager right, used on the server as its keypad's Unlock button would.
 			float Lockout = 0.0f;
-			ASSERT_EQ(Made.Lock->Lock->PerformAction(HostId, nullptr, ETavrinLockAction::Unlock, FString(), Lockout), ETavrinLockResult::Ok);
-			Session.Frames(3);
+			ASSERT_EQ(Run->HostsDoor.Lock->Lock->PerformAction(Run->Session.GetCharacter(Host)->Builder->GetBuilderId(), nullptr, ETavrinLockAction::Unlock, FString(), Lockout), ETavrinLockResult::Ok);
+			Run->Session.Frames(3);
 		}
+		else
+		{
+			Bare = MakeUnique<FTavrinDemoSession>(2);
+			ASSERT_TRUE(TavrinDemoStages::Arrive(*Bare)) << *Bare->GetFailure();
+		}
+		FTavrinDemoSession& Session = Run ? Run->Session : *Bare;
 		const FVector Start = Session.GetCharacter(Visitor)->GetActorLocation();
 		const int32 Steps = Session.GetHostSteps();
 
