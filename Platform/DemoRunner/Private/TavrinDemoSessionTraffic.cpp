@@ -5,28 +5,29 @@
 #include "Engine/NetDriver.h"
 #include "Engine/World.h"
 #include "Net/NetTestAccess.h"
-#include "Net/NetworkHost.h"
 
 TArray<TavrinDemoSession::FPlayerTraffic> TavrinDemoSession::MeasureTraffic(FTavrinDemoSession& Session)
 {
 	TArray<FPlayerTraffic> Traffic;
 	Traffic.SetNum(Session.GetNumPlayers());
-	// The host plays on the server, so its machine's traffic is the server's with every client.
-	if (const UNetDriver* Server = Session.GetWorld(0)->GetNetDriver())
+	for (int32 Player = 0; Player < Session.GetNumPlayers(); ++Player)
 	{
-		for (const UNetConnection* Connection : Server->GetClientConnections())
+		const int32 Machine = Session.MachineOf(Player);
+		const UNetDriver* Driver = Session.GetWorld(Machine)->GetNetDriver();
+		if (!Driver)
 		{
-			Traffic[0].Sent.Add(FNetTestAccess::GetSentBytes(Connection));
-			Traffic[0].Received.Add(FNetTestAccess::GetReceivedBytes(Connection));
+			continue;
 		}
-	}
-	for (int32 Player = 1; Player < Session.GetNumPlayers(); ++Player)
-	{
-		const UNetDriver* Client = Session.GetWorld(Player)->GetNetDriver();
-		if (const UNetConnection* Connection = Client ? Client->GetServerConnection() : nullptr)
+		// A listen host plays on the server, so its machine's traffic is the server's with every client.
+		TArray<UNetConnection*> Connections = Machine == 0 ? Driver->GetClientConnections() : TArray<UNetConnection*>();
+		if (Machine != 0 && Driver->GetServerConnection())
 		{
-			Traffic[Player].Sent = FNetTestAccess::GetSentBytes(Connection);
-			Traffic[Player].Received = FNetTestAccess::GetReceivedBytes(Connection);
+			Connections.Add(Driver->GetServerConnection());
+		}
+		for (const UNetConnection* Connection : Connections)
+		{
+			Traffic[Player].Sent.Add(FNetTestAccess::GetSentBytes(Connection));
+			Traffic[Player].Received.Add(FNetTestAccess::GetReceivedBytes(Connection));
 		}
 	}
 	return Traffic;
