@@ -323,12 +323,15 @@ bool TavrinDemoStages::HostLockDoor(FTavrinDemoSession& Session)
 
 	// E on the management page closes the keypad; then out of build mode.
 	Host.GetDevice().Then().Tap(EKeys::E);
-	if (!Session.WaitFor(TEXT("host's keypad closes on E"), TavrinDemoBuildingPlayer::AnswerSteps, [&Host, HUD]() { return Host.GetDevice().IsIdle() && !HUD->GetKeypad() && !Host.GetBuilder()->IsUIOpen(); })
-		|| !Host.ToggleBuildMode(false))
+	if (!Session.WaitFor(TEXT("host's keypad closes on E"), TavrinDemoBuildingPlayer::AnswerSteps, [&Host, HUD]() { return Host.GetDevice().IsIdle() && !HUD->GetKeypad() && !Host.GetBuilder()->IsUIOpen(); }))
 	{
 		return false;
 	}
 	Session.Log(TEXT("host: pressed E: the keypad closed"));
+	if (!Host.ToggleBuildMode(false))
+	{
+		return false;
+	}
 
 	// Every machine holds the lock fitted to the door, coded and locked.
 	const auto NotLockedOn = [&Session]()
