@@ -1,6 +1,7 @@
 #include "TavrinDemoSession.h"
 #include "TavrinDemoScreens.h"
 #include "TavrinDemoSessionHostBase.h"
+#include "TavrinDemoSessionHostStore.h"
 #include "TavrinDemoSessionRaider.h"
 #include "TavrinDemoSessionVisitor.h"
 #include "TavrinDemoSessionWorld.h"
@@ -261,22 +262,10 @@ bool FTavrinDemoSession::CompareChecksums(FString& OutLine)
 		return false;
 	}
 
-	const FString OnHost = UTavrinBuildingLibrary::GetWorldChecksum(GetWorld(0));
-	TArray<FString> Differing;
-	for (int32 Machine = 1; Machine < GetNumMachines(); ++Machine)
+	if (DescribeChecksums(OutLine))
 	{
-		const FString Checksum = UTavrinBuildingLibrary::GetWorldChecksum(GetWorld(Machine));
-		if (Checksum != OnHost)
-		{
-			Differing.Add(FString::Printf(TEXT("%s (%s)"), *NameOf(Machine), *Checksum));
-		}
-	}
-	if (Differing.Num() == 0)
-	{
-		OutLine = FString::Printf(TEXT("checksums agree on %d machines: %s"), GetNumMachines(), *OnHost);
 		return true;
 	}
-	OutLine = FString::Printf(TEXT("checksums differ from the host's (%s): %s"), *OnHost, *FString::Join(Differing, TEXT(", ")));
 	Fail(OutLine);
 	return false;
 }
@@ -365,6 +354,8 @@ TavrinDemoSession::FResult TavrinDemoSession::Run(int32 NumClients, TFunctionRef
 			{ &TavrinDemoStages::Gather, TEXT("gathering") },
 			{ &TavrinDemoStages::HostBuild, TEXT("the host's building") },
 			{ &TavrinDemoStages::HostLockDoor, TEXT("the host's locking its door") },
+			{ &TavrinDemoStages::HostLockChest, TEXT("the host's locking the chest") },
+			{ &TavrinDemoStages::HostCupboard, TEXT("the host's cupboard") },
 			{ &TavrinDemoStages::VisitorHut, TEXT("client 1's hut") },
 			{ &TavrinDemoStages::VisitorWrongCode, TEXT("client 1's wrong code") },
 			{ &TavrinDemoStages::RaidFortCodes, TEXT("client 2's codes at the fort") },
@@ -396,6 +387,8 @@ TavrinDemoSession::FResult TavrinDemoSession::Run(int32 NumClients, TFunctionRef
 		}
 		Result.ExitCode = bDone ? 0 : 1;
 		Result.Log = Session.GetLog();
+		Result.HostSteps = Session.GetHostSteps();
+		Result.Traffic = MeasureTraffic(Session);
 	}
 	return Result;
 }

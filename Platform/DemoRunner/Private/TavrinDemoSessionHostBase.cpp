@@ -28,9 +28,6 @@ namespace
 {
 	const TCHAR* const FoundationPath = TEXT("/TavrinBuilding/Pieces/PD_Foundation.PD_Foundation");
 
-	// The keypad's close button, as it reads.
-	const TCHAR* const CloseLabel = TEXT("Close  [Esc]");
-
 	// The host's code: four digits, as the settings' code length asks.
 	const TCHAR* const HostCode = TEXT("5381");
 
@@ -324,15 +321,14 @@ bool TavrinDemoStages::HostLockDoor(FTavrinDemoSession& Session)
 		return false;
 	}
 
-	// The management page that follows takes no keys (the focused key is gone with the key grid), so
-	// the screen's own close button shuts it; then out of build mode.
-	Host.GetDevice().Then().ClickText(CloseLabel);
-	if (!Session.WaitFor(TEXT("host's keypad closes"), TavrinDemoBuildingPlayer::AnswerSteps, [&Host, HUD]() { return Host.GetDevice().IsIdle() && !HUD->GetKeypad() && !Host.GetBuilder()->IsUIOpen(); })
+	// E on the management page closes the keypad; then out of build mode.
+	Host.GetDevice().Then().Tap(EKeys::E);
+	if (!Session.WaitFor(TEXT("host's keypad closes on E"), TavrinDemoBuildingPlayer::AnswerSteps, [&Host, HUD]() { return Host.GetDevice().IsIdle() && !HUD->GetKeypad() && !Host.GetBuilder()->IsUIOpen(); })
 		|| !Host.ToggleBuildMode(false))
 	{
 		return false;
 	}
-	Session.Log(FString::Printf(TEXT("host: clicked \"%s\": the keypad closed"), CloseLabel));
+	Session.Log(TEXT("host: pressed E: the keypad closed"));
 
 	// Every machine holds the lock fitted to the door, coded and locked.
 	const auto NotLockedOn = [&Session]()

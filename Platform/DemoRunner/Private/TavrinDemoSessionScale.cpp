@@ -52,24 +52,42 @@ namespace
 	// The ring walked round the fort, and how far from a piece its hitters stand.
 	const float FortRing = 950.0f;
 	const float FortStand = 215.0f;
+	const float FoundationStand = 280.0f;
+	const float DoorPlace = -130.0f;
 	const float RingStepDegrees = 50.0f;
 
 	// Players start walking a little after one another, so that they do not all cross at once.
 	const int32 StaggerFrames = 6;
 
-	FVector GatherPlace(int32 Player)
+	// Later rounds all gather Wood, which a foundation laid again costs: from a half ring west of its
+	// pile, each player on its own line of sight.
+	const float WoodRing = 500.0f;
+	const float WoodRingFirstDegrees = 110.0f;
+	const float WoodRingLastDegrees = 250.0f;
+
+	FVector GatherPlace(int32 Player, int32 Round, int32 Players)
 	{
-		return FVector(RowX, RowFirstY + RowSpacing * Player, 0.0f);
+		if (Round == 0)
+		{
+			return FVector(RowX, RowFirstY + RowSpacing * Player, 0.0f);
+		}
+		const float Degrees = WoodRingFirstDegrees + (WoodRingLastDegrees - WoodRingFirstDegrees) * Player / FMath::Max(Players - 1, 1);
+		const float Radians = FMath::DegreesToRadians(Degrees);
+		return TavrinDemoMap::PileSpots()[0].Location + FVector(FMath::Cos(Radians), FMath::Sin(Radians), 0.0f) * WoodRing;
 	}
 
-	// The pile nearest the player's place in the row.
-	int32 PileOf(int32 Player)
+	// The pile nearest the player's place in the row; the Wood pile in later rounds.
+	int32 PileOf(int32 Player, int32 Round)
 	{
+		if (Round > 0)
+		{
+			return 0;
+		}
 		const TArray<FTavrinDemoPileSpot>& Piles = TavrinDemoMap::PileSpots();
 		int32 Best = 0;
 		for (int32 Index = 1; Index < Piles.Num(); ++Index)
 		{
-			if (FMath::Abs(Piles[Index].Location.Y - GatherPlace(Player).Y) < FMath::Abs(Piles[Best].Location.Y - GatherPlace(Player).Y))
+			if (FMath::Abs(Piles[Index].Location.Y - GatherPlace(Player, 0, 1).Y) < FMath::Abs(Piles[Best].Location.Y - GatherPlace(Player, 0, 1).Y))
 			{
 				Best = Index;
 			}
@@ -115,9 +133,9 @@ namespace
 	}
 
 	// Where Player swings at the fort. Its walls and its doorway (above the opening) take two players
-	// each, side by side in front of the piece; then, on the doorway's side, one player hits the door
-	// and the rest the code lock on it, each from a place of its own along that side. So no piece
-	// takes more hits than it has health for (six of the axe's on a wood wall, three on the door).
+	// each, side by side in front of the piece; then one player hits the door, and the rest the
+	// foundations' faces where they stand out of the ground under the long walls. So no piece takes
+	// more hits than it has health for (six of the axe's on wood of 250, three on the door).
 	FTarget FortTarget(UWorld* Server, int32 Player)
 	{
 		struct FFortPiece
@@ -126,12 +144,13 @@ namespace
 			FVector Outward;
 			FVector Aim;
 			ETavrinShape Shape;
+			float Size;
 		};
 		TArray<FFortPiece> Pieces;
 		const FVector Centre = FortCentre(Server);
 		const FFortPiece* Doorway = nullptr;
 		const FFortPiece* Door = nullptr;
-		const FFortPiece* Lock = nullptr;
+		TArray<FFortPiece> Foundations;
 		for (const ATavrinBuilding* Building : UTavrinBuildingSubsystem::Get(Server)->GetAllBuildings())
 		{
 			if (Building->GetOwnerId() != TavrinDemoMap::FortOwnerId())
@@ -140,11 +159,16 @@ namespace
 			}
 			for (const FTavrinPiece& Piece : Building->Pieces.Items)
 			{
-				if (!Piece.Piece || Piece.Piece->bIsFoundation)
+				if (!Piece.Piece)
 				{
 					continue;
 				}
 				const FTransform At = Building->GetPieceWorldTransform(Piece);
+				if (Piece.Piece->bIsFoundation)
+				{
+					Foundations.Add(FFortPiece{ FPieceAt{ Building->GetOwnerId(), At.GetLocation(), Piece.Piece->PieceId }, FVector::ZeroVector, At.GetLocation(), Piece.Piece->Shape, Piece.Piece->Size });
+					continue;
+				}
 				FVector Outward = At.GetUnitAxis(EAxis::X).GetSafeNormal2D();
 				if (FVector::DotProduct(Outward, At.GetLocation() - Centre) < 0.0f)
 				{
@@ -159,18 +183,13 @@ namespace
 				{
 					AimHeight = 0.37f * Piece.Piece->Height;
 				}
-				else if (Piece.Piece->Shape == ETavrinShape::Lock)
-				{
-					AimHeight = 0.0f;
-				}
-				Pieces.Add(FFortPiece{ FPieceAt{ Building->GetOwnerId(), At.GetLocation() }, Outward, At.GetLocation() + FVector(0.0f, 0.0f, AimHeight), Piece.Piece->Shape });
+				Pieces.Add(FFortPiece{ FPieceAt{ Building->GetOwnerId(), At.GetLocation(), Piece.Piece->PieceId }, Outward, At.GetLocation() + FVector(0.0f, 0.0f, AimHeight), Piece.Piece->Shape, Piece.Piece->Size });
 			}
 		}
 		for (const FFortPiece& Piece : Pieces)
 		{
 			Doorway = Piece.Shape == ETavrinShape::Doorway ? &Piece : Doorway;
 			Door = Piece.Shape == ETavrinShape::Door ? &Piece : Door;
-			Lock = Piece.Shape == ETavrinShape::Lock ? &Piece : Lock;
 		}
 		FTarget Target;
 		int32 Slot = Player;
@@ -190,18 +209,28 @@ namespace
 			}
 			Slot -= 2;
 		}
-		if (!Doorway || !Door || !Lock)
+		if (!Doorway || !Door || Foundations.Num() == 0)
 		{
 			return Target;
 		}
-		// Along the doorway's side from its middle: the door's hitter west of the doorway's two, the
-		// lock's east of them and then beyond the door's.
-		static const float Places[] = { -140.0f, 140.0f, 225.0f, -210.0f, 310.0f, -295.0f };
-		const FFortPiece& Piece = Slot == 0 ? *Door : *Lock;
+		// The door's hitter on the doorway's side, west of the doorway's two; the rest at the
+		// foundations' faces under the long walls, from further out, between those walls' hitters.
 		const FVector Along(-Doorway->Outward.Y, Doorway->Outward.X, 0.0f);
-		Target.Piece = Piece.Piece;
-		Target.Aim = Piece.Aim;
-		Target.Stand = FVector(Doorway->Aim.X, Doorway->Aim.Y, 0.0f) + Doorway->Outward * FortStand + Along * Places[FMath::Min(Slot, static_cast<int32>(UE_ARRAY_COUNT(Places)) - 1)];
+		if (Slot == 0)
+		{
+			Target.Piece = Door->Piece;
+			Target.Aim = Door->Aim;
+			Target.Stand = FVector(Doorway->Aim.X, Doorway->Aim.Y, 0.0f) + Doorway->Outward * FortStand + Along * DoorPlace;
+			return Target;
+		}
+		const int32 Face = (Slot - 1) % (2 * Foundations.Num());
+		const FFortPiece& Foundation = Foundations[Face / 2];
+		const FVector Side = Face % 2 == 0 ? -Along : Along;
+		const float Half = Foundation.Size / 2.0f;
+		Target.Piece = Foundation.Piece;
+		// The middle of the face where it stands out of the ground, a little inside it.
+		Target.Aim = Foundation.Piece.Location + Side * (Half - 5.0f) - FVector(0.0f, 0.0f, Foundation.Piece.Location.Z / 2.0f);
+		Target.Stand = FVector(Foundation.Piece.Location.X, Foundation.Piece.Location.Y, 0.0f) + Side * (Half + FoundationStand);
 		return Target;
 	}
 
@@ -289,9 +318,9 @@ namespace
 					Script.TakeMouse();
 					Script.Idle(1 + StaggerFrames * Player);
 				}
-				Script.Walk(TEXT("the walk to the pile"), GatherPlace(Player), 30.0f);
-				Script.Gather(PileOf(Player), Options.Gathers);
-				Script.Walk(TEXT("the walk to the plot"), Site - FVector(BuilderStand, 0.0f, 0.0f), 30.0f);
+				Script.Walk(TEXT("the walk to the pile"), GatherPlace(Player, Round, Scripts.Num()), 40.0f);
+				Script.Gather(PileOf(Player, Round), Options.Gathers);
+				Script.Walk(TEXT("the walk to the plot"), Site - FVector(BuilderStand, 0.0f, 0.0f), 40.0f);
 				Script.BuildMode(true);
 				if (Round == 0)
 				{
@@ -490,7 +519,7 @@ namespace
 				{
 					for (const FTavrinPiece& Piece : Building->Pieces.Items)
 					{
-						if (KeyOf(FPieceAt{ Building->GetOwnerId(), Building->GetPieceWorldTransform(Piece).GetLocation() }) != Hit.Key)
+						if (!Piece.Piece || KeyOf(FPieceAt{ Building->GetOwnerId(), Building->GetPieceWorldTransform(Piece).GetLocation(), Piece.Piece->PieceId }) != Hit.Key)
 						{
 							continue;
 						}
@@ -547,6 +576,16 @@ namespace
 				Result.Pieces += Building->GetPieceCount();
 			}
 			Result.bPassed = bPassed && !Session.HasFailed();
+			if (!Result.bPassed)
+			{
+				// Where everyone was when it failed, for whoever reads why.
+				for (int32 Player = 0; Player < Scripts.Num(); ++Player)
+				{
+					const FVector At = Session.GetCharacter(Player)->GetActorLocation();
+					const FVector Own = Session.GetOwnCharacter(Player) ? Session.GetOwnCharacter(Player)->GetActorLocation() : At;
+					Session.Log(FString::Printf(TEXT("%s: at (%.0f, %.0f) on the server, (%.0f, %.0f) on its own machine: %s"), *Session.PlayerName(Player), At.X, At.Y, Own.X, Own.Y, *Scripts[Player]->GetCurrentStep()));
+				}
+			}
 			Session.Log(FString::Printf(TEXT("%d players over %d host steps: %d movement corrections, %d refused moves, %d rejected hits, %d rejected calls, %d unreliable calls lost"),
 				Result.Players.Num(), Session.GetHostSteps(), Result.MovementCorrections, Result.RefusedMoves, Result.RejectedHits, Result.RejectedCalls, Result.LostUnreliableCalls));
 			return Result.bPassed;

@@ -23,6 +23,11 @@ namespace
 	const int32 ActSteps = 150;
 	// A walk's helper gives up after this many frames; the server is then asked where the pawn is.
 	const int32 WalkFrames = 840;
+	// How close a walk comes to where it goes, and how much further the server may still have it.
+	const float StandRadius = 40.0f;
+	const float ServerLag = 20.0f;
+	// Walks round an obstacle on the way to a target, at most.
+	const int32 MaxWaypoints = 6;
 	// A piece is the one remembered when it stands this close to where it was (stored to 0.1 unit).
 	const float SamePiece = 1.0f;
 	// Frames of turning before a click: the look converges on a point over a few frames.
@@ -47,7 +52,7 @@ namespace
 
 FString TavrinDemoScaleScript::KeyOf(const FPieceAt& Piece)
 {
-	return FString::Printf(TEXT("%s@%.0f,%.0f,%.0f"), *Piece.OwnerId, Piece.Location.X, Piece.Location.Y, Piece.Location.Z);
+	return FString::Printf(TEXT("%s's %s at (%.0f, %.0f, %.0f)"), *Piece.OwnerId, *Piece.Kind.ToString(), Piece.Location.X, Piece.Location.Y, Piece.Location.Z);
 }
 
 bool TavrinDemoScaleScript::FindPiece(UWorld* World, const FPieceAt& Where, ATavrinBuilding*& OutBuilding, int32& OutPieceId)
@@ -65,7 +70,7 @@ bool TavrinDemoScaleScript::FindPiece(UWorld* World, const FPieceAt& Where, ATav
 		}
 		for (const FTavrinPiece& Piece : Building->Pieces.Items)
 		{
-			if (FVector::Dist(Building->GetPieceWorldTransform(Piece).GetLocation(), Where.Location) <= SamePiece)
+			if (Piece.Piece && Piece.Piece->PieceId == Where.Kind && FVector::Dist(Building->GetPieceWorldTransform(Piece).GetLocation(), Where.Location) <= SamePiece)
 			{
 				OutBuilding = Building;
 				OutPieceId = Piece.Id;
@@ -140,7 +145,11 @@ bool FPlayerScript::Advance()
 		}
 		if (Session.GetHostSteps() - BegunAt >= Step.MaxSteps)
 		{
-			Session.Fail(FString::Printf(TEXT("%s: %s: not reached within %d steps (host step %d)"), *Name(), *Step.Name, Step.MaxSteps, Session.GetHostSteps()));
+			const FVector At = OnServer() ? OnServer()->GetActorLocation() : FVector::ZeroVector;
+			// What the player's builder shows, when it is in build mode: the answer its aim gets.
+			const UTavrinBuilderComponent* Builder = Own() ? Own()->Builder : nullptr;
+			const FString Shows = Builder && Builder->IsInBuildMode() ? FString::Printf(TEXT(", the builder showing %s"), *StaticEnum<ETavrinResult>()->GetNameStringByValue(static_cast<int64>(Builder->GetCurrentResult()))) : FString();
+			Session.Fail(FString::Printf(TEXT("%s: %s: not reached within %d steps (host step %d, standing at (%.0f, %.0f)%s)"), *Name(), *Step.Name, Step.MaxSteps, Session.GetHostSteps(), At.X, At.Y, *Shows));
 			return false;
 		}
 		return true;
@@ -172,8 +181,39 @@ void FPlayerScript::TakeMouse()
 
 void FPlayerScript::Walk(const FString& StepName, const FVector& Point, float Radius)
 {
-	Then(StepName, WalkSteps, [this, Point, Radius]() { Device().WalkTo(Point, Radius * 0.5f, WalkFrames); },
-		[this, Point, Radius]() { return Device().IsIdle() && FVector::Dist2D(OnServer()->GetActorLocation(), Point) <= Radius; });
+	WalkTo(StepName, [Point]() { return Point; }, Radius);
+}
+
+void FPlayerScript::WalkTo(const FString& StepName, TFunction<TOptional<FVector>()> Point, float Radius)
+{
+	// Done once the server has the player there. A correction may take the player back from where
+	// its own machine had it (moves lost on the way): the player then walks on, as anyone would.
+	Then(StepName, WalkSteps,
+		[this, Point, Radius]()
+		{
+			if (const TOptional<FVector> Where = Point())
+			{
+				Device().WalkTo(*Where, Radius, WalkFrames);
+			}
+		},
+		[this, Point, Radius]()
+		{
+			const TOptional<FVector> Where = Point();
+			if (!Where)
+			{
+				return true;
+			}
+			if (!Device().IsIdle())
+			{
+				return false;
+			}
+			if (FVector::Dist2D(OnServer()->GetActorLocation(), *Where) <= Radius + ServerLag)
+			{
+				return true;
+			}
+			Device().WalkTo(*Where, Radius, WalkFrames);
+			return false;
+		});
 }
 
 void FPlayerScript::Gather(int32 PileIndex, int32 Count)
@@ -281,7 +321,7 @@ void FPlayerScript::Place(int32 Slot, TFunction<FVector()> Ground)
 		[this]() { Click(); },
 		[this, Slot]()
 		{
-			FPieceAt At{ OnServer()->Builder->GetBuilderId().PlayerId, FTavrinPiece::QuantizeTransform(Ghost).GetLocation() };
+			FPieceAt At{ OnServer()->Builder->GetBuilderId().PlayerId, FTavrinPiece::QuantizeTransform(Ghost).GetLocation(), Foundation()->PieceId };
 			ATavrinBuilding* Building = nullptr;
 			int32 PieceId = 0;
 			if (!Device().IsIdle() || !FindPiece(Session.GetWorld(0), At, Building, PieceId) || !FindPiece(Session.GetWorld(Session.MachineOf(Player)), At, Building, PieceId))
@@ -356,20 +396,14 @@ void FPlayerScript::Hit(const FString& What, TFunction<FTarget()> MakeTarget, in
 {
 	Then(FString::Printf(TEXT("the way to %s"), *What), ActSteps, [this, MakeTarget]() { Target = MakeTarget(); }, []() { return true; });
 	// The waypoints are known once the target is; each walk reads them when it begins.
-	for (int32 Waypoint = 0; Waypoint < 6; ++Waypoint)
+	for (int32 Waypoint = 0; Waypoint < MaxWaypoints; ++Waypoint)
 	{
-		Then(FString::Printf(TEXT("walk %d toward %s"), Waypoint + 1, *What), WalkSteps,
-			[this, Waypoint]()
-			{
-				if (Waypoint < Target.Waypoints.Num())
-				{
-					Device().WalkTo(Target.Waypoints[Waypoint], 40.0f, WalkFrames);
-				}
-			},
-			[this, Waypoint]() { return Device().IsIdle() && (Waypoint >= Target.Waypoints.Num() || FVector::Dist2D(OnServer()->GetActorLocation(), Target.Waypoints[Waypoint]) <= 80.0f); });
+		WalkTo(FString::Printf(TEXT("walk %d toward %s"), Waypoint + 1, *What), [this, Waypoint]()
+		{
+			return Waypoint < Target.Waypoints.Num() ? TOptional<FVector>(Target.Waypoints[Waypoint]) : TOptional<FVector>();
+		}, 2.0f * StandRadius);
 	}
-	Then(FString::Printf(TEXT("at %s"), *What), WalkSteps, [this]() { Device().WalkTo(Target.Stand, 15.0f, WalkFrames); },
-		[this]() { return Device().IsIdle() && FVector::Dist2D(OnServer()->GetActorLocation(), Target.Stand) <= 40.0f; });
+	WalkTo(FString::Printf(TEXT("at %s"), *What), [this]() { return TOptional<FVector>(Target.Stand); }, StandRadius);
 	Then(FString::Printf(TEXT("facing %s"), *What), ActSteps,
 		[this]()
 		{

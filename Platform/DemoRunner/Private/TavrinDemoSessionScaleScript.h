@@ -5,6 +5,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Misc/Optional.h"
 #include "Templates/Function.h"
 #include "TavrinDemoSessionScale.h"
 
@@ -23,6 +24,8 @@ namespace TavrinDemoScaleScript
 	{
 		FString OwnerId;
 		FVector Location = FVector::ZeroVector;
+		/** The piece's id: a door stands where its doorway does. */
+		FName Kind;
 	};
 
 	/** The building and piece standing at Where in World; false when there is none. */
@@ -50,6 +53,8 @@ namespace TavrinDemoScaleScript
 		/** Begins and checks steps; false once one ran out of host steps (the session has failed). */
 		bool Advance();
 		bool IsFinished() const { return Current >= Steps.Num(); }
+		/** The step under way, or "done". */
+		FString GetCurrentStep() const { return IsFinished() ? FString(TEXT("done")) : Steps[Current].Name; }
 
 		// ---- what the script does, appended in order
 
@@ -78,6 +83,8 @@ namespace TavrinDemoScaleScript
 		const TMap<int32, FPieceAt>& GetPlot() const { return Plot; }
 
 	private:
+		/** Walks to the point Point() gives when the step begins; nothing when it gives none. */
+		void WalkTo(const FString& StepName, TFunction<TOptional<FVector>()> Point, float Radius);
 		void Then(const FString& Name, int32 MaxSteps, TFunction<void()> Begin, TFunction<bool()> IsDone);
 		FScriptedInputSource& Device() const;
 		ATavrinExampleCharacter* OnServer() const;

@@ -39,7 +39,7 @@ namespace
 			const ATavrinExampleCharacter* Character = Session.GetCharacter(Player);
 			if (Character && Character->Builder && Character->Builder->GetBuilderId().PlayerId.Equals(OwnerId, ESearchCase::IgnoreCase))
 			{
-				return Player == 0 ? FString(TEXT("the host's")) : FTavrinDemoSession::NameOf(Player) + TEXT("'s");
+				return Session.MachineOf(Player) == 0 ? FString(TEXT("the host's")) : Session.PlayerName(Player) + TEXT("'s");
 			}
 		}
 		return OwnerId + TEXT("'s");
@@ -213,19 +213,21 @@ bool TavrinDemoStages::SkipHours(FTavrinDemoSession& Session)
 	UTavrinBuildingSubsystem* Subsystem = UTavrinBuildingSubsystem::Get(Session.GetWorld(0));
 	if (!Subsystem)
 	{
-		Session.Fail(TEXT("the host skips 6 hours: the server has no building subsystem"));
+		Session.Fail(TEXT("skipping 6 hours: the server has no building subsystem"));
 		return false;
 	}
 	const FUpkeepSnapshot Before = FUpkeepSnapshot::Take(Session, *Subsystem);
 	const double ClockBefore = Subsystem->GetUpkeepClock();
 
+	// The first player presses: the host, or on a dedicated server the first client, whose request goes to the server.
+	const FString Presser = Session.PlayerName(0);
 	Session.GetDevice(0).Then().Tap(EKeys::F5);
 	// The pass has run once the last upkeep time stands at the skipped clock.
-	const bool bSkipped = Session.WaitFor(TEXT("the host skips 6 hours with F5"), SkipSteps, [&]()
+	const bool bSkipped = Session.WaitFor(FString::Printf(TEXT("the %s skips 6 hours with F5"), *Presser), SkipSteps, [&]()
 	{
 		return Session.AreDevicesIdle() && Subsystem->GetLastUpkeepTime() >= ClockBefore + SkippedSeconds;
 	});
-	Session.Log(FString::Printf(TEXT("host: pressed F5: the upkeep clock %s (%+.0f s), the upkeep pass %s"), bSkipped ? TEXT("skipped 6 h") : TEXT("did not skip"),
+	Session.Log(FString::Printf(TEXT("%s: pressed F5: the upkeep clock %s (%+.0f s), the upkeep pass %s"), *Presser, bSkipped ? TEXT("skipped 6 h") : TEXT("did not skip"),
 		Subsystem->GetUpkeepClock() - ClockBefore, bSkipped ? *FString::Printf(TEXT("ran by host step %d"), Session.GetHostSteps()) : TEXT("did not run")));
 	if (!bSkipped)
 	{

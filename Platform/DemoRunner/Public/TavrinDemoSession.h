@@ -9,6 +9,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Engine/NetConnection.h"
 #include "Input/ScriptedInputSource.h"
 #include "Templates/Function.h"
 #include "Templates/UniquePtr.h"
@@ -134,10 +135,23 @@ private:
 
 namespace TavrinDemoSession
 {
+	/** What one player's machine sent and read: a client's one connection, the host's every connection. */
+	struct FPlayerTraffic
+	{
+		FNetByteLedger Sent;
+		FNetByteLedger Received;
+	};
+
+	/** Each player's traffic so far, player 0 first (TavrinDemoSessionTraffic). */
+	DEMORUNNER_API TArray<FPlayerTraffic> MeasureTraffic(FTavrinDemoSession& Session);
+
 	struct FResult
 	{
 		int32 ExitCode = 0;
 		FString Log;
+		/** The host steps played (1/30 s each) and each player's traffic, as the session ended. */
+		int32 HostSteps = 0;
+		TArray<FPlayerTraffic> Traffic;
 	};
 
 	/** Runs the whole scripted session with NumClients clients; exit code 0, or 1 with why in the log. */

@@ -27,7 +27,7 @@ namespace TavrinDemoStages
 	/**
 	 * The host picks the code lock on the wheel and places it on the door's outer lock slot; the
 	 * keypad that placing a lock opens takes its code and Enter, which sets the code and locks the
-	 * lock; its close button shuts the keypad. The code never reaches the log. Ends out of build mode, no screen open.
+	 * lock; E closes the keypad. The code never reaches the log. Ends out of build mode, no screen open.
 	 */
 	DEMORUNNER_API bool HostLockDoor(FTavrinDemoSession& Session);
 }

@@ -9,8 +9,9 @@ class FTavrinDemoSession;
 namespace TavrinDemoStages
 {
 	/**
-	 * The host presses F5: the upkeep clock skips six hours and the server's upkeep pass runs. Logs
-	 * what each cupboard paid from its stock and what decayed, building by building.
+	 * The host (on a dedicated server the first client) presses F5: the upkeep clock skips six hours
+	 * and the server's upkeep pass runs. Logs what each cupboard paid from its stock and what decayed,
+	 * building by building.
 	 */
 	DEMORUNNER_API bool SkipHours(FTavrinDemoSession& Session);
 

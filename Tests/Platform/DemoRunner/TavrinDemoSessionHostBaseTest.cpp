@@ -199,6 +199,7 @@ TEST(TavrinDemoSessionHostBase, TheHostBuildsAndLocksItsBaseByInputAndEveryMachi
 	EXPECT_GT(std::filesystem::file_size(*Picture, Error), 0u) << *Picture;
 	EXPECT_FALSE(Log.Contains(TavrinDemoHostBase::DoorCode())) << *Log;
 	EXPECT_TRUE(Log.Contains(TEXT("host: typed its 4-digit code on the keypad and pressed Enter: Ok, \"Code set. The lock is locked.\", \"CODE LOCK - LOCKED\""))) << *Log;
+	EXPECT_TRUE(Log.Contains(TEXT("host: pressed E: the keypad closed"))) << *Log;
 }
 
 TEST(TavrinDemoSessionHostBase, AClientThatNeverHearsOfTheLockFailsTheStageNamingIt)

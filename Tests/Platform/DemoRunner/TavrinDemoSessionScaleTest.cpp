@@ -181,3 +181,93 @@ TEST(TavrinDemoSessionScale, ThePlotsLieOnTheFlatAreaClearOfEachOtherAndOfTheMap
 		}
 	}
 }
+TEST(TavrinDemoSessionScale, SixteenClientsPlayTheirScriptsOverALossyNetworkAcrossASaveClearAndLoad)
+{
+	FTavrinDemoSessionOptions Options;
+	Options.bDedicatedServer = true;
+	Options.NumClients = 16;
+	Options.UnreliableLoss = 0.2f;
+	Options.Seed = 16;
+	const auto WallStart = std::chrono::steady_clock::now();
+	FTavrinDemoSession Session(Options);
+	const FTavrinDemoScaleOptions Script;
+	FTavrinDemoScaleResult Result;
+	const bool bPlayed = TavrinDemoScale::Play(Session, Script, Result);
+	const double WallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - WallStart).count();
+	std::printf("crowded session: %d clients, %.1f s of game time in %.1f s of wall time; %d movement corrections, %d unreliable calls lost\n",
+		Options.NumClients, Session.GetHostSteps() / 30.0, WallSeconds, Result.MovementCorrections, Result.LostUnreliableCalls);
+	RecordProperty("WallSeconds", static_cast<int>(WallSeconds + 0.5));
+	RecordProperty("MovementCorrections", Result.MovementCorrections);
+	ASSERT_TRUE(bPlayed) << *Session.GetFailure() << "\n" << *Session.GetLog();
+
+	// Two minutes of game time, the operator's save, clear and load at the first.
+	EXPECT_GE(Session.GetHostSteps(), 3600);
+	ASSERT_EQ(Result.Checkpoints.Num(), 4) << *FString::Join(Result.Checkpoints, TEXT("\n"));
+	const TCHAR* const When[] = { TEXT("before the save: "), TEXT("after clearing: "), TEXT("after the load: "), TEXT("after round 1: ") };
+	for (int32 Index = 0; Index < 4; ++Index)
+	{
+		EXPECT_TRUE(Result.Checkpoints[Index].StartsWith(FString(When[Index]) + TEXT("checksums agree on 17 machines: pieces="))) << *Result.Checkpoints[Index];
+	}
+	EXPECT_TRUE(Result.Checkpoints[1].Contains(TEXT("pieces=0 "))) << *Result.Checkpoints[1];
+	const auto Checksum = [](const FString& Line) { return Line.Mid(Line.Find(TEXT("pieces="))); };
+	EXPECT_EQ(Checksum(Result.Checkpoints[0]), Checksum(Result.Checkpoints[2])) << "the load gives back what was saved";
+
+	// Each player: its gathers paid, three foundations laid and the third torn down, six hits answered.
+	const UTavrinPieceDefinition* Foundation = Session.GetCharacter(0)->Builder->GetPieceSet()->FindPiece(FName(TEXT("Foundation")));
+	ASSERT_NE(Foundation, nullptr);
+	const TArray<FTavrinItemCost>& Cost = Foundation->GetTier(0).Cost;
+	ASSERT_EQ(Cost.Num(), 1);
+	ASSERT_EQ(Result.Players.Num(), 16);
+	for (int32 Player = 0; Player < 16; ++Player)
+	{
+		SCOPED_TRACE(*Session.PlayerName(Player));
+		const FTavrinDemoScalePlayer& Tally = Result.Players[Player];
+		EXPECT_EQ(Tally.GathersPaid, Script.Gathers);
+		int32 Gathered = 0;
+		for (const TPair<FName, int32>& Line : Tally.Gathered)
+		{
+			Gathered += Line.Value;
+		}
+		EXPECT_EQ(Gathered, Script.Gathers * TavrinDemoMap::PileSpots()[0].Amount);
+		EXPECT_EQ(Tally.PiecesPlaced, 3);
+		EXPECT_EQ(Tally.Paid.FindRef(Cost[0].ItemId), 3 * Cost[0].Count);
+		// Torn down whole: half its cost comes back.
+		EXPECT_EQ(Tally.Refunded.FindRef(Cost[0].ItemId), FMath::FloorToInt(Cost[0].Count * UTavrinSettings::Get()->DemolishRefund + 0.001f));
+		EXPECT_EQ(Tally.FortHits, Script.HitsOnFort);
+		EXPECT_EQ(Tally.NeighbourHits, Script.HitsOnNeighbour);
+		EXPECT_GT(Tally.DamageDealt, 0.0f);
+
+		// What the server holds is exactly what the script accounts for.
+		const ATavrinExampleCharacter* Character = Session.GetCharacter(Player);
+		TSet<FName> Items;
+		for (const FTavrinItemCost& Line : Character->Resources->GetResources())
+		{
+			Items.Add(Line.ItemId);
+		}
+		for (const TPair<FName, int32>& Line : Tally.Start)
+		{
+			Items.Add(Line.Key);
+		}
+		for (const FName& Item : Items)
+		{
+			const int32 Expected = Tally.Start.FindRef(Item) + Tally.Gathered.FindRef(Item) - Tally.Paid.FindRef(Item) + Tally.Refunded.FindRef(Item);
+			EXPECT_EQ(Character->Resources->GetResource(Item), Expected) << *Item.ToString();
+			EXPECT_EQ(Session.GetOwnCharacter(Player)->Resources->GetResource(Item), Expected) << *Item.ToString() << " as its owner sees it";
+		}
+	}
+
+	// Honest clients: nothing refused, however lossy the network; the loss was real.
+	EXPECT_EQ(Result.RejectedCalls, 0);
+	EXPECT_EQ(Result.RejectedHits, 0);
+	EXPECT_EQ(Result.RefusedMoves, 0);
+	EXPECT_GT(Result.LostUnreliableCalls, 0);
+
+	// Every plot holds its two foundations on every machine, beside the fort.
+	int32 FortPieces = 0;
+	for (const ATavrinBuilding* Building : UTavrinBuildingSubsystem::Get(Session.GetWorld(0))->GetAllBuildings())
+	{
+		FortPieces += Building->GetOwnerId() == TavrinDemoMap::FortOwnerId() ? Building->GetPieceCount() : 0;
+	}
+	EXPECT_GT(FortPieces, 0);
+	EXPECT_EQ(Result.Pieces, FortPieces + 16 * 2);
+}

@@ -28,6 +28,7 @@
 #include "TavrinDemoMap.h"
 #include "TavrinDemoSaves.h"
 #include "TavrinDemoSession.h"
+#include "TavrinDemoSessionHostBase.h"
 #include "TavrinDemoSessionStages.h"
 #include "TavrinDemoSessionWorld.h"
 
@@ -103,36 +104,54 @@ namespace
 		return Building;
 	}
 
-	/** The host's base as its stages leave it: two foundations and a cupboard stocked with Wood. */
-	struct FHostBase
+	/** The host's cupboard as its stage leaves it, beside its base on the ground, stocked with Wood. */
+	struct FHostCupboard
 	{
 		ATavrinBuilding* Building = nullptr;
 		ATavrinWard* Ward = nullptr;
 	};
 
-	FHostBase MakeHostBase(FTavrinDemoSession& Session, int32 Wood)
+	FHostCupboard MakeHostCupboard(FTavrinDemoSession& Session, int32 Wood)
 	{
-		FHostBase Base;
+		FHostCupboard Made;
 		UTavrinPieceDefinition* Cupboard = FindDefinition(TEXT("ToolCupboard"));
-		Base.Building = Cupboard ? MakeFoundations(Session, 0, TavrinDemoMap::HostBaseSite()) : nullptr;
-		if (!Base.Building)
+		if (!Cupboard)
 		{
-			return Base;
+			return Made;
 		}
-		const int32 CupboardId = Base.Building->AddPiece(Cupboard, 0, FTransform(FVector(60.0f, 0.0f, 0.0f)) * Base.Building->GetActorTransform(), TArray<float>(), false, -1.0f, 0);
-		Base.Ward = Cast<ATavrinWard>(Base.Building->GetPieceActor(CupboardId));
-		if (Base.Ward)
+		Made.Building = Session.GetWorld(0)->SpawnActor<ATavrinBuilding>(TavrinDemoMap::HostCupboardSpot(), FRotator::ZeroRotator);
+		Made.Building->SetOwnerInfo(Session.GetCharacter(0)->Builder->GetBuilderId().PlayerId, -1);
+		const int32 CupboardId = Made.Building->AddPiece(Cupboard, 0, Made.Building->GetActorTransform(), TArray<float>(), true, -1.0f, 0);
+		Made.Ward = Cast<ATavrinWard>(Made.Building->GetPieceActor(CupboardId));
+		if (Made.Ward)
 		{
-			Base.Ward->AddStored(FName(TEXT("Wood")), Wood);
+			Made.Ward->AddStored(FName(TEXT("Wood")), Wood);
+		}
+		return Made;
+	}
+
+	/** The buildings the host's stages built: its own, but for the cupboard's. */
+	TArray<ATavrinBuilding*> HostBase(FTavrinDemoSession& Session, const FHostCupboard& Cupboard)
+	{
+		TArray<ATavrinBuilding*> Base;
+		const FString HostId = Session.GetCharacter(0)->Builder->GetBuilderId().PlayerId;
+		for (ATavrinBuilding* Building : SubsystemOf(Session, 0)->GetAllBuildings())
+		{
+			if (Building->OwnerId == HostId && Building != Cupboard.Building)
+			{
+				Base.Add(Building);
+			}
 		}
 		return Base;
 	}
 
-	/** Arrive and Gather, as the session runs them first. */
+	/** The stages the session runs before these: arriving, gathering, the host's base and its locked door. */
 	void Begin(FTavrinDemoSession& Session)
 	{
 		ASSERT_TRUE(TavrinDemoStages::Arrive(Session)) << *Session.GetFailure();
 		ASSERT_TRUE(TavrinDemoStages::Gather(Session)) << *Session.GetFailure();
+		ASSERT_TRUE(TavrinDemoStages::HostBuild(Session)) << *Session.GetFailure();
+		ASSERT_TRUE(TavrinDemoStages::HostLockDoor(Session)) << *Session.GetFailure();
 	}
 
 	/** Every chip's world transform on one machine, in the order they were thrown. */
@@ -260,8 +279,10 @@ TEST(TavrinDemoSessionWorld, TheHostsF5SkipsSixHoursOfUpkeepAndDecayOnEveryMachi
 	{
 		return;
 	}
-	const FHostBase Base = MakeHostBase(Session, 1000);
+	const FHostCupboard Base = MakeHostCupboard(Session, 1000);
 	ASSERT_NE(Base.Ward, nullptr);
+	const TArray<ATavrinBuilding*> HostBuildings = HostBase(Session, Base);
+	ASSERT_GT(HostBuildings.Num(), 0);
 	// Client 1's hut, out of every cupboard's reach.
 	const ATavrinBuilding* Hut = MakeFoundations(Session, 1, TavrinDemoMap::HutSite());
 	ASSERT_NE(Hut, nullptr);
@@ -294,11 +315,14 @@ TEST(TavrinDemoSessionWorld, TheHostsF5SkipsSixHoursOfUpkeepAndDecayOnEveryMachi
 			EXPECT_NEAR(Piece.Health, MaxHealth - MaxHealth * DecayedHours / Hours, 0.01f);
 			HutHealth += Machine == 0 ? MaxHealth - Piece.Health : 0.0f;
 		}
-		for (const ATavrinBuilding* Unharmed : TArray<const ATavrinBuilding*>{Base.Building, FortBuilding})
+		TArray<const ATavrinBuilding*> Unharmed(HostBuildings);
+		Unharmed.Add(Base.Building);
+		Unharmed.Add(FortBuilding);
+		for (const ATavrinBuilding* Building : Unharmed)
 		{
-			const ATavrinBuilding* Copy = Cast<ATavrinBuilding>(Session.FindCopy(Machine, Unharmed));
+			const ATavrinBuilding* Copy = Cast<ATavrinBuilding>(Session.FindCopy(Machine, Building));
 			ASSERT_NE(Copy, nullptr);
-			ASSERT_EQ(Copy->Pieces.Items.Num(), Unharmed->Pieces.Items.Num());
+			ASSERT_EQ(Copy->Pieces.Items.Num(), Building->Pieces.Items.Num());
 			for (const FTavrinPiece& Piece : Copy->Pieces.Items)
 			{
 				EXPECT_FLOAT_EQ(Piece.Health, Piece.Piece->GetTier(Piece.Tier).MaxHealth) << *Piece.Piece->PieceId.ToString();
@@ -315,9 +339,13 @@ TEST(TavrinDemoSessionWorld, TheHostsF5SkipsSixHoursOfUpkeepAndDecayOnEveryMachi
 
 	const FString& Log = Session.GetLog();
 	EXPECT_TRUE(Log.Contains(TEXT("host: pressed F5: the upkeep clock skipped 6 h (+21600 s), the upkeep pass ran by host step "))) << *Log;
-	EXPECT_TRUE(Log.Contains(FString::Printf(TEXT("upkeep: the host's cupboard at (-1940, -1800) pays for %d pieces (a day: "), Base.Ward->GetCoveredPieces()))) << *Log;
+	EXPECT_TRUE(Log.Contains(FString::Printf(TEXT("upkeep: the host's cupboard at (-1500, -2300) pays for %d pieces (a day: "), Base.Ward->GetCoveredPieces()))) << *Log;
 	EXPECT_TRUE(Log.Contains(FString::Printf(TEXT(": Wood 1000 -> Wood %d, protected "), WoodLeft))) << *Log;
-	EXPECT_TRUE(Log.Contains(TEXT("decay: the host's building at (-2000, -1800): 0 of 3 pieces lost 0.0 hp in all, 0 decayed away"))) << *Log;
+	for (const ATavrinBuilding* Building : HostBuildings)
+	{
+		EXPECT_TRUE(Log.Contains(FString::Printf(TEXT("decay: the host's building at (%.0f, %.0f): 0 of %d pieces lost 0.0 hp in all, 0 decayed away"),
+			Building->GetActorLocation().X, Building->GetActorLocation().Y, Building->GetPieceCount()))) << *Log;
+	}
 	EXPECT_TRUE(Log.Contains(FString::Printf(TEXT("decay: client 1's building at (1200, -2200): 2 of 2 pieces lost %.1f hp in all, 0 decayed away"), HutHealth))) << *Log;
 	EXPECT_TRUE(Log.Contains(FString::Printf(TEXT("decay: Rival's building at %s (exempt from upkeep): 0 of %d pieces lost 0.0 hp in all"),
 		*FString::Printf(TEXT("(%.0f, %.0f)"), FortBuilding->GetActorLocation().X, FortBuilding->GetActorLocation().Y), FortBuilding->Pieces.Items.Num()))) << *Log;
@@ -333,15 +361,17 @@ TEST(TavrinDemoSessionWorld, TheServerSavesClearsAndLoadsTheWorldAndEveryMachine
 	{
 		return;
 	}
-	const FHostBase Base = MakeHostBase(Session, 500);
+	const FHostCupboard Base = MakeHostCupboard(Session, 500);
 	ASSERT_NE(Base.Ward, nullptr);
+	const int32 HostBuildings = HostBase(Session, Base).Num();
+	ASSERT_GT(HostBuildings, 0);
 	// A damaged wall, so that the load must bring back health below the maximum.
 	ASSERT_GT(HitFortWall(Session, 40.0f), 0.0f);
 	FString Line;
 	ASSERT_TRUE(Session.CompareChecksums(Line)) << Line;
 	const FString Before = ChecksumOf(Session, 0);
 	const int32 BuildingsBefore = SubsystemOf(Session, 0)->GetAllBuildings().Num();
-	ASSERT_EQ(BuildingsBefore, 2);
+	ASSERT_EQ(BuildingsBefore, 2 + HostBuildings);
 
 	ASSERT_TRUE(TavrinDemoStages::SaveClearLoad(Session)) << *Session.GetFailure() << "\n" << *Session.GetLog();
 	EXPECT_FALSE(UTavrinBuildingLibrary::DoesTavrinSaveExist(TavrinDemoSaves::GetSlotName(), 0)) << "the operator's slot is deleted";
@@ -352,7 +382,7 @@ TEST(TavrinDemoSessionWorld, TheServerSavesClearsAndLoadsTheWorldAndEveryMachine
 		EXPECT_EQ(ChecksumOf(Session, Machine), Before);
 		const TArray<ATavrinBuilding*> Buildings = SubsystemOf(Session, Machine)->GetAllBuildings();
 		EXPECT_EQ(Buildings.Num(), BuildingsBefore);
-		// The fort's lock comes back locked with its code; the cupboard with its stock.
+		// The fort's lock and the host's come back locked with their codes; the cupboard with its stock.
 		int32 Locks = 0;
 		for (TActorIterator<ATavrinCodeLock> It(Session.GetWorld(Machine)); It; ++It)
 		{
@@ -360,7 +390,7 @@ TEST(TavrinDemoSessionWorld, TheServerSavesClearsAndLoadsTheWorldAndEveryMachine
 			EXPECT_TRUE(It->Lock->HasCode());
 			EXPECT_TRUE(It->Lock->IsLocked());
 		}
-		EXPECT_EQ(Locks, 1);
+		EXPECT_EQ(Locks, 2);
 		int32 Wards = 0;
 		for (TActorIterator<ATavrinWard> It(Session.GetWorld(Machine)); It; ++It)
 		{
@@ -375,7 +405,50 @@ TEST(TavrinDemoSessionWorld, TheServerSavesClearsAndLoadsTheWorldAndEveryMachine
 	EXPECT_TRUE(Log.Contains(TEXT("after clearing: checksums agree on 3 machines: pieces=0 crc=00000000"))) << *Log;
 	EXPECT_TRUE(Log.Contains(TEXT("after the load: checksums agree on 3 machines: ") + Before)) << *Log;
 	const int32 Pieces = FCString::Atoi(*Before.RightChop(7));
-	EXPECT_TRUE(Log.Contains(FString::Printf(TEXT("server: saved 2 buildings of %d pieces, with "), Pieces))) << *Log;
-	EXPECT_TRUE(Log.Contains(FString::Printf(TEXT("server: loaded %d pieces into 2 buildings, with "), Pieces))) << *Log;
+	EXPECT_TRUE(Log.Contains(FString::Printf(TEXT("server: saved %d buildings of %d pieces, with "), BuildingsBefore, Pieces))) << *Log;
+	EXPECT_TRUE(Log.Contains(FString::Printf(TEXT("server: loaded %d pieces into %d buildings, with "), Pieces, BuildingsBefore))) << *Log;
 	EXPECT_FALSE(Log.Contains(TavrinDemoSaves::GetSlotName())) << "the slot's name changes from run to run";
+}
+
+TEST(TavrinDemoSessionWorld, TwoRunsOfTheStagesLogTheSame)
+{
+	// The stages as the session runs them, after a hit has thrown its chips: the same log both times.
+	const auto RunOnce = []()
+	{
+		FTavrinDemoSession Session(2);
+		Begin(Session);
+		MakeHostCupboard(Session, 800);
+		MakeFoundations(Session, 1, TavrinDemoMap::HutSite());
+		HitFortWall(Session, 25.0f);
+		FString Line;
+		const bool bDone = Session.CompareChecksums(Line) && TavrinDemoStages::SkipHours(Session) && Session.CompareChecksums(Line)
+			&& TavrinDemoStages::SaveClearLoad(Session);
+		EXPECT_TRUE(bDone) << *Session.GetFailure() << "\n" << *Session.GetLog();
+		return Session.GetLog();
+	};
+	const FString First = RunOnce();
+	FMath::Rand();
+	const FString Second = RunOnce();
+	EXPECT_EQ(Second, First);
+	EXPECT_TRUE(First.Contains(TEXT("after the load: checksums agree on 3 machines: "))) << *First;
+}
+
+TEST(TavrinDemoSessionWorld, OnADedicatedServerTheFirstClientsF5SkipsTheHoursThroughItsRequest)
+{
+	FTavrinDemoSessionOptions Options;
+	Options.bDedicatedServer = true;
+	Options.NumClients = 2;
+	Options.LatencySteps = 2;
+	FTavrinDemoSession Session(Options);
+	ASSERT_TRUE(TavrinDemoStages::Arrive(Session)) << *Session.GetFailure();
+	const double OffsetBefore = SubsystemOf(Session, 0)->GetUpkeepClockOffset();
+
+	ASSERT_TRUE(TavrinDemoStages::SkipHours(Session)) << *Session.GetFailure() << "\n" << *Session.GetLog();
+	EXPECT_DOUBLE_EQ(SubsystemOf(Session, 0)->GetUpkeepClockOffset() - OffsetBefore, 6.0 * 3600.0);
+	EXPECT_TRUE(Session.GetLog().Contains(TEXT("client 1: pressed F5: the upkeep clock skipped 6 h (+21600 s), the upkeep pass ran by host step "))) << *Session.GetLog();
+	// Only the server keeps the upkeep clock: no client's moved.
+	for (int32 Machine = 1; Machine < Session.GetNumMachines(); ++Machine)
+	{
+		EXPECT_EQ(SubsystemOf(Session, Machine)->GetUpkeepClockOffset(), 0.0) << *Session.MachineName(Machine);
+	}
 }

@@ -233,3 +233,67 @@ TEST_F(TavrinKeypadListenHost, TheHostsKeypadSendsNoCallAndIsAnsweredAtOnce)
 	EXPECT_TRUE(Lock->Lock->HasCode());
 	EXPECT_EQ(Session->HUD(B)->GetKeypad(), nullptr) << "the client opened nothing";
 }
+
+// The management page collapses the keys, the "1" key that held the keyboard among them: the page
+// keeps the keyboard all the same, so every close key still closes it, and a code page reached from
+// it takes typed digits again.
+TEST_F(TavrinKeypadListenHost, EveryPageKeepsTheKeyboardSoItsCloseKeysAndDigitsReachIt)
+{
+	Start(NM_ListenServer);
+	int32 LockId = 0;
+	ATavrinBuilding* Base = Session->SpawnBuilding(A, TavrinPlacementNetworkTest::LoadPiece(TEXT("PD_CodeLock")), FVector(200.0f, 0.0f, 60.0f), LockId);
+	ASSERT_NE(Base, nullptr);
+	Lock = Cast<ATavrinCodeLock>(Base->GetPieceActor(LockId));
+	ASSERT_NE(Lock, nullptr);
+	Lock->Lock->InstallerId = FHudSession::NameOf(A);
+	Session->LookAt(A, FHudSession::MiddleOf(Base, LockId));
+	Session->Host.Step(2);
+	Session->Press(A, EKeys::E);
+	ASSERT_NE(Screen(), nullptr);
+	Type(TEXT("4711"), true);
+	ASSERT_EQ(Heard->Take(), TEXT("lock SetCode Ok 0"));
+
+	// Each close key on the management page, reached by setting the code, by opening the screen on
+	// a managed lock, and by going back from the change-code page with C.
+	struct FCase
+	{
+		const TCHAR* Reached;
+		bool bBackFromChangePage;
+		FKey CloseKey;
+	};
+	const FCase Cases[] = {
+		{ TEXT("after the code is set"), false, EKeys::Escape },
+		{ TEXT("opened on a managed lock"), false, EKeys::E },
+		{ TEXT("back from the change-code page"), true, EKeys::Gamepad_FaceButton_Right },
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Reached);
+		if (!Screen())
+		{
+			Session->Press(A, EKeys::E);
+		}
+		ASSERT_NE(Screen(), nullptr);
+		if (Case.bBackFromChangePage)
+		{
+			Session->Click(A, TavrinScreenTest::ButtonLabelled(Screen(), TEXT("Change code")));
+			ASSERT_EQ(Title(), TEXT("NEW CODE"));
+			Session->Input(A).PressKey(EKeys::BackSpace);
+		}
+		ASSERT_EQ(Title(), TEXT("CODE LOCK - LOCKED"));
+		Session->Input(A).PressKey(Case.CloseKey);
+		EXPECT_EQ(Screen(), nullptr);
+		EXPECT_EQ(Session->InputMode(A), TEXT("GameOnly"));
+		Session->Host.Step();
+	}
+
+	// The change-code page takes the digits typed on the keyboard after its button was clicked.
+	Session->Press(A, EKeys::E);
+	ASSERT_NE(Screen(), nullptr);
+	Session->Click(A, TavrinScreenTest::ButtonLabelled(Screen(), TEXT("Change code")));
+	Type(TEXT("2580"), false);
+	EXPECT_EQ(Shown(), TEXT("2 5 8 0"));
+	Session->Input(A).PressKey(EKeys::Enter);
+	EXPECT_EQ(Heard->Take(), TEXT("lock SetCode Ok 0"));
+	EXPECT_EQ(Title(), TEXT("CODE LOCK - LOCKED"));
+}

@@ -345,6 +345,7 @@ void UNetDriver::ProcessRemoteFunction(AActor* Actor, UFunction* Function, void*
 		WriteBytes(Writer, Parameters);
 		Pending.AssetIds = AssetIds;
 		Pending.ParameterBytes = Parameters.Num();
+		Pending.Function = Function->GetFName();
 		// A call is counted for its class once per connection it goes to, when it is made, as the
 		// connection counts it when sent: its kind byte included, the asset paths told ahead of it not.
 		FNetTrafficStats CallStats;

@@ -54,8 +54,11 @@ void UNetDriver::ReceivePacket(UNetConnection* From, const TArray<uint8>& Packet
 	ValidatingParsedPaths.Reset();
 	ValidatingComponentNames.Reset();
 	UnresolvedReads.Reset();
+	FNetByteLedger& Ledger = From->ReceivedBytes;
+	Ledger.Packets.Add(Packet.Num());
 	if (!bValid)
 	{
+		Ledger.Rejected.Add(Packet.Num());
 		ReceivingFrom = nullptr;
 		++RejectedPackets;
 		return;
@@ -63,28 +66,39 @@ void UNetDriver::ReceivePacket(UNetConnection* From, const TArray<uint8>& Packet
 	FMemoryReader Reader(Packet);
 	while (!Reader.AtEnd() && !Reader.IsError())
 	{
+		const int64 MessageStart = Reader.Tell();
 		uint8 Type = 0;
 		Reader << Type;
 		UnresolvedReads.Reset();
+		FReceivedMessage Message;
 		switch ((ENetMessage)Type)
 		{
 		case ENetMessage::Exports:
 			ReceiveExports(Reader);
+			Ledger.Exports.Add(Reader.Tell() - MessageStart);
 			break;
 		case ENetMessage::Open:
-			ReceiveOpenings(Reader, (int32)TavrinNet::ReadVarUInt(Reader));
+		{
+			const int32 Count = (int32)TavrinNet::ReadVarUInt(Reader);
+			Ledger.Framing.Add(Reader.Tell() - MessageStart);
+			ReceiveOpenings(From, Reader, Count);
 			break;
+		}
 		case ENetMessage::Call:
-			ReceiveCall(From, Reader);
+			ReceiveCall(From, Reader, Message);
+			Ledger.Calls.FindOrAdd(Message.Function).Add(Reader.Tell() - MessageStart);
 			break;
 		case ENetMessage::Update:
-			ReceiveUpdate(Reader);
+			ReceiveUpdate(Reader, Message);
+			Ledger.AddActorMessage(Message.Class, Reader.Tell() - MessageStart, Message.MovementBytes);
 			break;
 		case ENetMessage::Close:
-			ReceiveClose(Reader);
+			ReceiveClose(Reader, Message);
+			Ledger.AddActorMessage(Message.Class, Reader.Tell() - MessageStart, 0);
 			break;
 		case ENetMessage::Owner:
-			ReceiveOwnerChange(Reader);
+			ReceiveOwnerChange(Reader, Message);
+			Ledger.AddActorMessage(Message.Class, Reader.Tell() - MessageStart, 0);
 			break;
 		default:
 			Reader.SetError();
@@ -97,9 +111,9 @@ void UNetDriver::ReceivePacket(UNetConnection* From, const TArray<uint8>& Packet
 
 namespace
 {
-	bool ReceiveActorState(FArchive& Ar, AActor* Actor, UNetDriver& Driver, TArray<FPendingRepNotify>& Notifies)
+	bool ReceiveActorState(FArchive& Ar, AActor* Actor, UNetDriver& Driver, TArray<FPendingRepNotify>& Notifies, int64& OutMovementBytes)
 	{
-		if (!FRepLayout::Get(Actor->GetClass()).ReceiveBlock(Ar, Actor, Driver, Notifies))
+		if (!FRepLayout::Get(Actor->GetClass()).ReceiveBlock(Ar, Actor, Driver, Notifies, &OutMovementBytes))
 		{
 			return false;
 		}
@@ -297,7 +311,7 @@ bool UNetDriver::ValidateCall(FArchive& Ar)
 	return !ParmsReader.IsError() && ParmsReader.AtEnd();
 }
 
-void UNetDriver::ReceiveOpenings(FArchive& Ar, int32 Count)
+void UNetDriver::ReceiveOpenings(UNetConnection* From, FArchive& Ar, int32 Count)
 {
 	struct FOpening
 	{
@@ -305,12 +319,15 @@ void UNetDriver::ReceiveOpenings(FArchive& Ar, int32 Count)
 		uint32 OwnerNetId = 0;
 		FTransform Transform;
 		TArray<uint8> Block;
+		int64 Bytes = 0;
 	};
+	FNetByteLedger& Ledger = From->ReceivedBytes;
 	// Every actor of the batch exists before any of their state is applied, so that they may refer to each other.
 	TArray<FOpening> Openings;
 	for (int32 Index = 0; Index < Count && !Ar.IsError(); ++Index)
 	{
 		FOpening Opening;
+		const int64 OpeningStart = Ar.Tell();
 		const uint32 NetId = TavrinNet::ReadVarUInt(Ar);
 		FString ClassPath;
 		Ar << ClassPath;
@@ -318,18 +335,18 @@ void UNetDriver::ReceiveOpenings(FArchive& Ar, int32 Count)
 		Opening.OwnerNetId = TavrinNet::ReadVarUInt(Ar);
 		uint8 Role = 0;
 		Ar << Role;
-		if (!ReadBytes(Ar, Opening.Block) || NetId == 0 || FindActorByNetId(NetId))
+		const bool bRead = ReadBytes(Ar, Opening.Block);
+		Opening.Bytes = Ar.Tell() - OpeningStart;
+		UClass* Class = bRead ? FindObject<UClass>(nullptr, *ClassPath) : nullptr;
+		if (!bRead || NetId == 0 || FindActorByNetId(NetId) || !Class || !Class->IsChildOf(AActor::StaticClass()) || !IsReceivableRole(Role))
 		{
-			continue;
-		}
-		UClass* Class = FindObject<UClass>(nullptr, *ClassPath);
-		if (!Class || !Class->IsChildOf(AActor::StaticClass()) || !IsReceivableRole(Role))
-		{
+			Ledger.AddActorMessage(Class, Opening.Bytes, 0);
 			continue;
 		}
 		Opening.Actor = World->SpawnActorDeferred<AActor>(Class, Opening.Transform);
 		if (!Opening.Actor)
 		{
+			Ledger.AddActorMessage(Class, Opening.Bytes, 0);
 			continue;
 		}
 		Opening.Actor->SetRole((ENetRole)Role);
@@ -355,14 +372,16 @@ void UNetDriver::ReceiveOpenings(FArchive& Ar, int32 Count)
 		Opening.Actor->SetOwner(FindActorByNetId(Opening.OwnerNetId));
 		FMemoryReader BlockReader(Opening.Block);
 		TArray<FPendingRepNotify> Notifies;
-		ReceiveActorState(BlockReader, Opening.Actor, *this, Notifies);
+		int64 MovementBytes = 0;
+		ReceiveActorState(BlockReader, Opening.Actor, *this, Notifies, MovementBytes);
+		Ledger.AddActorMessage(Opening.Actor->GetClass(), Opening.Bytes, MovementBytes);
 		// As in the engine, the first state's notifications run before the actor begins play.
 		TavrinNet::RunRepNotifies(Notifies);
 		Opening.Actor->FinishSpawning(Opening.Transform);
 	}
 }
 
-void UNetDriver::ReceiveCall(UNetConnection* From, FArchive& Ar)
+void UNetDriver::ReceiveCall(UNetConnection* From, FArchive& Ar, FReceivedMessage& Out)
 {
 	const uint32 NetId = TavrinNet::ReadVarUInt(Ar);
 	const uint32 FunctionIndex = TavrinNet::ReadVarUInt(Ar);
@@ -397,6 +416,7 @@ void UNetDriver::ReceiveCall(UNetConnection* From, FArchive& Ar)
 		++RejectedCalls;
 		return;
 	}
+	Out.Function = Function->GetFName();
 	if (bIsServer)
 	{
 		// A request counts only from the connection that owns the actor.
@@ -420,7 +440,7 @@ void UNetDriver::ReceiveCall(UNetConnection* From, FArchive& Ar)
 	Target->ProcessEvent(Function, Parms.Get());
 }
 
-void UNetDriver::ReceiveUpdate(FArchive& Ar)
+void UNetDriver::ReceiveUpdate(FArchive& Ar, FReceivedMessage& Out)
 {
 	const uint32 NetId = TavrinNet::ReadVarUInt(Ar);
 	TArray<uint8> Block;
@@ -433,9 +453,10 @@ void UNetDriver::ReceiveUpdate(FArchive& Ar)
 	{
 		return;
 	}
+	Out.Class = Actor->GetClass();
 	FMemoryReader BlockReader(Block);
 	TArray<FPendingRepNotify> Notifies;
-	ReceiveActorState(BlockReader, Actor, *this, Notifies);
+	ReceiveActorState(BlockReader, Actor, *this, Notifies, Out.MovementBytes);
 	TavrinNet::RunRepNotifies(Notifies);
 }
 
@@ -516,7 +537,7 @@ void UNetDriver::ResolvePendingReferences()
 	ReceivingFrom = nullptr;
 }
 
-void UNetDriver::ReceiveOwnerChange(FArchive& Ar)
+void UNetDriver::ReceiveOwnerChange(FArchive& Ar, FReceivedMessage& Out)
 {
 	const uint32 NetId = TavrinNet::ReadVarUInt(Ar);
 	const uint32 OwnerNetId = TavrinNet::ReadVarUInt(Ar);
@@ -527,18 +548,20 @@ void UNetDriver::ReceiveOwnerChange(FArchive& Ar)
 	{
 		return;
 	}
+	Out.Class = Actor->GetClass();
 	// An owner this client does not have (another player's controller) is none here, as at the opening.
 	Actor->SetOwner(FindActorByNetId(OwnerNetId));
 	Actor->SetRole((ENetRole)Role);
 }
 
-void UNetDriver::ReceiveClose(FArchive& Ar)
+void UNetDriver::ReceiveClose(FArchive& Ar, FReceivedMessage& Out)
 {
 	const uint32 NetId = TavrinNet::ReadVarUInt(Ar);
 	AActor* Actor = FindActorByNetId(NetId);
 	ActorsByNetId.Remove(NetId);
 	if (Actor)
 	{
+		Out.Class = Actor->GetClass();
 		NetIdsByActor.Remove(Actor);
 		World->DestroyActor(Actor);
 	}

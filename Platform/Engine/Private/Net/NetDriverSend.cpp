@@ -31,9 +31,9 @@ bool UNetDriver::IsRelevantFor(const AActor* Actor, const UNetConnection* Connec
 namespace
 {
 	/** The actor's block: its own changed properties, then those of each replicated component that changed. */
-	int32 WriteActorState(FArchive& Ar, AActor* Actor, FActorChannelState& Channel, UNetDriver& Driver, const FReplicationFlags& Flags, int32& OutItems)
+	int32 WriteActorState(FArchive& Ar, AActor* Actor, FActorChannelState& Channel, UNetDriver& Driver, const FReplicationFlags& Flags, int32& OutItems, int64& OutMovementBytes)
 	{
-		int32 Written = FRepLayout::Get(Actor->GetClass()).WriteChanged(Ar, Actor, Driver, Channel.Shadow, Flags, &OutItems);
+		int32 Written = FRepLayout::Get(Actor->GetClass()).WriteChanged(Ar, Actor, Driver, Channel.Shadow, Flags, &OutItems, &OutMovementBytes);
 		TArray<TPair<FName, TArray<uint8>>> Components;
 		for (UActorComponent* Component : Actor->GetOwnedComponentsInOrder())
 		{
@@ -127,9 +127,11 @@ void UNetDriver::FlushServerConnection(UNetConnection* Connection, const TArray<
 	}
 	if (Openings.Num() > 0)
 	{
+		const int32 BatchStart = Packet.Num();
 		uint8 Type = (uint8)ENetMessage::Open;
 		Writer << Type;
 		TavrinNet::WriteVarUInt(Writer, (uint32)Openings.Num());
+		Connection->SentBytes.Framing.Add(Packet.Num() - BatchStart);
 		for (AActor* Actor : Openings)
 		{
 			// The batch header is shared; each opening is counted from its own net id on.
@@ -138,6 +140,7 @@ void UNetDriver::FlushServerConnection(UNetConnection* Connection, const TArray<
 			FActorChannelState& Channel = Connection->OpenChannels.Add(NetId);
 			Channel.NetId = NetId;
 			Channel.Actor = Actor;
+			Channel.Class = Actor->GetClass();
 			FRepLayout::Get(Actor->GetClass()).CaptureState(Actor->GetClass()->GetDefaultObject(), *this, Channel.Shadow);
 
 			const bool bOwner = GetOwningConnection(Actor) == Connection;
@@ -154,10 +157,12 @@ void UNetDriver::FlushServerConnection(UNetConnection* Connection, const TArray<
 			TArray<uint8> Block;
 			FMemoryWriter BlockWriter(Block);
 			FNetTrafficStats Message;
-			Message.Properties = WriteActorState(BlockWriter, Actor, Channel, *this, FReplicationFlags{bOwner, true, Role == ROLE_SimulatedProxy}, Message.FastArrayItems);
+			int64 MovementBytes = 0;
+			Message.Properties = WriteActorState(BlockWriter, Actor, Channel, *this, FReplicationFlags{bOwner, true, Role == ROLE_SimulatedProxy}, Message.FastArrayItems, MovementBytes);
 			WriteBytes(Writer, Block);
 			Message.Bytes = Packet.Num() - MessageStart;
 			CountMessage(Connection, Actor, Message);
+			Connection->SentBytes.AddActorMessage(Channel.Class, Message.Bytes, MovementBytes);
 		}
 	}
 
@@ -183,7 +188,8 @@ void UNetDriver::FlushServerConnection(UNetConnection* Connection, const TArray<
 		TArray<uint8> Block;
 		FMemoryWriter BlockWriter(Block);
 		FNetTrafficStats Message;
-		Message.Properties = WriteActorState(BlockWriter, Actor, Channel, *this, FReplicationFlags{GetOwningConnection(Actor) == Connection, false, Channel.SentRole == ROLE_SimulatedProxy}, Message.FastArrayItems);
+		int64 MovementBytes = 0;
+		Message.Properties = WriteActorState(BlockWriter, Actor, Channel, *this, FReplicationFlags{GetOwningConnection(Actor) == Connection, false, Channel.SentRole == ROLE_SimulatedProxy}, Message.FastArrayItems, MovementBytes);
 		if (Message.Properties > 0)
 		{
 			const int32 MessageStart = Packet.Num();
@@ -193,12 +199,14 @@ void UNetDriver::FlushServerConnection(UNetConnection* Connection, const TArray<
 			WriteBytes(Writer, Block);
 			Message.Bytes = Packet.Num() - MessageStart;
 			CountMessage(Connection, Actor, Message);
+			Connection->SentBytes.AddActorMessage(Channel.Class, Message.Bytes, MovementBytes);
 		}
 	}
 
 	for (uint32 NetId : Closings)
 	{
 		const AActor* Actor = Connection->OpenChannels[NetId].Actor.Get();
+		const UClass* Class = Connection->OpenChannels[NetId].Class;
 		Connection->OpenChannels.Remove(NetId);
 		const int32 MessageStart = Packet.Num();
 		uint8 Type = (uint8)ENetMessage::Close;
@@ -207,6 +215,7 @@ void UNetDriver::FlushServerConnection(UNetConnection* Connection, const TArray<
 		FNetTrafficStats Message;
 		Message.Bytes = Packet.Num() - MessageStart;
 		CountMessage(Connection, Actor, Message);
+		Connection->SentBytes.AddActorMessage(Class, Message.Bytes, 0);
 	}
 
 	SetAssetIdSink(OuterSink);
@@ -258,7 +267,8 @@ void UNetDriver::CountPendingReplication(UNetConnection* Connection, int32& OutO
 		TArray<uint32> AssetIds;
 		TArray<uint32>* OuterSink = SetAssetIdSink(&AssetIds);
 		int32 Items = 0;
-		const int32 Properties = WriteActorState(BlockWriter, Actor, Scratch, *this, FReplicationFlags{GetOwningConnection(Actor) == Connection, false, Role == ROLE_SimulatedProxy}, Items);
+		int64 MovementBytes = 0;
+		const int32 Properties = WriteActorState(BlockWriter, Actor, Scratch, *this, FReplicationFlags{GetOwningConnection(Actor) == Connection, false, Role == ROLE_SimulatedProxy}, Items, MovementBytes);
 		SetAssetIdSink(OuterSink);
 		OutUpdates += Properties > 0 ? 1 : 0;
 	}
@@ -280,6 +290,7 @@ void UNetDriver::WritePendingCalls(FArchive& Ar, UNetConnection* Connection, TAr
 		Message.Bytes = 1 + Call.Message.Num();
 		Message.ParameterBytes = Call.ParameterBytes;
 		CountMessage(Connection, nullptr, Message);
+		Connection->SentBytes.Calls.FindOrAdd(Call.Function).Add(Message.Bytes);
 		OutAssetIds.Append(Call.AssetIds);
 	}
 	Connection->PendingCalls.Reset();
@@ -295,6 +306,7 @@ void UNetDriver::DeliverWithExports(UNetConnection* Connection, TArray<uint8>& P
 		FNetTrafficStats Message;
 		Message.Bytes = Exports.Num();
 		CountMessage(Connection, nullptr, Message);
+		Connection->SentBytes.Exports.Add(Message.Bytes);
 		Exports.Append(Packet);
 		Packet = MoveTemp(Exports);
 	}
@@ -327,6 +339,7 @@ void UNetDriver::WriteOwnerChange(FArchive& Ar, UNetConnection* Connection, FAct
 	FNetTrafficStats Message;
 	Message.Bytes = Ar.Tell() - MessageStart;
 	CountMessage(Connection, Actor, Message);
+	Connection->SentBytes.AddActorMessage(Channel.Class, Message.Bytes, 0);
 }
 
 void UNetDriver::CountMessage(UNetConnection* Connection, const AActor* Actor, const FNetTrafficStats& Message)
@@ -353,6 +366,7 @@ void UNetDriver::Deliver(UNetConnection* Connection, TArray<uint8>& Packet)
 {
 	Connection->BytesSent += Packet.Num();
 	++Connection->PacketsSent;
+	Connection->SentBytes.Packets.Add(Packet.Num());
 	if (Connection->bRecordSentPackets)
 	{
 		Connection->SentPacketLog.Add(Packet);

@@ -263,6 +263,10 @@ const FRepLayout& FRepLayout::Get(UClass* Class)
 			if (Entry.Property)
 			{
 				Layout->Entries.Add(FRepLayoutEntry{Entry.Property, Entry.Condition, Entry.RepNotifyCondition, FindDeltaStruct(Entry.Property)});
+				if (Entry.Property->GetOwnerClass() == AActor::StaticClass() && Entry.Property->GetFName() == TEXT("ReplicatedMovement"))
+				{
+					Layout->MovementEntry = Layout->Entries.Num() - 1;
+				}
 			}
 		}
 	}
@@ -296,7 +300,7 @@ void FRepLayout::CaptureState(UObject* Object, UNetDriver& Driver, TArray<TArray
 	}
 }
 
-int32 FRepLayout::WriteChanged(FArchive& Ar, UObject* Object, UNetDriver& Driver, TArray<TArray<uint8>>& Shadow, const FReplicationFlags& Flags, int32* OutItems) const
+int32 FRepLayout::WriteChanged(FArchive& Ar, UObject* Object, UNetDriver& Driver, TArray<TArray<uint8>>& Shadow, const FReplicationFlags& Flags, int32* OutItems, int64* OutMovementBytes) const
 {
 	TArray<TArray<uint8>> Current;
 	TArray<TArray<uint32>> AssetIds;
@@ -343,8 +347,13 @@ int32 FRepLayout::WriteChanged(FArchive& Ar, UObject* Object, UNetDriver& Driver
 	TavrinNet::WriteVarUInt(Ar, (uint32)Changed.Num());
 	for (int32 Index : Changed)
 	{
+		const int64 EntryStart = Ar.Tell();
 		TavrinNet::WriteVarUInt(Ar, (uint32)Index);
 		Ar.Serialize(Current[Index].GetData(), Current[Index].Num());
+		if (OutMovementBytes && Index == MovementEntry)
+		{
+			*OutMovementBytes += Ar.Tell() - EntryStart;
+		}
 		if (TArray<uint32>* Sink = Driver.GetAssetIdSink())
 		{
 			Sink->Append(AssetIds[Index]);
@@ -399,7 +408,7 @@ bool FRepLayout::ValidateBlock(FArchive& Ar, UObject* Object, UNetDriver& Driver
 	return true;
 }
 
-bool FRepLayout::ReceiveBlock(FArchive& Ar, UObject* Object, UNetDriver& Driver, TArray<FPendingRepNotify>& OutNotifies) const
+bool FRepLayout::ReceiveBlock(FArchive& Ar, UObject* Object, UNetDriver& Driver, TArray<FPendingRepNotify>& OutNotifies, int64* OutMovementBytes) const
 {
 	uint32 Count = 0;
 	if (!ReadBelow(Ar, (uint32)Entries.Num() + 1, Count))
@@ -408,6 +417,7 @@ bool FRepLayout::ReceiveBlock(FArchive& Ar, UObject* Object, UNetDriver& Driver,
 	}
 	for (uint32 Item = 0; Item < Count; ++Item)
 	{
+		const int64 EntryStart = Ar.Tell();
 		uint32 Index = 0;
 		if (!ReadBelow(Ar, (uint32)Entries.Num(), Index))
 		{
@@ -448,6 +458,10 @@ bool FRepLayout::ReceiveBlock(FArchive& Ar, UObject* Object, UNetDriver& Driver,
 		if (!ReceiveValue(Ar, Object, Property, Entry.RepNotifyCondition, Driver, OutNotifies))
 		{
 			return false;
+		}
+		if (OutMovementBytes && (int32)Index == MovementEntry)
+		{
+			*OutMovementBytes += Ar.Tell() - EntryStart;
 		}
 	}
 	return true;

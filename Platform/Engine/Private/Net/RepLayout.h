@@ -60,6 +60,8 @@ public:
 	static const FRepLayout& Get(UClass* Class);
 
 	TArray<FRepLayoutEntry> Entries;
+	/** The entry of an actor's ReplicatedMovement, which the traffic ledgers count apart; none for other layouts. */
+	int32 MovementEntry = INDEX_NONE;
 
 	/** The current value of every entry as bytes; OutAssetIds, if given, gets the asset ids each entry names. */
 	void CaptureState(UObject* Object, UNetDriver& Driver, TArray<TArray<uint8>>& OutState, TArray<TArray<uint32>>* OutAssetIds = nullptr) const;
@@ -67,10 +69,11 @@ public:
 	 * Writes the entries whose value differs from Shadow and whose condition admits them, and moves
 	 * Shadow to the values written. Returns how many were written; OutItems, if given, grows by the
 	 * fast-array items among them. The asset ids the written values name go to the driver's sink.
+	 * OutMovementBytes, if given, grows by the bytes the movement entry took (its index and value).
 	 */
-	int32 WriteChanged(FArchive& Ar, UObject* Object, UNetDriver& Driver, TArray<TArray<uint8>>& Shadow, const FReplicationFlags& Flags, int32* OutItems = nullptr) const;
-	/** Applies a block written by WriteChanged; the notifications it calls for go to OutNotifies. */
-	bool ReceiveBlock(FArchive& Ar, UObject* Object, UNetDriver& Driver, TArray<FPendingRepNotify>& OutNotifies) const;
+	int32 WriteChanged(FArchive& Ar, UObject* Object, UNetDriver& Driver, TArray<TArray<uint8>>& Shadow, const FReplicationFlags& Flags, int32* OutItems = nullptr, int64* OutMovementBytes = nullptr) const;
+	/** Applies a block written by WriteChanged; the notifications it calls for go to OutNotifies. OutMovementBytes as for WriteChanged. */
+	bool ReceiveBlock(FArchive& Ar, UObject* Object, UNetDriver& Driver, TArray<FPendingRepNotify>& OutNotifies, int64* OutMovementBytes = nullptr) const;
 	/** Reads a block as ReceiveBlock would, into scratch values: whether it reads whole. Object is left as it was. */
 	bool ValidateBlock(FArchive& Ar, UObject* Object, UNetDriver& Driver) const;
 };

@@ -23,6 +23,8 @@ struct FActorChannelState
 	/** The owner (as a net id) and the role this connection was last told, so that a change is sent once. */
 	uint32 SentOwnerNetId = 0;
 	uint8 SentRole = 0;
+	/** The actor's class, kept for its closing, which is sent once the actor may be gone. */
+	const UClass* Class = nullptr;
 };
 
 /** Traffic sent, over one connection or for the actors of one class: the project's bandwidth figures. */
@@ -48,6 +50,79 @@ struct FNetTrafficStats
 	}
 };
 
+/** Bytes of one kind of traffic and the messages that carried them. */
+struct FNetByteCount
+{
+	int64 Bytes = 0;
+	int32 Messages = 0;
+
+	void Add(int64 InBytes)
+	{
+		Bytes += InBytes;
+		++Messages;
+	}
+};
+
+/**
+ * What one direction of a connection carried, by what carries it. Kept always: a few additions and
+ * one map look-up per message, next to the message's own serialisation, so every connection can be
+ * read at any time without having been switched on before its first packet. The parts add up to
+ * TotalBytes: Calls + ActorState + ReplicatedMovement + Exports + Framing + Rejected.
+ */
+struct FNetByteLedger
+{
+	/** Every packet, as delivered (sent) or as read (received, damaged ones included). */
+	FNetByteCount Packets;
+	/** Remote calls by function name, each its whole message; a received call whose function is unknown here under None. */
+	TMap<FName, FNetByteCount> Calls;
+	/**
+	 * Actor openings, property updates, owner changes and closings by the actor's exact class (none:
+	 * an actor the receiving end does not have), less the ReplicatedMovement values inside them.
+	 */
+	TMap<const UClass*, FNetByteCount> ActorState;
+	/** ReplicatedMovement values (their entry index and value) inside actor messages. */
+	FNetByteCount ReplicatedMovement;
+	/** Asset paths told ahead of the messages that name them. */
+	FNetByteCount Exports;
+	/** What no one message owns: the header of a batch of openings. */
+	FNetByteCount Framing;
+	/** Received packets dropped whole as damaged or truncated. */
+	FNetByteCount Rejected;
+
+	/** Adds another ledger's counts to this one's (a server's connections summed). */
+	void Add(const FNetByteLedger& Other)
+	{
+		const auto AddCount = [](FNetByteCount& Into, const FNetByteCount& From)
+		{
+			Into.Bytes += From.Bytes;
+			Into.Messages += From.Messages;
+		};
+		AddCount(Packets, Other.Packets);
+		for (const TPair<FName, FNetByteCount>& Entry : Other.Calls)
+		{
+			AddCount(Calls.FindOrAdd(Entry.Key), Entry.Value);
+		}
+		for (const TPair<const UClass*, FNetByteCount>& Entry : Other.ActorState)
+		{
+			AddCount(ActorState.FindOrAdd(Entry.Key), Entry.Value);
+		}
+		AddCount(ReplicatedMovement, Other.ReplicatedMovement);
+		AddCount(Exports, Other.Exports);
+		AddCount(Framing, Other.Framing);
+		AddCount(Rejected, Other.Rejected);
+	}
+
+	/** One actor message of Bytes, MovementBytes of them its ReplicatedMovement value. */
+	void AddActorMessage(const UClass* Class, int64 Bytes, int64 MovementBytes)
+	{
+		ActorState.FindOrAdd(Class).Add(Bytes - MovementBytes);
+		if (MovementBytes > 0)
+		{
+			ReplicatedMovement.Add(MovementBytes);
+		}
+	}
+};
+
 /** A remote call made and not sent yet: its message after the kind byte, and what it costs and names. */
 struct FPendingRemoteCall
 {
@@ -55,6 +130,7 @@ struct FPendingRemoteCall
 	/** The asset ids its parameters name, whose paths go ahead of it the first time. */
 	TArray<uint32> AssetIds;
 	int32 ParameterBytes = 0;
+	FName Function;
 };
 
 UCLASS(Transient)
@@ -131,6 +207,9 @@ private:
 
 	/** What this end has sent so far. */
 	FNetTrafficStats Stats;
+	/** The bytes this end has sent and received so far, by what carried them. */
+	FNetByteLedger SentBytes;
+	FNetByteLedger ReceivedBytes;
 	/** Bytes and packets this end has sent so far. */
 	int64 BytesSent = 0;
 	int32 PacketsSent = 0;

@@ -134,19 +134,27 @@ private:
 	bool ValidatePacket(const TArray<uint8>& Packet);
 	bool ValidateOpenings(FArchive& Ar);
 	bool ValidateCall(FArchive& Ar);
-	void ReceiveOpenings(FArchive& Ar, int32 Count);
-	void ReceiveCall(UNetConnection* From, FArchive& Ar);
+	/** What a received message was about, for the receiving connection's byte ledger. */
+	struct FReceivedMessage
+	{
+		const UClass* Class = nullptr;
+		FName Function;
+		int64 MovementBytes = 0;
+	};
+	/** Reads a batch of Count openings, each tallied in From's received ledger. */
+	void ReceiveOpenings(UNetConnection* From, FArchive& Ar, int32 Count);
+	void ReceiveCall(UNetConnection* From, FArchive& Ar, FReceivedMessage& Out);
 	/** Sending: how a call on Connection names Component of Actor (none: the actor), telling the connection a name the first time. */
 	void MakeCallTarget(UNetConnection* Connection, AActor* Actor, const UActorComponent* Component, TavrinNetWire::FCallTargetRef& Out);
 	/** Receiving: what a call names on Actor, or none (gone, unknown, not replicated); bOutUnknownName for a name id the connection was never told. */
 	UObject* ResolveCallTarget(AActor* Actor, const TavrinNetWire::FCallTargetRef& Target, bool& bOutUnknownName) const;
-	void ReceiveUpdate(FArchive& Ar);
-	void ReceiveClose(FArchive& Ar);
+	void ReceiveUpdate(FArchive& Ar, FReceivedMessage& Out);
+	void ReceiveClose(FArchive& Ar, FReceivedMessage& Out);
 	/** The role Actor has on Connection's client: autonomous only for the owner of an actor that wants it. */
 	uint8 GetRoleFor(const AActor* Actor, const UNetConnection* Connection) const;
 	/** Tells Connection about a new owner, or the role that follows from it, of an actor already open there. */
 	void WriteOwnerChange(FArchive& Ar, UNetConnection* Connection, FActorChannelState& Channel);
-	void ReceiveOwnerChange(FArchive& Ar);
+	void ReceiveOwnerChange(FArchive& Ar, FReceivedMessage& Out);
 
 	struct FPendingReference
 	{

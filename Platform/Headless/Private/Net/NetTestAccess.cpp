@@ -63,6 +63,53 @@ const FNetTrafficStats& FNetTestAccess::GetStats(const UNetConnection* Connectio
 	return Connection->Stats;
 }
 
+const FNetByteLedger& FNetTestAccess::GetSentBytes(const UNetConnection* Connection)
+{
+	return Connection->SentBytes;
+}
+
+const FNetByteLedger& FNetTestAccess::GetReceivedBytes(const UNetConnection* Connection)
+{
+	return Connection->ReceivedBytes;
+}
+
+bool FNetTestAccess::IsMovementCall(FName Function)
+{
+	static const FName ServerMove(TEXT("ServerMove"));
+	static const FName ClientAdjustPosition(TEXT("ClientAdjustPosition"));
+	return Function == ServerMove || Function == ClientAdjustPosition;
+}
+
+int64 FNetTestAccess::GetMovementBytes(const FNetByteLedger& Ledger)
+{
+	int64 Bytes = Ledger.ReplicatedMovement.Bytes;
+	for (const TPair<FName, FNetByteCount>& Call : Ledger.Calls)
+	{
+		Bytes += IsMovementCall(Call.Key) ? Call.Value.Bytes : 0;
+	}
+	return Bytes;
+}
+
+int64 FNetTestAccess::GetOtherCallBytes(const FNetByteLedger& Ledger)
+{
+	int64 Bytes = 0;
+	for (const TPair<FName, FNetByteCount>& Call : Ledger.Calls)
+	{
+		Bytes += IsMovementCall(Call.Key) ? 0 : Call.Value.Bytes;
+	}
+	return Bytes;
+}
+
+int64 FNetTestAccess::GetActorStateBytes(const FNetByteLedger& Ledger, const UClass* Base)
+{
+	int64 Bytes = 0;
+	for (const TPair<const UClass*, FNetByteCount>& Entry : Ledger.ActorState)
+	{
+		Bytes += (Entry.Key && Base && Entry.Key->IsChildOf(Base)) ? Entry.Value.Bytes : 0;
+	}
+	return Bytes;
+}
+
 int64 FNetTestAccess::GetBytesSent(const UNetConnection* Connection)
 {
 	return Connection->BytesSent;

@@ -84,6 +84,21 @@ struct HEADLESS_API FNetTestAccess
 	 */
 	static FNetPendingReplication GetPendingReplication(UNetConnection* Connection);
 
+	// ---- a connection's bytes, by what carried them (kept always: FNetByteLedger)
+
+	/** What the connection has sent so far: packets as delivered, split by message. */
+	static const FNetByteLedger& GetSentBytes(const UNetConnection* Connection);
+	/** What the connection has read so far: packets as read (damaged ones too), split by message. */
+	static const FNetByteLedger& GetReceivedBytes(const UNetConnection* Connection);
+	/** The character's movement calls: the owning client's moves and the server's corrections to them. */
+	static bool IsMovementCall(FName Function);
+	/** Movement: the movement calls and the ReplicatedMovement values. */
+	static int64 GetMovementBytes(const FNetByteLedger& Ledger);
+	/** The remote calls other than the movement calls. */
+	static int64 GetOtherCallBytes(const FNetByteLedger& Ledger);
+	/** The messages about actors of Base or a class derived from it, their ReplicatedMovement left out. */
+	static int64 GetActorStateBytes(const FNetByteLedger& Ledger, const UClass* Base);
+
 	// ---- a driver's counters and asset switches
 
 	/**

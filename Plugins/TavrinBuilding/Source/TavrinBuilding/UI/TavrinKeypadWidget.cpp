@@ -147,6 +147,7 @@ void UTavrinKeypadWidget::BuildWidgetTree()
 	}, nullptr);
 
 	UButton* CloseButton = MakeButton(WidgetTree, this, Actions, NSLOCTEXT("Tavrin", "KeypadClose", "Close  [Esc]"), [this]() { Close(); }, 13, PanelTexture, nullptr);
+	CloseKey = CloseButton;
 	UVerticalBoxSlot* CloseSlot = Column->AddChildToVerticalBox(CloseButton);
 	CloseSlot->SetHorizontalAlignment(HAlign_Fill);
 	CloseSlot->SetPadding(FMargin(0.0f, 10.0f, 0.0f, 0.0f));
@@ -181,10 +182,7 @@ void UTavrinKeypadWidget::Setup(UTavrinBuilderComponent* InBuilder, UTavrinCodeL
 		EnteredCode.Empty();
 		Refresh();
 	}
-	if (FirstKey)
-	{
-		FirstKey->SetKeyboardFocus();
-	}
+	FocusPage();
 }
 
 void UTavrinKeypadWidget::PressDigit(int32 Digit)
@@ -233,6 +231,7 @@ void UTavrinKeypadWidget::PressClear()
 	if (bBackToManage)
 	{
 		Mode = ETavrinKeypadMode::Manage;
+		FocusPage();
 	}
 	else
 	{
@@ -389,6 +388,18 @@ void UTavrinKeypadWidget::SetMode(ETavrinKeypadMode NewMode)
 	Mode = NewMode;
 	EnteredCode.Empty();
 	Refresh();
+	FocusPage();
+}
+
+void UTavrinKeypadWidget::FocusPage()
+{
+	// A focused widget that its page collapses no longer takes keys: the keyboard would fall to the
+	// game, which ignores it while the screen is open, and Esc, E and the gamepad could not close it.
+	UButton* Target = Mode == ETavrinKeypadMode::Manage ? CloseKey.Get() : FirstKey;
+	if (Target)
+	{
+		Target->SetKeyboardFocus();
+	}
 }
 
 int32 UTavrinKeypadWidget::GetCodeLength() const

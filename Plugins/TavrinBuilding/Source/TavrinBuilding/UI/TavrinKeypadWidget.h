@@ -95,6 +95,10 @@ private:
 	// World seconds; 0 without a world.
 	float GetNow() const;
 
+	// Gives the page shown the keyboard: the "1" key on the code pages; the close button on the
+	// management page, which collapses the keys, so that its close keys still reach the screen.
+	void FocusPage();
+
 	UPROPERTY(Transient)
 	TArray<UTavrinButtonAction*> Actions;
 
@@ -124,6 +128,9 @@ private:
 	// Shown only while the lock has a guest code.
 	UPROPERTY(Transient)
 	UButton* ClearGuestButton = nullptr;
+
+	// The "Close  [Esc]" button; it holds the keyboard on the management page.
+	TWeakObjectPtr<UButton> CloseKey;
 
 	TWeakObjectPtr<UTavrinBuilderComponent> Builder;
 	TWeakObjectPtr<UTavrinCodeLockComponent> Lock;
