@@ -1,7 +1,8 @@
 // The visitor's stages of the scripted session: client 1 builds a hut of its own, predicted on its
 // machine and confirmed by the server, then tries a code at the host's locked door and is refused.
 // Client 1 is driven only through its scripted device; the stages read the worlds only to decide
-// where to look and walk, and to check what every machine shows.
+// where to look and walk, and to check what every machine shows. They play a listen session, whose
+// host (player 0) owns the door.
 #pragma once
 
 #include "CoreMinimal.h"
