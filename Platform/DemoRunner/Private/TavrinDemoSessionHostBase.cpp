@@ -35,8 +35,6 @@ namespace
 	const float EdgeInset = 12.0f;
 	// How high above the threshold the door is aimed at, through the open doorway.
 	const float DoorAimHeight = 90.0f;
-	// How far off its planned spot a ghost may stand and still be the planned piece.
-	const float PlanTolerance = 25.0f;
 	// Where the host stands to lay the foundations: south of the first, so that it looks due north
 	// and the base's yaw snaps to a right angle.
 	const float SouthStandFactor = 1.5f;

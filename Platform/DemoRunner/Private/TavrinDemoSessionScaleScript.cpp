@@ -221,7 +221,7 @@ void FPlayerScript::Gather(int32 PileIndex, int32 Count)
 	const FTavrinDemoPileSpot Spot = TavrinDemoMap::PileSpots()[PileIndex];
 	const FName Item(Spot.ItemId);
 	Then(FString::Printf(TEXT("%d gathers at the %s pile"), Count, Spot.ItemId), ActSteps + 3 * Count,
-		[this, Spot, Count, Item]()
+		[this, Spot, Count]()
 		{
 			HeldBefore = HoldingsOf(OnServer());
 			for (int32 Frame = 0; Frame < TurnFrames; ++Frame)
