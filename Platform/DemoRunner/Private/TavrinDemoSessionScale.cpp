@@ -307,7 +307,6 @@ namespace
 	private:
 		void BuildFirstHalf(int32 Round)
 		{
-			UWorld* Server = Session.GetWorld(0);
 			const float Size = FoundationSize();
 			for (int32 Player = 0; Player < Scripts.Num(); ++Player)
 			{
@@ -352,7 +351,6 @@ namespace
 				Lay(Again);
 				Script.BuildMode(false);
 			}
-			(void)Server;
 		}
 
 		void BuildSecondHalf(int32 Round)

@@ -4,11 +4,14 @@
 //
 // One round of the script, per player: walk to the player's own place in the gatherers' row, face
 // its pile and press E a fixed number of times; walk to its own plot, enter build mode, pick the
-// foundation on the wheel and place the plot's pieces with the ghost; then, after the operator's
+// foundation on the wheel, lay the plot's foundations with the ghost, tear the last down for its
+// refund and lay it again; then, after the operator's
 // load, walk to its own spot beside the Rival's fort and swing the axe at its piece of the fort,
-// then at the plot of the next player. Every step waits a bounded number of host steps for its
-// outcome on the server and on the player's own machine; what each step gave or cost is tallied,
-// so that the server's resources can be held against what the player did.
+// then at the plot of the next player. Later rounds (the soak's) gather Wood, tear the hit
+// foundation down for what is left of its cost, lay it again and hit the neighbour's again. Every
+// step waits a bounded number of host steps for its outcome on the server and on the player's own
+// machine; what each step gave or cost is tallied, so that the server's resources can be held
+// against what the player did.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -19,11 +22,11 @@ struct FTavrinDemoScaleOptions
 {
 	/** Game time one round of the script lasts, in host steps; its first half holds the gathering and building. */
 	int32 RoundSteps = 3600;
-	/** Rounds played one after another; each round adds to every plot (at most the plot's size). */
+	/** Rounds played one after another. */
 	int32 Rounds = 1;
 	/** E presses at the pile in each round. */
 	int32 Gathers = 3;
-	/** Foundations each plot gains in each round. */
+	/** Foundations the first round lays in each plot (a plot's row holds two). */
 	int32 PiecesPerRound = 2;
 	/** Swings at the fort in the first round, and at the neighbour's plot in every round. */
 	int32 HitsOnFort = 3;
