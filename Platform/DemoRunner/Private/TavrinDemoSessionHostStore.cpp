@@ -22,6 +22,7 @@
 #include "UI/TavrinBuildHUDWidget.h"
 #include "UI/TavrinCupboardWidget.h"
 #include "UI/TavrinKeypadWidget.h"
+#include "UI/TavrinTutorialStep.h"
 #include "UI/TavrinWheelItem.h"
 #include "World/TavrinBuildingLibrary.h"
 #include "World/TavrinCodeLockComponent.h"
@@ -310,11 +311,22 @@ namespace
 		});
 	}
 
-	// "tutorial 5 / 14": the steps the host's HUD shows done, of all it lists.
+	// "tutorial 8 / 14 done, next: ...": the steps the host's HUD counts done, of those it counts.
 	FString TutorialProgress(FTavrinDemoSession& Session)
 	{
 		const UTavrinBuildHUDWidget* HUD = HostHUD(Session);
-		return HUD ? FString::Printf(TEXT("tutorial %d / %d"), HUD->GetCompletedTutorialSteps(), HUD->TutorialSteps.Num()) : FString(TEXT("no tutorial"));
+		if (!HUD)
+		{
+			return TEXT("no tutorial");
+		}
+		int32 Counted = 0;
+		const FTavrinTutorialStep* Next = nullptr;
+		for (const FTavrinTutorialStep& Step : HUD->TutorialSteps)
+		{
+			Counted += Step.IsCounted() ? 1 : 0;
+			Next = !Next && Step.IsCounted() && !Step.IsComplete() ? &Step : Next;
+		}
+		return FString::Printf(TEXT("tutorial %d / %d done, next: %s"), HUD->GetCompletedTutorialSteps(), Counted, Next ? *Quoted(Next->Text.ToString()) : TEXT("none"));
 	}
 
 	void LogScreen(FTavrinDemoSession& Session, const TCHAR* When)
