@@ -27,6 +27,7 @@
 #include "TavrinDemoMap.h"
 #include "TavrinDemoSession.h"
 #include "TavrinDemoSessionHostBase.h"
+#include "TavrinDemoSessionHostStore.h"
 #include "TavrinDemoSessionStages.h"
 #include "TavrinDemoSessionVisitor.h"
 
@@ -97,7 +98,8 @@ namespace
 	};
 
 	// The session up to the visitor's stages, with a checksum comparison after each: arrivals,
-	// gathering, and (unless a test needs no door) the host's base with its locked door.
+	// gathering, and (unless a test needs no door) the host's base with its locked door, its locked
+	// chest and its stocked cupboard, whose area the hut must stay out of.
 	class FVisitorSession
 	{
 	public:
@@ -107,7 +109,8 @@ namespace
 			bReady = TavrinDemoStages::Arrive(Session) && Agree() && TavrinDemoStages::Gather(Session) && Agree();
 			if (bHostsBase)
 			{
-				bReady = bReady && TavrinDemoStages::HostBuild(Session) && Agree() && TavrinDemoStages::HostLockDoor(Session) && Agree();
+				bReady = bReady && TavrinDemoStages::HostBuild(Session) && Agree() && TavrinDemoStages::HostLockDoor(Session) && Agree()
+					&& TavrinDemoStages::HostLockChest(Session) && Agree() && TavrinDemoStages::HostCupboard(Session) && Agree();
 				HostsDoor.Door = TavrinDemoHostBase::FindDoor(Session, 0);
 				HostsDoor.Lock = TavrinDemoHostBase::FindDoorLock(Session, 0);
 				bReady = bReady && HostsDoor.Door && HostsDoor.Lock && HostsDoor.Lock->Lock->IsLocked();
@@ -276,6 +279,7 @@ TEST(TavrinDemoSessionVisitor, ClientOneBuildsAPredictedHutThenIsRefusedAtTheHos
 	const FString& Log = Session.GetLog();
 	EXPECT_TRUE(Log.Contains(TEXT("answered WrongCode, the keypad shows \"Wrong code\""))) << *Log;
 	EXPECT_FALSE(Log.Contains(TavrinDemoHostBase::DoorCode())) << *Log;
+	EXPECT_FALSE(Log.Contains(TavrinDemoHostStore::ChestCode())) << *Log;
 	EXPECT_FALSE(Log.Contains(TEXT("9051"))) << *Log;
 	for (const FString& Line : Run.Checkpoints)
 	{
