@@ -18,11 +18,12 @@
 #include "Player/TavrinExampleCharacter.h"
 #include "Player/TavrinResourceComponent.h"
 #include "UI/TavrinBuildHUDWidget.h"
-#include "UI/TavrinWheelItem.h"
 #include "World/TavrinBuildingLibrary.h"
 #include "World/TavrinBuildingSubsystem.h"
 
 using TavrinDemoSessionParts::Flat;
+using TavrinDemoSessionParts::FindWheelPick;
+using TavrinDemoSessionParts::FTavrinDemoWheelPick;
 using TavrinDemoSessionParts::Holdings;
 
 namespace
@@ -208,23 +209,15 @@ bool FTavrinDemoBuildingPlayer::ToggleBuildMode(bool bWanted)
 
 bool FTavrinDemoBuildingPlayer::Pick(const UTavrinPieceDefinition* Piece, const TCHAR* PictureCaption)
 {
-	// The slots as the wheel lays them out: categories on the first ring; the category's pieces on
-	// the second, which keeps a slot for Back half-way round.
-	const UTavrinPieceSet* Set = ListenedBuilder->GetPieceSet();
-	const TArray<FTavrinWheelItem> Categories = ListenedBuilder->GetWheelItems();
-	const int32 CategorySlot = Categories.IndexOfByPredicate([Piece](const FTavrinWheelItem& Item) { return Item.Kind == ETavrinWheelItemKind::Category && Item.Id == Piece->Category; });
-	const TArray<UTavrinPieceDefinition*> InCategory = Set ? Set->GetPiecesInCategory(Piece->Category) : TArray<UTavrinPieceDefinition*>();
-	const int32 PieceIndex = InCategory.IndexOfByKey(Piece);
 	const FString Step = FString::Printf(TEXT("%s picks %s > %s on the wheel"), *Name, *Piece->Category.ToString(), *Piece->PieceId.ToString());
-	if (CategorySlot == INDEX_NONE || PieceIndex == INDEX_NONE)
+	FTavrinDemoWheelPick OnWheel;
+	if (!FindWheelPick(ListenedBuilder, Piece, OnWheel))
 	{
 		Session.Fail(Step + TEXT(": the wheel does not show it"));
 		return false;
 	}
-	const int32 BackSlot = (InCategory.Num() + 1) / 2;
-	const int32 PieceSlot = PieceIndex < BackSlot ? PieceIndex : PieceIndex + 1;
 	FScriptedInputSource& Device = GetDevice();
-	const int32 Frames = Device.PickOnWheel(CategorySlot, Categories.Num(), PieceSlot, InCategory.Num() + 1);
+	const int32 Frames = Device.PickOnWheel(OnWheel.CategorySlot, OnWheel.CategoryCount, OnWheel.PieceSlot, OnWheel.PieceCount);
 	if (PictureCaption)
 	{
 		Session.Frames(PictureFrame);

@@ -23,12 +23,13 @@
 #include "UI/TavrinCupboardWidget.h"
 #include "UI/TavrinKeypadWidget.h"
 #include "UI/TavrinTutorialStep.h"
-#include "UI/TavrinWheelItem.h"
 #include "World/TavrinBuildingLibrary.h"
 #include "World/TavrinCodeLockComponent.h"
 #include "World/TavrinWard.h"
 
 using TavrinDemoSessionParts::Flat;
+using TavrinDemoSessionParts::FindWheelPick;
+using TavrinDemoSessionParts::FTavrinDemoWheelPick;
 using TavrinDemoSessionScreenText::ScreenLines;
 using TavrinDemoSessionScreenText::TextMember;
 
@@ -249,34 +250,6 @@ namespace
 		return true;
 	}
 
-	// The slots of the cupboard on the wheel the host sees: its category on the first ring, then the
-	// piece on the category's ring, which keeps a slot for Back half-way round.
-	struct FWheelPick
-	{
-		int32 CategorySlot = INDEX_NONE;
-		int32 CategoryCount = 0;
-		int32 PieceSlot = INDEX_NONE;
-		int32 PieceCount = 0;
-	};
-
-	bool FindOnWheel(const UTavrinBuilderComponent* Builder, const UTavrinPieceDefinition* Piece, FWheelPick& OutPick)
-	{
-		const UTavrinPieceSet* Set = Builder->GetPieceSet();
-		if (!Set || !Piece)
-		{
-			return false;
-		}
-		const TArray<FTavrinWheelItem> Categories = Builder->GetWheelItems();
-		OutPick.CategorySlot = Categories.IndexOfByPredicate([Piece](const FTavrinWheelItem& Item) { return Item.Kind == ETavrinWheelItemKind::Category && Item.Id == Piece->Category; });
-		OutPick.CategoryCount = Categories.Num();
-		const TArray<UTavrinPieceDefinition*> InCategory = Set->GetPiecesInCategory(Piece->Category);
-		const int32 Index = InCategory.IndexOfByKey(Piece);
-		const int32 BackSlot = (InCategory.Num() + 1) / 2;
-		OutPick.PieceSlot = Index == INDEX_NONE ? INDEX_NONE : (Index < BackSlot ? Index : Index + 1);
-		OutPick.PieceCount = InCategory.Num() + 1;
-		return OutPick.CategorySlot != INDEX_NONE && OutPick.PieceSlot != INDEX_NONE;
-	}
-
 	// Test resources until the host holds Needed Wood; each F3 gives the settings' amount of every item.
 	bool AffordWood(FTavrinDemoSession& Session, int32 Needed, const TCHAR* Purpose)
 	{
@@ -427,8 +400,8 @@ bool TavrinDemoStages::HostCupboard(FTavrinDemoSession& Session)
 	{
 		return false;
 	}
-	FWheelPick Pick;
-	if (!FindOnWheel(Builder, Piece, Pick))
+	FTavrinDemoWheelPick Pick;
+	if (!FindWheelPick(Builder, Piece, Pick))
 	{
 		Session.Fail(TEXT("the host places a cupboard: the tool cupboard is not on the host's wheel"));
 		return false;

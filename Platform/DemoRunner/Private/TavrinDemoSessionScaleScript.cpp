@@ -1,6 +1,7 @@
 #include "TavrinDemoSessionScaleScript.h"
 #include "TavrinDemoMap.h"
 #include "TavrinDemoSession.h"
+#include "TavrinDemoSessionParts.h"
 
 #include "Engine/World.h"
 #include "GameFramework/CharacterMovementComponent.h"
@@ -258,22 +259,12 @@ void FPlayerScript::PickFoundation()
 	Then(TEXT("the foundation picked on the wheel"), ActSteps,
 		[this]()
 		{
-			// Where the foundation lies on the wheel the player sees: its category on the first ring,
-			// then the piece on the category's ring, which keeps a slot for Back half-way round.
-			const UTavrinBuilderComponent* Builder = Own()->Builder;
-			const UTavrinPieceDefinition* Piece = Foundation();
-			if (!Piece)
+			// Where the foundation lies on the wheel the player sees; one the wheel does not show is
+			// not picked, and the step runs out.
+			TavrinDemoSessionParts::FTavrinDemoWheelPick OnWheel;
+			if (TavrinDemoSessionParts::FindWheelPick(Own()->Builder, Foundation(), OnWheel))
 			{
-				return;
-			}
-			const TArray<FTavrinWheelItem> Categories = Builder->GetWheelItems();
-			const int32 CategorySlot = Categories.IndexOfByPredicate([Piece](const FTavrinWheelItem& Item) { return Item.Kind == ETavrinWheelItemKind::Category && Item.Id == Piece->Category; });
-			const TArray<UTavrinPieceDefinition*> InCategory = Builder->GetPieceSet()->GetPiecesInCategory(Piece->Category);
-			const int32 Index = InCategory.IndexOfByKey(Piece);
-			const int32 BackSlot = (InCategory.Num() + 1) / 2;
-			if (CategorySlot != INDEX_NONE && Index != INDEX_NONE)
-			{
-				Device().PickOnWheel(CategorySlot, Categories.Num(), Index < BackSlot ? Index : Index + 1, InCategory.Num() + 1);
+				Device().PickOnWheel(OnWheel.CategorySlot, OnWheel.CategoryCount, OnWheel.PieceSlot, OnWheel.PieceCount);
 			}
 		},
 		[this]()

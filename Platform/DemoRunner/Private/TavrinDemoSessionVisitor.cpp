@@ -20,7 +20,6 @@
 #include "Player/TavrinResourceComponent.h"
 #include "UI/TavrinBuildHUDWidget.h"
 #include "UI/TavrinKeypadWidget.h"
-#include "UI/TavrinWheelItem.h"
 #include "World/TavrinBuildingLibrary.h"
 #include "World/TavrinBuildingSubsystem.h"
 #include "World/TavrinCodeLock.h"
@@ -28,6 +27,8 @@
 #include "World/TavrinDoor.h"
 
 using TavrinDemoSessionParts::Flat;
+using TavrinDemoSessionParts::FindWheelPick;
+using TavrinDemoSessionParts::FTavrinDemoWheelPick;
 using TavrinDemoSessionParts::Holdings;
 
 namespace
@@ -255,22 +256,6 @@ namespace
 		return false;
 	}
 
-	// Where Piece sits on the wheel the player sees: its category's slot on the first ring, then its
-	// slot on the category's ring, which keeps one for Back half-way round.
-	bool FindWheelSlots(const UTavrinBuilderComponent* Builder, const UTavrinPieceDefinition* Piece, int32& OutCategorySlot, int32& OutCategories, int32& OutPieceSlot, int32& OutPieces)
-	{
-		const TArray<FTavrinWheelItem> Categories = Builder->GetWheelItems();
-		OutCategories = Categories.Num();
-		OutCategorySlot = Categories.IndexOfByPredicate([Piece](const FTavrinWheelItem& Item) { return Item.Kind == ETavrinWheelItemKind::Category && Item.Id == Piece->Category; });
-		const UTavrinPieceSet* Set = Builder->GetPieceSet();
-		const TArray<UTavrinPieceDefinition*> InCategory = Set ? Set->GetPiecesInCategory(Piece->Category) : TArray<UTavrinPieceDefinition*>();
-		const int32 PieceIndex = InCategory.IndexOfByKey(const_cast<UTavrinPieceDefinition*>(Piece));
-		const int32 BackSlot = (InCategory.Num() + 1) / 2;
-		OutPieceSlot = PieceIndex < BackSlot ? PieceIndex : PieceIndex + 1;
-		OutPieces = InCategory.Num() + 1;
-		return OutCategorySlot != INDEX_NONE && PieceIndex != INDEX_NONE;
-	}
-
 	// One piece of the hut: picked on the wheel when bPick or another piece is selected, the ghost aimed at AimPoint
 	// until placeable, one click; then the prediction on the visitor's machine, the server's answer,
 	// the piece on every machine and the payment are waited for, and one line tells them.
@@ -282,15 +267,12 @@ namespace
 		FString Picked = TEXT("still selected");
 		if (bPick || Builder->GetSelectedPiece() != Piece)
 		{
-			int32 CategorySlot = 0;
-			int32 Categories = 0;
-			int32 PieceSlot = 0;
-			int32 Pieces = 0;
-			if (!FindWheelSlots(Builder, Piece, CategorySlot, Categories, PieceSlot, Pieces))
+			FTavrinDemoWheelPick OnWheel;
+			if (!FindWheelPick(Builder, Piece, OnWheel))
 			{
 				return Refuse(Session, FString::Printf(TEXT("%s picks the %s on the wheel: not on its wheel"), *Visitor.Name, *What));
 			}
-			Visitor.Device().PickOnWheel(CategorySlot, Categories, PieceSlot, Pieces);
+			Visitor.Device().PickOnWheel(OnWheel.CategorySlot, OnWheel.CategoryCount, OnWheel.PieceSlot, OnWheel.PieceCount);
 			if (!Session.WaitFor(FString::Printf(TEXT("%s picks the %s on the wheel"), *Visitor.Name, *What), PickSteps, [&Visitor, Builder, Piece]()
 				{
 					return Visitor.Device().IsIdle() && !Builder->IsWheelOpen() && Builder->GetSelectedPiece() == Piece;

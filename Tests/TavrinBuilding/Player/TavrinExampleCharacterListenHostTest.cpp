@@ -44,14 +44,9 @@ TEST(TavrinExampleCharacterListenHost, TheHostsWheelGhostAndClickPlaceAFoundatio
 	UTavrinPieceSet* Set = Builder->GetPieceSet();
 	ASSERT_NE(Set, nullptr);
 
-	const TArray<FTavrinWheelItem> Categories = Builder->GetWheelItems();
-	const int32 CategorySlot = Categories.IndexOfByPredicate([&Session](const FTavrinWheelItem& Item) { return Item.Kind == ETavrinWheelItemKind::Category && Item.Id == Session.Foundation->Category; });
-	ASSERT_NE(CategorySlot, INDEX_NONE);
-	const TArray<UTavrinPieceDefinition*> InCategory = Set->GetPiecesInCategory(Session.Foundation->Category);
-	const int32 PieceIndex = InCategory.IndexOfByPredicate([&Session](const UTavrinPieceDefinition* Piece) { return Piece->PieceId == Session.Foundation->PieceId; });
-	ASSERT_NE(PieceIndex, INDEX_NONE);
-	const int32 BackSlot = (InCategory.Num() + 1) / 2;
-	const int32 PieceSlot = PieceIndex < BackSlot ? PieceIndex : PieceIndex + 1;
+	const FWheelPick OnWheel = WheelPickOf(Builder, Session.Foundation);
+	ASSERT_NE(OnWheel.CategorySlot, INDEX_NONE);
+	ASSERT_NE(OnWheel.PieceSlot, INDEX_NONE);
 
 	URequestTestListener* Answers = NewObject<URequestTestListener>();
 	Answers->Listen(Builder);
@@ -63,7 +58,7 @@ TEST(TavrinExampleCharacterListenHost, TheHostsWheelGhostAndClickPlaceAFoundatio
 	Device.Frame(0).Tap(EKeys::B);
 	Session.Frames(1);
 	ASSERT_TRUE(Builder->IsInBuildMode());
-	Session.Frames(Device.PickOnWheel(CategorySlot, Categories.Num(), PieceSlot, InCategory.Num() + 1) + 2);
+	Session.Frames(Device.PickOnWheel(OnWheel.CategorySlot, OnWheel.CategoryCount, OnWheel.PieceSlot, OnWheel.PieceCount) + 2);
 	ASSERT_EQ(Builder->GetSelectedPiece(), Session.Foundation);
 	Session.Face(Player, FVector(400.0f, 0.0f, 0.0f));
 	ASSERT_EQ(Builder->GetCurrentResult(), ETavrinResult::Ok);

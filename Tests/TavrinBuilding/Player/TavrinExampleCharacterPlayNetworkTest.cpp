@@ -117,14 +117,9 @@ TEST(TavrinExampleCharacterPlayNetwork, TheWheelTheGhostAndThePlaceButtonPutOneP
 
 	// Where the foundation lies on the wheel the player sees: its category on the first ring, then
 	// the piece on the category's ring, which keeps a slot for Back half-way round.
-	const TArray<FTavrinWheelItem> Categories = Builder->GetWheelItems();
-	const int32 CategorySlot = Categories.IndexOfByPredicate([&Session](const FTavrinWheelItem& Item) { return Item.Kind == ETavrinWheelItemKind::Category && Item.Id == Session.Foundation->Category; });
-	ASSERT_NE(CategorySlot, INDEX_NONE);
-	const TArray<UTavrinPieceDefinition*> InCategory = Set->GetPiecesInCategory(Session.Foundation->Category);
-	const int32 PieceIndex = InCategory.IndexOfByPredicate([&Session](const UTavrinPieceDefinition* Piece) { return Piece->PieceId == Session.Foundation->PieceId; });
-	ASSERT_NE(PieceIndex, INDEX_NONE);
-	const int32 BackSlot = (InCategory.Num() + 1) / 2;
-	const int32 PieceSlot = PieceIndex < BackSlot ? PieceIndex : PieceIndex + 1;
+	const FWheelPick OnWheel = WheelPickOf(Builder, Session.Foundation);
+	ASSERT_NE(OnWheel.CategorySlot, INDEX_NONE);
+	ASSERT_NE(OnWheel.PieceSlot, INDEX_NONE);
 
 	for (int32 Machine = 0; Machine < Session.Machines(); ++Machine)
 	{
@@ -141,7 +136,7 @@ TEST(TavrinExampleCharacterPlayNetwork, TheWheelTheGhostAndThePlaceButtonPutOneP
 	Device.Frame(0).Tap(EKeys::B);
 	Session.Frames(1);
 	ASSERT_TRUE(Builder->IsInBuildMode());
-	const int32 Picking = Device.PickOnWheel(CategorySlot, Categories.Num(), PieceSlot, InCategory.Num() + 1);
+	const int32 Picking = Device.PickOnWheel(OnWheel.CategorySlot, OnWheel.CategoryCount, OnWheel.PieceSlot, OnWheel.PieceCount);
 	Session.Frames(Picking + 2);
 	EXPECT_FALSE(Builder->IsWheelOpen());
 	ASSERT_EQ(Builder->GetSelectedPiece(), Session.Foundation) << (Builder->GetSelectedPiece() ? *Builder->GetSelectedPiece()->GetName() : TEXT("none"));

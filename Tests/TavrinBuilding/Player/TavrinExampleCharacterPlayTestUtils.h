@@ -17,7 +17,11 @@
 #include "Templates/Function.h"
 #include "Data/TavrinBuilding.h"
 #include "Data/TavrinPiece.h"
+#include "Data/TavrinPieceDefinition.h"
+#include "Data/TavrinPieceSet.h"
+#include "Player/TavrinBuilderComponent.h"
 #include "Player/TavrinExampleCharacter.h"
+#include "UI/TavrinWheelItem.h"
 #include "World/TavrinCodeLock.h"
 #include "World/TavrinCodeLockComponent.h"
 #include "World/TavrinDoor.h"
@@ -153,6 +157,36 @@ namespace TavrinExampleCharacterPlayTest
 	private:
 		TArray<TUniquePtr<FScriptedInputSource>> Devices;
 	};
+
+	// Where a piece lies on the wheel the player sees: its category's slot on the first ring, then its
+	// own on the category's ring, which keeps a slot for Back half-way round. A slot the wheel does
+	// not show stays INDEX_NONE.
+	struct FWheelPick
+	{
+		int32 CategorySlot = INDEX_NONE;
+		int32 CategoryCount = 0;
+		int32 PieceSlot = INDEX_NONE;
+		int32 PieceCount = 0;
+	};
+
+	inline FWheelPick WheelPickOf(const UTavrinBuilderComponent* Builder, const UTavrinPieceDefinition* Piece)
+	{
+		FWheelPick Pick;
+		const UTavrinPieceSet* Set = Builder ? Builder->GetPieceSet() : nullptr;
+		if (!Set || !Piece)
+		{
+			return Pick;
+		}
+		const TArray<FTavrinWheelItem> Categories = Builder->GetWheelItems();
+		Pick.CategorySlot = Categories.IndexOfByPredicate([Piece](const FTavrinWheelItem& Item) { return Item.Kind == ETavrinWheelItemKind::Category && Item.Id == Piece->Category; });
+		Pick.CategoryCount = Categories.Num();
+		const TArray<UTavrinPieceDefinition*> InCategory = Set->GetPiecesInCategory(Piece->Category);
+		const int32 Index = InCategory.IndexOfByPredicate([Piece](const UTavrinPieceDefinition* Shown) { return Shown->PieceId == Piece->PieceId; });
+		const int32 BackSlot = (InCategory.Num() + 1) / 2;
+		Pick.PieceSlot = Index == INDEX_NONE ? INDEX_NONE : (Index < BackSlot ? Index : Index + 1);
+		Pick.PieceCount = InCategory.Num() + 1;
+		return Pick;
+	}
 
 	// A door of Owner's 300 units ahead of the player at Standing, with Owner's code lock on the lock
 	// slot nearest the player's eyes, locked with Code; null when the fixture cannot be made.
