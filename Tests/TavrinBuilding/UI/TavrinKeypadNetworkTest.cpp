@@ -52,6 +52,21 @@ namespace
 
 		UTavrinKeypadWidget* Screen() const { return Session->HUD(A)->GetKeypad(); }
 
+		// A fits a new code lock of his own, looks at it and presses E: his keypad opens on it.
+		void OpenNewLockOfA()
+		{
+			int32 LockId = 0;
+			ATavrinBuilding* Base = Session->SpawnBuilding(A, TavrinPlacementNetworkTest::LoadPiece(TEXT("PD_CodeLock")), FVector(200.0f, 0.0f, 60.0f), LockId);
+			ASSERT_NE(Base, nullptr);
+			Lock = Cast<ATavrinCodeLock>(Base->GetPieceActor(LockId));
+			ASSERT_NE(Lock, nullptr);
+			Lock->Lock->InstallerId = FHudSession::NameOf(A);
+			Session->LookAt(A, FHudSession::MiddleOf(Base, LockId));
+			Session->Host.Step(2);
+			Session->Press(A, EKeys::E);
+			ASSERT_NE(Screen(), nullptr);
+		}
+
 		// A types the digits on his keyboard, then presses Enter when asked; nothing goes between
 		// the frames but the keys.
 		void Type(const TCHAR* Digits, bool bEnter)
@@ -212,16 +227,8 @@ using TavrinKeypadListenHost = FKeypadSession;
 TEST_F(TavrinKeypadListenHost, TheHostsKeypadSendsNoCallAndIsAnsweredAtOnce)
 {
 	Start(NM_ListenServer);
-	int32 LockId = 0;
-	ATavrinBuilding* Base = Session->SpawnBuilding(A, TavrinPlacementNetworkTest::LoadPiece(TEXT("PD_CodeLock")), FVector(200.0f, 0.0f, 60.0f), LockId);
-	ASSERT_NE(Base, nullptr);
-	Lock = Cast<ATavrinCodeLock>(Base->GetPieceActor(LockId));
-	ASSERT_NE(Lock, nullptr);
-	Lock->Lock->InstallerId = FHudSession::NameOf(A);
-	Session->LookAt(A, FHudSession::MiddleOf(Base, LockId));
-	Session->Host.Step(2);
-	Session->Press(A, EKeys::E);
-	ASSERT_NE(Screen(), nullptr);
+	OpenNewLockOfA();
+	ASSERT_FALSE(HasFatalFailure());
 	EXPECT_EQ(Title(), TEXT("SET A CODE"));
 
 	UHudTestBuilder* OnHost = Session->OwnBuilder(A);
@@ -240,16 +247,8 @@ TEST_F(TavrinKeypadListenHost, TheHostsKeypadSendsNoCallAndIsAnsweredAtOnce)
 TEST_F(TavrinKeypadListenHost, EveryPageKeepsTheKeyboardSoItsCloseKeysAndDigitsReachIt)
 {
 	Start(NM_ListenServer);
-	int32 LockId = 0;
-	ATavrinBuilding* Base = Session->SpawnBuilding(A, TavrinPlacementNetworkTest::LoadPiece(TEXT("PD_CodeLock")), FVector(200.0f, 0.0f, 60.0f), LockId);
-	ASSERT_NE(Base, nullptr);
-	Lock = Cast<ATavrinCodeLock>(Base->GetPieceActor(LockId));
-	ASSERT_NE(Lock, nullptr);
-	Lock->Lock->InstallerId = FHudSession::NameOf(A);
-	Session->LookAt(A, FHudSession::MiddleOf(Base, LockId));
-	Session->Host.Step(2);
-	Session->Press(A, EKeys::E);
-	ASSERT_NE(Screen(), nullptr);
+	OpenNewLockOfA();
+	ASSERT_FALSE(HasFatalFailure());
 	Type(TEXT("4711"), true);
 	ASSERT_EQ(Heard->Take(), TEXT("lock SetCode Ok 0"));
 
