@@ -387,17 +387,27 @@ namespace
 	}
 }
 
+// A scene missing what its case needs skips the benchmark with the reason; a ready one labels it.
+static bool IsSceneReady(benchmark::State& State, FHudScene& Scene, EHudCase Case)
+{
+	if (const char* Missing = Scene.Check())
+	{
+		State.SkipWithError(Missing);
+		return false;
+	}
+	State.SetLabel(CaseLabel(Case));
+	return true;
+}
+
 // Range 0: the case (EHudCase).
 static void BM_HudFrame(benchmark::State& State)
 {
 	const EHudCase Case = EHudCase(State.range(0));
 	FHudScene Scene(Case);
-	if (const char* Missing = Scene.Check())
+	if (!IsSceneReady(State, Scene, Case))
 	{
-		State.SkipWithError(Missing);
 		return;
 	}
-	State.SetLabel(CaseLabel(Case));
 	std::vector<double> Seconds;
 	std::vector<double> ThreadTimes;
 	int64_t Allocations = TavrinBenchmark::AllocationCount() < 0 ? -1 : 0;
@@ -479,12 +489,10 @@ static void BM_HudLayoutPass(benchmark::State& State)
 {
 	const EHudCase Case = EHudCase(State.range(0));
 	FHudScene Scene(Case);
-	if (const char* Missing = Scene.Check())
+	if (!IsSceneReady(State, Scene, Case))
 	{
-		State.SkipWithError(Missing);
 		return;
 	}
-	State.SetLabel(CaseLabel(Case));
 	const int64_t Before = TavrinBenchmark::AllocationCount();
 	for (auto _ : State)
 	{
@@ -499,12 +507,10 @@ static void BM_HudPaint(benchmark::State& State)
 {
 	const EHudCase Case = EHudCase(State.range(0));
 	FHudScene Scene(Case);
-	if (const char* Missing = Scene.Check())
+	if (!IsSceneReady(State, Scene, Case))
 	{
-		State.SkipWithError(Missing);
 		return;
 	}
-	State.SetLabel(CaseLabel(Case));
 	for (auto _ : State)
 	{
 		FPaintCanvas Canvas(1920, 1080, FViewportPainter::GetDefaultBackground());
